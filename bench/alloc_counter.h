@@ -1,0 +1,7 @@
+// Counts heap allocations made through the global operator new in the benchmark binary.
+#pragma once
+#include <cstdint>
+
+namespace alloc_counter {
+std::uint64_t Count();  // allocations so far in this process
+}

@@ -1,0 +1,124 @@
+// Start-up of the executable: parses options, prepares the data directory, starts the engine
+// and runs the chosen mode.
+#include "app/app.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#include "engine/console/commands.h"
+#include "engine/runtime.h"
+#include "platform/engine.h"
+
+namespace app {
+
+namespace {
+const char* kUsage =
+    "usage: mintline [--headless] [--script FILE|-] [--data-dir DIR] [--fresh-data] [--seed N] [--fps N]\n"
+    "                [--assets DIR] [--quiet]\n";
+
+bool ParseNumber(const std::string& s, long long& out) { return reflect::ParseInt(s, out); }
+}  // namespace
+
+CommandLine Parse(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) { c.error = a + " needs a value"; return false; }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n;
+        if (a == "--headless") c.headless = true;
+        else if (a == "--quiet") c.quiet = true;
+        else if (a == "--fresh-data") c.freshData = true;
+        else if (a == "--script") { if (!value(c.script)) break; c.headless = true; }
+        else if (a == "--data-dir") { if (!value(c.dataDir)) break; }
+        else if (a == "--assets") { if (!value(c.assetDir)) break; }
+        else if (a == "--seed") {
+            if (!value(v)) break;
+            if (!ParseNumber(v, n) || n < 0) { c.error = "--seed needs a non-negative integer"; break; }
+            c.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--fps") {
+            if (!value(v)) break;
+            if (!ParseNumber(v, n) || n < 1 || n > 1000) { c.error = "--fps needs an integer from 1 to 1000"; break; }
+            c.fps = static_cast<int>(n);
+        } else if (a == "--help" || a == "-h") {
+            c.error = "help";
+            break;
+        } else {
+            c.error = "unknown option " + a;
+            break;
+        }
+    }
+    if (c.dataDir.empty() && c.error.empty()) c.dataDir = DefaultDataDir();
+    return c;
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mintline";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/mintline";
+    return ".mintline";
+}
+
+namespace {
+int RunScript(const CommandLine& c) {
+    console::Interpreter in = console::MakeInterpreter();
+    if (c.script == "-") return in.RunScript(std::cin, std::cout);
+    std::ifstream file(c.script);
+    if (!file) {
+        std::cout << "ERROR 0: cannot open script " << c.script << "\n";
+        return 2;
+    }
+    return in.RunScript(file, std::cout);
+}
+
+int RunInteractive() {
+    console::Interpreter in = console::MakeInterpreter();
+    bool tty = isatty(STDIN_FILENO);
+    std::cout << "mintline (headless): the window is not built yet; the console drives the game.\n"
+                 "Type 'help' for commands, 'run SECONDS' to let the game run; end with Ctrl-D.\n";
+    std::string line;
+    int number = 0;
+    while (true) {
+        if (tty) std::cout << "> " << std::flush;
+        if (!std::getline(std::cin, line)) break;
+        std::string out = in.Execute(line, ++number);
+        if (!out.empty()) std::cout << out << "\n";
+    }
+    return in.ExitCode();
+}
+}  // namespace
+
+int Main(int argc, char** argv) {
+    CommandLine c = Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (c.error == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!c.error.empty()) {
+        std::cerr << "mintline: " << c.error << "\n" << kUsage;
+        return 2;
+    }
+    if (c.freshData) {
+        std::error_code ec;
+        std::filesystem::remove_all(c.dataDir, ec);
+    }
+    engine::Options o;
+    o.dataDir = c.dataDir;
+    o.assetDir = c.assetDir;
+    o.seed = c.seed;
+    o.quiet = c.quiet;
+    o.headlessStep = 1.0 / c.fps;
+    engine::Init(o);
+    if (!c.quiet) Log::Info("mintline: data in " + c.dataDir + ", seed " + std::to_string(Random::seed()));
+    int status = c.script.empty() ? RunInteractive() : RunScript(c);
+    engine::Shutdown();
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// The mintline executable: command-line options, data directory, and the run modes
+// (headless script, headless interactive console; the window comes with the renderer).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool headless = false;
+    bool quiet = false;
+    bool freshData = false;   // wipe the data directory first (tests)
+    std::string script;       // "-" reads standard input
+    std::string dataDir;
+    std::string assetDir;
+    std::uint64_t seed = 0;
+    int fps = 120;
+    std::string error;        // set when the arguments are bad
+};
+
+CommandLine Parse(const std::vector<std::string>& args);
+// --data-dir, else $XDG_DATA_HOME/mintline, else ~/.local/share/mintline.
+std::string DefaultDataDir();
+int Main(int argc, char** argv);
+
+}  // namespace app

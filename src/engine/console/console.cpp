@@ -1,0 +1,323 @@
+// The console interpreter: tokenizing, dispatch to registered commands, `expect` and the run
+// status. Commands themselves belong to the modules that register them; this file only knows the
+// built-ins (expect, help, echo). Each executed line yields exactly one printed line.
+#include "engine/console/console.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+namespace console {
+namespace {
+
+constexpr std::string_view kOperators[] = {"==", "!=", "<", "<=", ">", ">=", "contains"};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsOperator(std::string_view op) {
+    return std::find(std::begin(kOperators), std::end(kOperators), op) != std::end(kOperators);
+}
+
+std::string UnknownOperator(const std::string& op) {
+    return "unknown operator '" + op + "' (use == != < <= > >= contains)";
+}
+
+// A printed line never spans lines: newlines inside a value or message show as \n (and \r).
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') line += "\\n";
+        else if (c == '\r') line += "\\r";
+        else line += c;
+    }
+    return line;
+}
+
+// Writes a word back the way a script would spell it, quoting only when it has to.
+std::string Spell(const std::string& word) {
+    bool plain = !word.empty() && word.find_first_of(" \t#\"\\\n") == std::string::npos;
+    if (plain) return word;
+    std::string quoted = "\"";
+    for (char c : word) {
+        switch (c) {
+            case '"': quoted += "\\\""; break;
+            case '\\': quoted += "\\\\"; break;
+            case '\n': quoted += "\\n"; break;
+            case '\t': quoted += "\\t"; break;
+            default: quoted += c;
+        }
+    }
+    return quoted + '"';
+}
+
+// The grammar of a number: [+-] digits [. digits] | [+-] . digits, then an optional exponent.
+// Sets `integer` when there is neither a fraction part nor an exponent.
+bool IsNumber(std::string_view s, bool& integer) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    integer = true;
+    if (i < s.size() && s[i] == '.') {
+        integer = false;
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        integer = false;
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    return i == s.size();
+}
+
+// Integers compare exactly at any length (counters grow past what a double holds).
+int CompareIntegers(std::string_view a, std::string_view b) {
+    auto split = [](std::string_view s, bool& negative) {
+        negative = !s.empty() && s[0] == '-';
+        if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+        while (s.size() > 1 && s[0] == '0') s.remove_prefix(1);
+        if (s == "0") negative = false;
+        return s;
+    };
+    bool negA = false, negB = false;
+    std::string_view magA = split(a, negA), magB = split(b, negB);
+    if (negA != negB) return negA ? -1 : 1;
+    int magnitude = magA.size() != magB.size() ? (magA.size() < magB.size() ? -1 : 1)
+                                               : magA.compare(magB);
+    magnitude = magnitude < 0 ? -1 : (magnitude > 0 ? 1 : 0);
+    return negA ? -magnitude : magnitude;
+}
+
+bool ToDouble(std::string_view s, double& value) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+// -1, 0 or 1; numbers as numbers when both sides are numbers, otherwise bytewise text order
+// (which is code point order for UTF-8).
+int Order(const std::string& found, const std::string& expected) {
+    bool intFound = false, intExpected = false;
+    if (IsNumber(found, intFound) && IsNumber(expected, intExpected)) {
+        if (intFound && intExpected) return CompareIntegers(found, expected);
+        double a = 0, b = 0;
+        // Out of double range ("1e999") falls through to text order.
+        if (ToDouble(found, a) && ToDouble(expected, b)) return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    int c = found.compare(expected);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool IsBlankOrComment(std::string_view line) {
+    std::vector<std::string> words;
+    std::string why;
+    return Tokenize(line, words, why) && words.empty();
+}
+
+const char* kExpectUsage =
+    "expect COMMAND [ARGS...] OP VALUE   (OP: == != < <= > >= contains)";
+
+}  // namespace
+
+bool Tokenize(std::string_view line, std::vector<std::string>& words, std::string& why) {
+    words.clear();
+    why.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (IsBlank(line[i])) { ++i; continue; }
+        if (line[i] == '#') break;
+        // One word: plain runs and quoted strings, glued together until a blank or a comment.
+        std::string word;
+        while (i < line.size() && !IsBlank(line[i]) && line[i] != '#') {
+            if (line[i] != '"') { word += line[i++]; continue; }
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') { closed = true; break; }
+                if (c != '\\') { word += c; continue; }
+                if (i == line.size()) break;
+                char e = line[i++];
+                switch (e) {
+                    case '"': word += '"'; break;
+                    case '\\': word += '\\'; break;
+                    case 'n': word += '\n'; break;
+                    case 't': word += '\t'; break;
+                    default:
+                        why = std::string("bad escape \\") + e + " in string";
+                        words.clear();
+                        return false;
+                }
+            }
+            if (!closed) {
+                why = "unterminated string";
+                words.clear();
+                return false;
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+bool Compare(const std::string& found, const std::string& op, const std::string& expected,
+             bool& holds, std::string& why) {
+    holds = false;
+    if (op == "contains") {
+        holds = found.find(expected) != std::string::npos;
+        return true;
+    }
+    if (!IsOperator(op)) {
+        why = UnknownOperator(op);
+        return false;
+    }
+    int c = Order(found, expected);
+    if (op == "==") holds = c == 0;
+    else if (op == "!=") holds = c != 0;
+    else if (op == "<") holds = c < 0;
+    else if (op == "<=") holds = c <= 0;
+    else if (op == ">") holds = c > 0;
+    else holds = c >= 0;
+    return true;
+}
+
+Interpreter::Interpreter() {
+    // `expect` needs the line number and prints FAIL lines, so Execute runs it itself; the entry
+    // is here so that help and Usage list it.
+    commands_.emplace("expect", Command{nullptr, kExpectUsage});
+    AddCommand(
+        "help",
+        [this](const Args& args) -> Result {
+            if (args.size() > 1) return Result::Error("help takes at most one command name");
+            if (args.size() == 1) {
+                auto it = commands_.find(args[0]);
+                if (it == commands_.end()) return Result::Error("unknown command '" + args[0] + "'");
+                return Result::Value(it->second.usage);
+            }
+            std::string names;
+            for (const auto& [name, command] : commands_) {
+                if (!names.empty()) names += ' ';
+                names += name;
+            }
+            return Result::Value(names);
+        },
+        "help [COMMAND]   names of all commands, or the usage of one");
+    AddCommand(
+        "echo",
+        [](const Args& args) {
+            std::string text;
+            for (const auto& a : args) {
+                if (&a != &args.front()) text += ' ';
+                text += a;
+            }
+            return Result::Value(text);
+        },
+        "echo [ARGS...]   prints its arguments joined by blanks");
+}
+
+void Interpreter::AddCommand(const std::string& name, Handler handler, std::string usage) {
+    if (name.empty() || name.find_first_of(" \t#\"\\\r\n") != std::string::npos)
+        throw std::invalid_argument("console: bad command name '" + name + "'");
+    if (!handler) throw std::invalid_argument("console: command '" + name + "' has no handler");
+    if (commands_.count(name)) throw std::logic_error("console: command '" + name + "' registered twice");
+    if (usage.empty()) usage = name;
+    commands_.emplace(name, Command{std::move(handler), std::move(usage)});
+}
+
+bool Interpreter::HasCommand(const std::string& name) const { return commands_.count(name) != 0; }
+
+std::vector<std::string> Interpreter::Usage() const {
+    std::vector<std::string> lines;
+    lines.reserve(commands_.size());
+    for (const auto& [name, command] : commands_) lines.push_back(command.usage);
+    return lines;
+}
+
+std::string Interpreter::Execute(std::string_view line, int lineNumber) {
+    const std::string where = std::to_string(lineNumber) + ": ";
+    auto error = [&](const std::string& why) {
+        exitCode_ = 2;
+        return "ERROR " + where + OneLine(why);
+    };
+
+    std::vector<std::string> words;
+    std::string why;
+    if (!Tokenize(line, words, why)) return error(why);
+    if (words.empty()) return {};
+
+    // Runs words[first, last) as one command; a thrown exception becomes an Error.
+    auto dispatch = [&](std::size_t first, std::size_t last) -> Result {
+        const std::string& name = words[first];
+        auto it = commands_.find(name);
+        if (it == commands_.end()) return Result::Error("unknown command '" + name + "'");
+        if (!it->second.handler) return Result::Error("expect cannot check another expect");
+        Args args(words.begin() + first + 1, words.begin() + last);
+        try {
+            return it->second.handler(args);
+        } catch (const std::exception& e) {
+            return Result::Error(name + " failed: " + e.what());
+        } catch (...) {
+            return Result::Error(name + " failed with an unknown exception");
+        }
+    };
+
+    if (words[0] != "expect") {
+        Result r = dispatch(0, words.size());
+        switch (r.kind) {
+            case Result::Kind::Ok: return "ok";
+            case Result::Kind::Value: return OneLine(r.text);
+            case Result::Kind::Error: return error(r.text);
+        }
+        return error("command returned an unknown result");
+    }
+
+    // expect COMMAND [ARGS...] OP VALUE: the op is checked before the command runs.
+    if (words.size() < 4) return error(std::string("usage: ") + kExpectUsage);
+    const std::size_t opAt = words.size() - 2;
+    const std::string& op = words[opAt];
+    const std::string& expected = words.back();
+    if (!IsOperator(op)) return error(UnknownOperator(op));
+    Result r = dispatch(1, opAt);
+    if (r.kind == Result::Kind::Error) return error(r.text);
+    const std::string found = r.kind == Result::Kind::Ok ? "ok" : r.text;
+    bool holds = false;
+    Compare(found, op, expected, holds, why);
+    if (holds) return "ok";
+
+    exitCode_ = std::max(exitCode_, 1);
+    std::string what = "expected";
+    for (std::size_t i = 1; i < opAt; ++i) what += ' ' + Spell(words[i]);
+    what += ' ' + op + ' ' + Spell(expected) + ", found " + found;
+    return "FAIL " + where + OneLine(what);
+}
+
+int Interpreter::RunScript(std::istream& in, std::ostream& out) {
+    // This run's status is returned; the interpreter keeps the worst status seen overall.
+    const int before = exitCode_;
+    exitCode_ = 0;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+        std::string printed = Execute(line, number);
+        // A command may print an empty value; only blank and comment lines print nothing.
+        if (printed.empty() && IsBlankOrComment(line)) continue;
+        out << printed << '\n';
+        out.flush();
+    }
+    const int run = exitCode_;
+    exitCode_ = std::max(before, run);
+    return run;
+}
+
+}  // namespace console

@@ -1,0 +1,449 @@
+// Objects, components and their lifecycle: liveness slots, creation, activation, Instantiate
+// with reference remapping, and end-of-frame destruction.
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/runtime.h"
+#include "engine/world_internal.h"
+#include "platform/log.h"
+
+namespace engine {
+World& W() {
+    static World w;
+    return w;
+}
+}  // namespace engine
+
+using engine::W;
+
+// ---- liveness ----------------------------------------------------------------------------------
+
+namespace {
+std::vector<std::uint32_t>& Generations() {
+    static std::vector<std::uint32_t> g{0};  // slot 0 is never used
+    return g;
+}
+std::vector<std::uint32_t>& FreeSlots() {
+    static std::vector<std::uint32_t> f;
+    return f;
+}
+std::uint32_t TakeSlot() {
+    auto& free = FreeSlots();
+    if (!free.empty()) {
+        std::uint32_t s = free.back();
+        free.pop_back();
+        return s;
+    }
+    Generations().push_back(1);
+    return static_cast<std::uint32_t>(Generations().size() - 1);
+}
+
+// Instantiate in progress: every Ref copied meanwhile is remembered for remapping.
+struct CloneContext {
+    std::vector<RefBase*> refs;
+    std::unordered_map<const Object*, Object*> map;
+};
+CloneContext* g_clone = nullptr;
+}  // namespace
+
+Object::Object() : slot_(TakeSlot()), gen_(Generations()[slot_]) {}
+Object::Object(const Object&) : Object() {}
+Object::~Object() {
+    ++Generations()[slot_];
+    FreeSlots().push_back(slot_);
+}
+bool Object::IsAlive(std::uint32_t slot, std::uint32_t gen) {
+    const auto& g = Generations();
+    return slot < g.size() && g[slot] == gen;
+}
+
+void RefBase::Track() {
+    if (g_clone && obj_) g_clone->refs.push_back(this);
+}
+
+// ---- lifecycle lists ---------------------------------------------------------------------------
+
+namespace engine {
+
+namespace {
+void AddTo(std::vector<Component*>& list, std::int32_t& slot, Component* c) {
+    if (slot >= 0) return;
+    slot = static_cast<std::int32_t>(list.size());
+    list.push_back(c);
+}
+void RemoveFrom(std::vector<Component*>& list, std::int32_t& slot) {
+    if (slot < 0) return;
+    list[static_cast<std::size_t>(slot)] = nullptr;
+    slot = -1;
+    W().listsDirty = true;
+}
+}  // namespace
+
+void RegisterLists(Component* c) {
+    engine::World& w = W();
+    if (c->wants_ & Component::kWantsUpdate) AddTo(w.updates, c->engine_.updateSlot, c);
+    if (c->wants_ & Component::kWantsLateUpdate) AddTo(w.lateUpdates, c->engine_.lateSlot, c);
+    if (c->wants_ & Component::kWantsFixedUpdate) AddTo(w.fixedUpdates, c->engine_.fixedSlot, c);
+    if (!c->engine_.started) AddTo(w.starts, c->engine_.startSlot, c);
+}
+
+void UnregisterLists(Component* c) {
+    engine::World& w = W();
+    RemoveFrom(w.updates, c->engine_.updateSlot);
+    RemoveFrom(w.lateUpdates, c->engine_.lateSlot);
+    RemoveFrom(w.fixedUpdates, c->engine_.fixedSlot);
+    RemoveFrom(w.starts, c->engine_.startSlot);
+}
+
+void Refresh(Component* c) {
+    auto& st = c->engine_;
+    if (st.pendingBuild()) return;
+    GameObject* go = c->gameObject();
+    bool active = go->activeInHierarchy() && !go->engine_.destroying && !st.destroying;
+    if (active && !st.awoken) {
+        st.awoken = true;
+        c->Awake();
+    }
+    // Awake may have changed things; read again.
+    active = go->activeInHierarchy() && !go->engine_.destroying && !st.destroying;
+    bool want = active && c->enabled();
+    if (want && !st.enabledCalled) {
+        st.enabledCalled = true;
+        RegisterLists(c);
+        c->OnEnable();
+    } else if (!want && st.enabledCalled) {
+        st.enabledCalled = false;
+        UnregisterLists(c);
+        c->OnDisable();
+        if (!go->activeInHierarchy() || go->engine_.destroying || st.destroying) StopRoutinesOf(c);
+    }
+}
+
+void RefreshTree(GameObject* go) {
+    // Index loops: callbacks may add components or children.
+    for (std::size_t i = 0; i < go->components().size(); ++i) Refresh(go->components()[i].get());
+    Transform* t = go->transform();
+    for (std::size_t i = 0; i < t->children().size(); ++i) RefreshTree(t->children()[i]->gameObject());
+}
+
+void BeginBuild() { ++W().buildDepth; }
+
+void EndBuild() {
+    engine::World& w = W();
+    if (w.buildDepth <= 0) return;
+    if (--w.buildDepth > 0) return;
+    // Components made during the build, in creation order; callbacks may build more.
+    for (std::size_t i = 0; i < w.pendingBuild.size(); ++i) {
+        Component* c = w.pendingBuild[i];
+        c->engine_.flags &= ~Component::EngineState::kPendingBuild;
+    }
+    std::vector<Component*> batch;
+    batch.swap(w.pendingBuild);
+    for (Component* c : batch) Refresh(c);
+}
+
+}  // namespace engine
+
+// ---- Component ---------------------------------------------------------------------------------
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (gameObject_) engine::Refresh(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+// ---- GameObject --------------------------------------------------------------------------------
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return CreateWithTransform(std::move(name), std::make_unique<Transform>(), parent);
+}
+
+GameObject* GameObject::CreateWithTransform(std::string name, std::unique_ptr<Transform> transform, Transform* parent) {
+    engine::World& w = W();
+    auto owned = std::unique_ptr<GameObject>(EngineAccess::NewObject());
+    GameObject* go = owned.get();
+    go->name = std::move(name);
+    go->engine_.scene = parent ? parent->gameObject()->engine_.scene : &w.active;
+    go->template_ = parent ? parent->gameObject()->template_ : false;
+    if (go->template_) go->engine_.scene = &w.templates;
+    w.objects.push_back(std::move(owned));
+    Transform* t = transform.get();
+    go->transform_ = t;
+    go->AttachComponent(std::move(transform));
+    if (parent) t->SetParent(parent, false);
+    return go;
+}
+
+GameObject::~GameObject() = default;
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->gameObject_ = this;
+    components_.push_back(std::move(component));
+    engine::World& w = W();
+    if (w.buildDepth > 0) {
+        c->engine_.flags |= Component::EngineState::kPendingBuild;
+        w.pendingBuild.push_back(c);
+    } else {
+        engine::Refresh(c);
+    }
+    return c;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("GameObject.SetLayer: layer " + std::to_string(layer) + " is outside 0..31");
+        return;
+    }
+    layer_ = layer;
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (template_) return false;
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject()->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    engine::RefreshTree(this);
+}
+
+Scene* GameObject::scene() const { return engine_.scene; }
+
+std::string GameObject::path() const {
+    std::string p = name;
+    for (const Transform* t = transform_->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
+    return p;
+}
+
+namespace {
+bool Findable(const GameObject* go) {
+    return !go->engine_.destroying && !go->isTemplate() && go->activeInHierarchy();
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    for (const auto& o : W().objects) {
+        GameObject* go = o.get();
+        if (!Findable(go)) continue;
+        if (nameOrPath.find('/') == std::string_view::npos) {
+            if (go->name == nameOrPath) return go;
+        } else if (go->path() == nameOrPath) {
+            return go;
+        }
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    for (const auto& o : W().objects)
+        if (Findable(o.get()) && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    for (const auto& o : W().objects)
+        if (Findable(o.get()) && o->tag == tag) out.push_back(o.get());
+}
+
+void AllGameObjects(std::vector<GameObject*>& out) {
+    for (const auto& o : W().objects)
+        if (!o->engine_.destroying && !o->isTemplate()) out.push_back(o.get());
+}
+
+GameObject* engine::FindByPath(const std::string& path) {
+    engine::World& w = W();
+    for (Scene* s : {&w.active, &w.persistent})
+        for (const auto& o : w.objects) {
+            GameObject* go = o.get();
+            if (go->engine_.destroying || go->engine_.scene != s) continue;
+            if (go->path() == path) return go;
+        }
+    return nullptr;
+}
+
+// ---- Instantiate -------------------------------------------------------------------------------
+
+namespace {
+GameObject* CloneTree(const GameObject* src, Transform* parent, CloneContext& ctx) {
+    engine::World& w = W();
+    auto owned = std::unique_ptr<GameObject>(EngineAccess::NewObject());
+    GameObject* go = owned.get();
+    go->name = src->name;
+    go->tag = src->tag;
+    EngineAccess::SetLayerRaw(go, src->layer());
+    EngineAccess::SetActiveSelf(go, src->activeSelf());
+    go->engine_.scene = parent ? parent->gameObject()->engine_.scene : &w.active;
+    w.objects.push_back(std::move(owned));
+    ctx.map[src] = go;
+    for (const auto& c : src->components()) {
+        std::unique_ptr<Component> copy = c->Clone();
+        copy->engine_ = {};
+        copy->wants_ = Component::kWantsUpdate | Component::kWantsLateUpdate | Component::kWantsFixedUpdate;
+        ctx.map[c.get()] = copy.get();
+        if (c.get() == src->transform()) EngineAccess::TransformOf(go) = static_cast<Transform*>(copy.get());
+        go->AttachComponent(std::move(copy));
+    }
+    if (parent) go->transform()->SetParent(parent, false);
+    for (Transform* child : src->transform()->children()) CloneTree(child->gameObject(), go->transform(), ctx);
+    return go;
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool keepWorld) {
+    if (!original) {
+        Log::Error("Instantiate: the object to copy is null");
+        return nullptr;
+    }
+    engine::BeginBuild();
+    CloneContext ctx;
+    CloneContext* outer = g_clone;
+    g_clone = &ctx;
+    GameObject* copy = CloneTree(original, nullptr, ctx);
+    g_clone = outer;
+    for (RefBase* r : ctx.refs) {
+        auto it = ctx.map.find(r->raw());
+        if (it != ctx.map.end()) r->Reset(it->second);
+    }
+    Transform* src = original->transform();
+    Transform* t = copy->transform();
+    if (parent && !keepWorld) {
+        t->SetParent(parent, false);
+    } else {
+        t->SetLocalPosition(src->position());
+        t->SetLocalRotation(src->rotation());
+        if (parent) t->SetParent(parent, true);
+    }
+    engine::EndBuild();
+    return copy;
+}
+
+GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+    GameObject* copy = Instantiate(original, parent, false);
+    if (copy) copy->transform()->SetPositionAndRotation(position, rotation);
+    return copy;
+}
+
+// ---- destruction -------------------------------------------------------------------------------
+
+namespace {
+void MarkDestroying(GameObject* go) {
+    go->engine_.destroying = true;
+    for (const auto& c : go->components()) {
+        c->engine_.destroying = true;
+        engine::UnregisterLists(c.get());
+    }
+    for (Transform* child : go->transform()->children()) MarkDestroying(child->gameObject());
+}
+
+void CallDestroyCallbacks(GameObject* go) {
+    for (Transform* child : go->transform()->children()) CallDestroyCallbacks(child->gameObject());
+    for (const auto& c : go->components()) {
+        Component* comp = c.get();
+        if (comp->engine_.enabledCalled) {
+            comp->engine_.enabledCalled = false;
+            comp->OnDisable();
+        }
+        engine::StopRoutinesOf(comp);
+        engine::CancelInvokesOf(comp);
+        if (comp->engine_.awoken) comp->OnDestroy();
+    }
+}
+
+void Unlink(GameObject* go, std::vector<GameObject*>& doomed) {
+    doomed.push_back(go);
+    for (Transform* child : go->transform()->children()) Unlink(child->gameObject(), doomed);
+}
+}  // namespace
+
+void Destroy(Object* object, float seconds) {
+    if (!object) return;
+    if (seconds > 0.0f) {
+        engine::ScheduleDestroy(object, seconds);
+        return;
+    }
+    engine::World& w = W();
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (go->engine_.destroying) return;
+        MarkDestroying(go);
+        w.destroyQueue.push_back(go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c->engine_.destroying) return;
+        if (c == c->transform()) {
+            Log::Error("Destroying the transform component is not allowed; destroy the object instead");
+            return;
+        }
+        c->engine_.destroying = true;
+        engine::UnregisterLists(c);
+        w.componentDestroyQueue.push_back(c);
+    }
+}
+
+void engine::FlushDestroys() {
+    engine::World& w = W();
+    while (!w.destroyQueue.empty() || !w.componentDestroyQueue.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(w.componentDestroyQueue);
+        for (Component* c : comps) {
+            if (c->engine_.enabledCalled) {
+                c->engine_.enabledCalled = false;
+                c->OnDisable();
+            }
+            StopRoutinesOf(c);
+            CancelInvokesOf(c);
+            if (c->engine_.awoken) c->OnDestroy();
+            auto& list = EngineAccess::Components(c->gameObject());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<GameObject*> roots;
+        roots.swap(w.destroyQueue);
+        std::vector<GameObject*> doomed;
+        for (GameObject* go : roots) {
+            // A child of an object destroyed in the same batch goes with its parent.
+            CallDestroyCallbacks(go);
+            go->transform()->SetParent(nullptr, true);
+            Unlink(go, doomed);
+        }
+        if (doomed.empty()) continue;
+        for (GameObject* go : doomed) go->engine_.rootSlot = -2;  // mark for removal
+        auto& objs = w.objects;
+        // Detach hierarchy links first so transform destructors see consistent state.
+        for (GameObject* go : doomed) EngineAccess::Components(go).clear();
+        objs.erase(std::remove_if(objs.begin(), objs.end(), [](const auto& p) { return p->engine_.rootSlot == -2; }),
+                   objs.end());
+    }
+}
+
+void engine::DestroyImmediate(GameObject* go) {
+    Destroy(go);
+    FlushDestroys();
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    Transform* root = object->transform();
+    if (root->parent()) {
+        Log::Warning("DontDestroyOnLoad only works for root objects: " + object->name);
+        return;
+    }
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->engine_.scene = &W().persistent;
+        for (Transform* c : g->transform()->children()) stack.push_back(c->gameObject());
+    }
+}

@@ -1,0 +1,64 @@
+// Shared state of the runtime's translation units (objects, scheduler, scenes). Engine-private.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace engine {
+
+struct World {
+    std::vector<std::unique_ptr<GameObject>> objects;  // every live object, creation order
+    // Per-frame lists (null holes are compacted at the end of the frame).
+    std::vector<Component*> updates, lateUpdates, fixedUpdates, starts;
+    std::vector<Component*> pendingBuild;  // components waiting for EndBuild
+    std::vector<GameObject*> destroyQueue;
+    std::vector<Component*> componentDestroyQueue;
+    int buildDepth = 0;
+    Scene active, persistent, templates;
+    bool listsDirty = false;
+};
+
+World& W();
+
+// Brings a component's callbacks in line with its state (awake, enabled, active).
+void Refresh(Component* c);
+void RefreshTree(GameObject* go);
+void RegisterLists(Component* c);
+void UnregisterLists(Component* c);
+
+// Scheduler (coroutines and delayed calls).
+void StopRoutinesOf(const Component* owner);
+void CancelInvokesOf(const Component* owner);
+void RunScheduler();     // delayed calls, then sequences waiting on time, frames or predicates
+void RunEndOfFrame();    // sequences waiting for the end of the frame
+void ResetScheduler();
+void RunDelayedDestroys();
+void ScheduleDestroy(Object* object, float seconds);
+
+// Scenes.
+void ProcessSceneLoads();
+void ResetScenes();
+
+// Destroys queued objects and components now (callbacks, unlinking, deletion).
+void FlushDestroys();
+void DestroyImmediate(GameObject* go);
+
+}  // namespace engine
+
+struct TimeAccess {
+    static void Advance(double realSeconds);  // one frame: real, unscaled and game time
+    static void BeginFixed();
+    static void EndFixed();
+    static void Reset();
+};
+
+struct EngineAccess {
+    static bool& Template(GameObject* go) { return go->template_; }
+    static std::vector<std::unique_ptr<Component>>& Components(GameObject* go) { return go->components_; }
+    static Transform*& TransformOf(GameObject* go) { return go->transform_; }
+    static void SetActiveSelf(GameObject* go, bool a) { go->activeSelf_ = a; }
+    static void SetLayerRaw(GameObject* go, int l) { go->layer_ = l; }
+    static GameObject* NewObject() { return new GameObject(); }
+};
