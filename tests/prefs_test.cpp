@@ -317,6 +317,21 @@ TEST_F(PrefsStoreTest, CommitBlockedByAnotherWriterRetriesNextTime) {
     EXPECT_EQ(DumpPrefs(), (Dump{{"y", {Prefs::Kind::Int, "3"}}}));
 }
 
+TEST_F(PrefsStoreTest, RenumberedRowsStillGetTheirOwnValues) {
+    // A vacuum may renumber rows behind the store's back; writes must still land on their key.
+    ASSERT_TRUE(PrefsStore::Open(path_));
+    for (int i = 0; i < 5; ++i) Prefs::SetInt("k" + std::to_string(i), i);
+    PrefsStore::Commit();
+    RawSql(path_, "UPDATE prefs SET rowid = -rowid; UPDATE prefs SET rowid = 6 + rowid;");  // reverses 1..5
+    for (int i = 0; i < 5; ++i) Prefs::SetInt("k" + std::to_string(i), 10 * i);
+    PrefsStore::Commit();
+    for (int i = 0; i < 5; ++i) Prefs::SetInt("k" + std::to_string(i), 100 * i);  // rowids learnt again
+    const Dump expected = DumpPrefs();
+    Reopen();
+    EXPECT_EQ(DumpPrefs(), expected);
+    EXPECT_EQ(Prefs::GetInt("k4"), 400);
+}
+
 // ---- a killed process ----------------------------------------------------------------------
 
 std::string FrameKey(int frame) {
@@ -426,8 +441,15 @@ const BadFile kBadFiles[] = {
      [](const std::string& path) {
          RawSql(path,
                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, "
-                "sval TEXT) WITHOUT ROWID; CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER);"
+                "sval TEXT); CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER);"
                 "INSERT INTO scores VALUES(1, 100);");
+     },
+     false},
+    {"prefs without rowid",
+     [](const std::string& path) {
+         RawSql(path,
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, "
+                "sval TEXT) WITHOUT ROWID; INSERT INTO prefs VALUES('a', 0, 1, NULL, NULL);");
      },
      false},
 };

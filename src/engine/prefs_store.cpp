@@ -34,6 +34,7 @@ struct KeyEqual {
 
 struct Entry {
     std::string text;  // the string value; keeps its capacity when the key changes kind
+    std::int64_t rowid = 0;  // its row in the file as last seen, 0 when not known
     std::int32_t i = 0;
     float f = 0.0f;
     Prefs::Kind kind = Prefs::Kind::Int;
@@ -62,8 +63,8 @@ struct State {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
-    sqlite3_stmt* update = nullptr;
-    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* updateRow = nullptr;
+    sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     bool commitFailing = false;  // the last commit failed: only the first failure of a streak is logged
@@ -126,7 +127,7 @@ std::string ValueText(const Entry& e) {
     return {};
 }
 
-// Back to memory-only bookkeeping: no dirty list, no tombstones.
+// Empties the dirty list: deletions are final now, so their entries go.
 void ForgetPending() {
     State& s = S();
     for (Node* node : s.dirty) {
@@ -194,8 +195,7 @@ int Query(sqlite3* db, const char* sql, Row row) {
 }
 
 constexpr const char* kCreate =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT) "
-    "WITHOUT ROWID";
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT)";
 
 // Checks the file before anything writes to it, then switches it to WAL and loads it.
 void OpenChecked(const std::string& path, Opened& out) {
@@ -262,17 +262,24 @@ void OpenChecked(const std::string& path, Opened& out) {
             return match;
         });
         if (rc != SQLITE_DONE) return fail(rc, "table layout");
-        if (!match || n != std::size(kColumns)) return corrupt("foreign layout of table prefs");
+        bool withoutRowid = false;  // rows are addressed by rowid
+        rc = Query(out.db, "PRAGMA table_list(prefs)", [&](sqlite3_stmt* st) {
+            withoutRowid = sqlite3_column_int(st, 4) != 0;
+            return false;
+        });
+        if (rc != SQLITE_DONE) return fail(rc, "table layout");
+        if (!match || n != std::size(kColumns) || withoutRowid) return corrupt("foreign layout of table prefs");
     }
 
     std::size_t skipped = 0;
     if (hasTable) {
-        rc = Query(out.db, "SELECT key, kind, ival, fval, sval FROM prefs", [&](sqlite3_stmt* st) {
+        rc = Query(out.db, "SELECT key, kind, ival, fval, sval, rowid FROM prefs", [&](sqlite3_stmt* st) {
             std::string_view key = ColumnText(st, 0);
             std::int64_t kind = sqlite3_column_int64(st, 1);
             std::int64_t ival = sqlite3_column_int64(st, 2);
             bool hasInt = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
             Entry e;
+            e.rowid = sqlite3_column_int64(st, 5);
             if (kind == kKindInt && hasInt && ival >= std::numeric_limits<std::int32_t>::min() &&
                 ival <= std::numeric_limits<std::int32_t>::max()) {
                 e.kind = Prefs::Kind::Int;
@@ -358,7 +365,7 @@ bool MoveAside(const std::string& path, std::string& moved, std::string& error) 
 
 void CloseDatabase() {
     State& s = S();
-    for (sqlite3_stmt** stmt : {&s.begin, &s.commit, &s.rollback, &s.update, &s.insert, &s.remove, &s.removeAll}) {
+    for (sqlite3_stmt** stmt : {&s.begin, &s.commit, &s.rollback, &s.updateRow, &s.upsert, &s.remove, &s.removeAll}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -377,10 +384,13 @@ bool PrepareStatements() {
         {&s.begin, "BEGIN IMMEDIATE"},
         {&s.commit, "COMMIT"},
         {&s.rollback, "ROLLBACK"},
-        // Update first: most writes are to keys the file has (and it is several times faster than
-        // an upsert); insert when nothing was updated. Both take the same parameters.
-        {&s.update, "UPDATE prefs SET kind = ?2, ival = ?3, fval = ?4, sval = ?5 WHERE key = ?1"},
-        {&s.insert, "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)"},
+        // Most writes go to keys whose row is known: an update by rowid is a third cheaper than
+        // one by key. The key check makes a stale rowid (another writer, a vacuum) harmless: it
+        // updates nothing and the upsert runs instead, handing back the row's current rowid.
+        {&s.updateRow, "UPDATE prefs SET kind = ?2, ival = ?3, fval = ?4, sval = ?5 WHERE rowid = ?6 AND key = ?1"},
+        {&s.upsert,
+         "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(key) DO UPDATE SET "
+         "kind = excluded.kind, ival = excluded.ival, fval = excluded.fval, sval = excluded.sval RETURNING rowid"},
         {&s.remove, "DELETE FROM prefs WHERE key = ?1"},
         {&s.removeAll, "DELETE FROM prefs"},
     };
@@ -422,17 +432,27 @@ void BindRow(sqlite3_stmt* st, const Node& node) {
     }
 }
 
-int WriteEntry(const Node& node) {
+int WriteEntry(Node& node) {
     State& s = S();
-    if (node.second.deleted) {
+    Entry& e = node.second;
+    if (e.deleted) {
         BindKey(s.remove, node.first);
         return StepOnce(s.remove);
     }
-    BindRow(s.update, node);
-    int rc = StepOnce(s.update);
-    if (rc != SQLITE_DONE || sqlite3_changes(s.db) > 0) return rc;
-    BindRow(s.insert, node);
-    return StepOnce(s.insert);
+    if (e.rowid != 0) {
+        BindRow(s.updateRow, node);
+        sqlite3_bind_int64(s.updateRow, 6, e.rowid);
+        int rc = StepOnce(s.updateRow);
+        if (rc != SQLITE_DONE || sqlite3_changes(s.db) > 0) return rc;
+    }
+    BindRow(s.upsert, node);
+    int rc = sqlite3_step(s.upsert);
+    if (rc == SQLITE_ROW) {
+        e.rowid = sqlite3_column_int64(s.upsert, 0);
+        rc = sqlite3_step(s.upsert);
+    }
+    sqlite3_reset(s.upsert);
+    return rc;
 }
 
 }  // namespace
@@ -558,7 +578,7 @@ void PrefsStore::Commit() {
 
     int rc = StepOnce(s.begin);
     if (rc == SQLITE_DONE && s.clearAll) rc = StepOnce(s.removeAll);
-    for (const Node* node : s.dirty) {
+    for (Node* node : s.dirty) {
         if (rc != SQLITE_DONE) break;
         rc = WriteEntry(*node);
     }

@@ -221,3 +221,41 @@ struct Matrix4x4 {
     static Matrix4x4 Perspective(float fovDegrees, float aspect, float nearPlane, float farPlane);
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float nearPlane, float farPlane);
 };
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const Rect&) const = default;
+    constexpr float xMax() const { return x + width; }
+    constexpr float yMax() const { return y + height; }
+    constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+};
+
+// Axis-aligned box by centre and half size.
+struct Bounds {
+    Vector3 center{}, extents{};
+    Vector3 size() const { return extents * 2.0f; }
+    Vector3 min() const { return center - extents; }
+    Vector3 max() const { return center + extents; }
+    bool Intersects(const Bounds& o) const {
+        return std::fabs(center.x - o.center.x) <= extents.x + o.extents.x &&
+               std::fabs(center.y - o.center.y) <= extents.y + o.extents.y &&
+               std::fabs(center.z - o.center.z) <= extents.z + o.extents.z;
+    }
+    bool Contains(const Vector3& p) const {
+        return std::fabs(p.x - center.x) <= extents.x && std::fabs(p.y - center.y) <= extents.y &&
+               std::fabs(p.z - center.z) <= extents.z;
+    }
+    void Encapsulate(const Vector3& p) {
+        Vector3 lo = min(), hi = max();
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        center = (lo + hi) * 0.5f;
+        extents = (hi - lo) * 0.5f;
+    }
+};
+
+struct Ray {
+    Vector3 origin{}, direction{0, 0, 1};
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
