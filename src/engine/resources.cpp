@@ -75,15 +75,17 @@ void Resources::RegisterAny(const std::string& path, std::type_index type, std::
     S().assets.emplace(path, AnyEntry{type, std::move(make), nullptr});
 }
 
-void* Resources::LoadAny(std::string_view path, std::type_index type) {
+std::shared_ptr<void> Resources::LoadAnyShared(std::string_view path, std::type_index type) {
     auto range = S().assets.equal_range(path);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second.type == type) {
             if (!it->second.made) it->second.made = it->second.make();
-            return it->second.made.get();
+            return it->second.made;
         }
     return nullptr;
 }
+
+void* Resources::LoadAny(std::string_view path, std::type_index type) { return LoadAnyShared(path, type).get(); }
 
 const nlohmann::json* Resources::LoadJson(std::string_view path) {
     auto& store = S();

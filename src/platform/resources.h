@@ -28,6 +28,10 @@ public:
         if constexpr (std::is_same_v<T, GameObject>) return LoadTemplate(path);
         else return static_cast<T*>(LoadAny(path, std::type_index(typeid(T))));
     }
+    // The same, sharing ownership (sprites and textures are held by components as shared_ptr).
+    template <class T> static std::shared_ptr<T> LoadShared(std::string_view path) {
+        return std::static_pointer_cast<T>(LoadAnyShared(path, std::type_index(typeid(T))));
+    }
     static GameObject* LoadTemplate(std::string_view path);
     // assets/<path>.json (or assets/<path> when it already ends in .json), parsed once and kept.
     static const nlohmann::json* LoadJson(std::string_view path);
@@ -42,4 +46,5 @@ public:
 private:
     static void RegisterAny(const std::string& path, std::type_index type, std::function<std::shared_ptr<void>()> make);
     static void* LoadAny(std::string_view path, std::type_index type);
+    static std::shared_ptr<void> LoadAnyShared(std::string_view path, std::type_index type);
 };
