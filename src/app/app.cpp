@@ -9,17 +9,32 @@
 #include <unistd.h>
 
 #include "engine/console/commands.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime.h"
+#include "engine/window/window.h"
+#include "platform/application.h"
 #include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace app {
 
 namespace {
 const char* kUsage =
-    "usage: mintline [--headless] [--script FILE|-] [--data-dir DIR] [--fresh-data] [--seed N] [--fps N]\n"
-    "                [--assets DIR] [--quiet]\n";
+    "usage: mintline [--headless] [--script FILE|-] [--windowed WxH] [--screenshot FILE --after SECONDS]\n"
+    "                [--data-dir DIR] [--fresh-data] [--seed N] [--fps N] [--assets DIR] [--quiet]\n";
 
 bool ParseNumber(const std::string& s, long long& out) { return reflect::ParseInt(s, out); }
+
+// "720x1280" -> 720, 1280 (each 16 to 16384).
+bool ParseSize(const std::string& s, int& w, int& h) {
+    std::size_t x = s.find_first_of("xX");
+    long long a, b;
+    if (x == std::string::npos || !ParseNumber(s.substr(0, x), a) || !ParseNumber(s.substr(x + 1), b)) return false;
+    if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
 }  // namespace
 
 CommandLine Parse(const std::vector<std::string>& args) {
@@ -47,6 +62,17 @@ CommandLine Parse(const std::vector<std::string>& args) {
             if (!value(v)) break;
             if (!ParseNumber(v, n) || n < 1 || n > 1000) { c.error = "--fps needs an integer from 1 to 1000"; break; }
             c.fps = static_cast<int>(n);
+        } else if (a == "--windowed") {
+            if (!value(v)) break;
+            if (!ParseSize(v, c.width, c.height)) { c.error = "--windowed needs WxH, each from 16 to 16384"; break; }
+            c.windowed = true;
+        } else if (a == "--screenshot") {
+            if (!value(c.screenshot)) break;
+        } else if (a == "--after") {
+            if (!value(v)) break;
+            double s = 0;
+            if (!reflect::ParseDouble(v, s) || s < 0 || s > 86400) { c.error = "--after needs seconds from 0 to 86400"; break; }
+            c.after = s;
         } else if (a == "--help" || a == "-h") {
             c.error = "help";
             break;
@@ -55,6 +81,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
             break;
         }
     }
+    if (c.error.empty() && !c.screenshot.empty() && !c.script.empty())
+        c.error = "--screenshot does not go with --script";
     if (c.dataDir.empty() && c.error.empty()) c.dataDir = DefaultDataDir();
     return c;
 }
@@ -80,7 +108,7 @@ int RunScript(const CommandLine& c) {
 int RunInteractive() {
     console::Interpreter in = console::MakeInterpreter();
     bool tty = isatty(STDIN_FILENO);
-    std::cout << "mintline (headless): the window is not built yet; the console drives the game.\n"
+    std::cout << "mintline (headless): the console drives the game.\n"
                  "Type 'help' for commands, 'run SECONDS' to let the game run; end with Ctrl-D.\n";
     std::string line;
     int number = 0;
@@ -91,6 +119,39 @@ int RunInteractive() {
         if (!out.empty()) std::cout << out << "\n";
     }
     return in.ExitCode();
+}
+// The first scene to show: build index 0 when registered, else the demo.
+void LoadFirstScene() {
+    if (SceneManager::Exists(0)) SceneManager::LoadScene(0);
+    else if (SceneManager::Exists("Demo")) SceneManager::LoadScene("Demo");
+}
+
+// --screenshot: headless fixed steps for --after seconds, then one offscreen frame to a PNG.
+int RunScreenshot(const CommandLine& c) {
+    Screen::SetSize(c.width, c.height);
+    LoadFirstScene();
+    engine::RunFrames(1);  // the scene load happens at the end of the first frame
+    engine::RunSeconds(c.after);
+    std::string why;
+    if (!engine::render::Screenshot(c.screenshot, c.width, c.height, why)) {
+        std::cerr << "mintline: screenshot failed: " << why << "\n";
+        return 1;
+    }
+    if (!c.quiet) Log::Info("mintline: screenshot " + c.screenshot);
+    return 0;
+}
+
+int RunWindow(const CommandLine& c) {
+    engine::window::Options w;
+    w.width = c.width;
+    w.height = c.height;
+    w.screenshotDir = c.dataDir;
+    int status = engine::window::Run(w);
+    if (status != 0) {
+        std::cerr << "mintline: no window (see the log); the console drives the game instead.\n";
+        return RunInteractive();
+    }
+    return 0;
 }
 }  // namespace
 
@@ -116,8 +177,13 @@ int Main(int argc, char** argv) {
     o.headlessStep = 1.0 / c.fps;
     engine::Init(o);
     if (!c.quiet) Log::Info("mintline: data in " + c.dataDir + ", seed " + std::to_string(Random::seed()));
-    int status = c.script.empty() ? RunInteractive() : RunScript(c);
+    int status = !c.script.empty()     ? RunScript(c)
+                 : !c.screenshot.empty() ? RunScreenshot(c)
+                 : c.headless            ? RunInteractive()
+                                         : RunWindow(c);
     engine::Shutdown();
+    // Objects still alive must go before the object registry's statics do at exit.
+    engine::ResetWorld();
     return status;
 }
 

@@ -1,5 +1,5 @@
-// The mintline executable: command-line options, data directory, and the run modes
-// (headless script, headless interactive console; the window comes with the renderer).
+// The mintline executable: command-line options, data directory, and the run modes: the window
+// (default), headless script, headless interactive console, and offscreen screenshots.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,6 +16,10 @@ struct CommandLine {
     std::string assetDir;
     std::uint64_t seed = 0;
     int fps = 120;
+    int width = 720, height = 1280;  // --windowed WxH: window size, also the screenshot size
+    bool windowed = false;            // --windowed given
+    std::string screenshot;           // --screenshot FILE: render offscreen, write a PNG, exit
+    double after = 0;                 // --after SECONDS of headless game before the screenshot
     std::string error;        // set when the arguments are bad
 };
 

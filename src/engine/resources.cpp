@@ -13,6 +13,7 @@
 namespace {
 struct TemplateEntry {
     std::function<void(GameObject*)> build;
+    std::function<std::unique_ptr<Transform>()> makeTransform;
     GameObject* built = nullptr;
     std::uint32_t slot = 0, gen = 0;
 };
@@ -33,15 +34,18 @@ Store& S() {
 }
 }  // namespace
 
-void Resources::RegisterTemplate(const std::string& path, std::function<void(GameObject*)> build) {
+void Resources::RegisterTemplate(const std::string& path, std::function<void(GameObject*)> build,
+                                 std::function<std::unique_ptr<Transform>()> makeTransform) {
     auto& e = S().templates[path];
     e.build = std::move(build);
+    e.makeTransform = std::move(makeTransform);
     e.built = nullptr;
 }
 
-GameObject* Resources::CreateTemplate(const std::string& name) {
+GameObject* Resources::CreateTemplate(const std::string& name, std::unique_ptr<Transform> transform) {
     engine::World& w = engine::W();
-    GameObject* go = GameObject::Create(name, nullptr);
+    GameObject* go = transform ? GameObject::CreateWithTransform(name, std::move(transform), nullptr)
+                               : GameObject::Create(name, nullptr);
     EngineAccess::Template(go) = true;
     go->engine_.scene = &w.templates;
     return go;
@@ -55,7 +59,7 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
     std::string p(path);
     std::string name = p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1);
     engine::BeginBuild();
-    GameObject* root = CreateTemplate(name);
+    GameObject* root = CreateTemplate(name, e.makeTransform ? e.makeTransform() : nullptr);
     e.build(root);
     engine::EndBuild();
     e.built = root;

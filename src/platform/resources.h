@@ -13,11 +13,15 @@
 #include <nlohmann/json_fwd.hpp>
 
 class GameObject;
+class Transform;
 
 class Resources {
 public:
     // Templates: built once on first load, kept inactive outside every scene, copied by Instantiate.
-    static void RegisterTemplate(const std::string& path, std::function<void(GameObject* root)> build);
+    // `makeTransform` gives the root another kind of transform (a RectTransform for interface
+    // templates); by default it has a plain one.
+    static void RegisterTemplate(const std::string& path, std::function<void(GameObject* root)> build,
+                                 std::function<std::unique_ptr<Transform>()> makeTransform = {});
     // Any other kind of asset (sprites, clips, ...), made on first load and kept.
     template <class T> static void Register(const std::string& path, std::function<std::shared_ptr<T>()> make) {
         RegisterAny(path, std::type_index(typeid(T)),
@@ -41,7 +45,7 @@ public:
     static const std::string& AssetDir();
     // A template that no scene owns yet: building happens through this so its objects stay out of
     // every scene. Also used by scene code to make templates in place.
-    static GameObject* CreateTemplate(const std::string& name);
+    static GameObject* CreateTemplate(const std::string& name, std::unique_ptr<Transform> transform = nullptr);
 
 private:
     static void RegisterAny(const std::string& path, std::type_index type, std::function<std::shared_ptr<void>()> make);

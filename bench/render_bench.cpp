@@ -1,0 +1,146 @@
+// Renderer frame cost offscreen (whatever GL the machine has; Mesa's llvmpipe on the build
+// machines): 5,000 instanced boxes and a full interface at 720 x 1280, the parts alone, and the
+// game's render scale. Each iteration renders one frame and waits for the GPU (glFinish), so
+// the time is the whole frame, not just its submission.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "alloc_counter.h"
+#include "engine/render/context.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime.h"
+#include "platform/application.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/ui.h"
+
+namespace {
+
+namespace render = engine::render;
+
+bool Ready(benchmark::State& state) {
+    if (!engine::Initialised()) {
+        engine::Options o;
+        o.quiet = true;
+        o.seed = 1;
+        engine::Init(o);
+    }
+    engine::ResetWorld();
+    std::string why;
+    if (!render::EnsureContext(why)) {
+        state.SkipWithError(("no offscreen GL context: " + why).c_str());
+        return false;
+    }
+    return true;
+}
+
+void Boxes(int count) {
+    auto mesh = Mesh::Box();
+    auto material = std::make_shared<Material>();
+    material->color = {0.85f, 0.5f, 0.2f};
+    CreatePrimitive("Ground", Mesh::Plane(), Color{0.5f, 0.55f, 0.5f})->transform()->SetLocalScale({3, 1, 3});
+    for (int i = 0; i < count; ++i) {
+        GameObject* go = GameObject::Create("Box");
+        go->AddComponent<MeshFilter>()->mesh = mesh;
+        go->AddComponent<MeshRenderer>()->SetMaterial(material);
+        int x = i % 100, z = i / 100;
+        go->transform()->SetPosition({static_cast<float>(x) * 0.14f - 7.0f, 0.06f, static_cast<float>(z) * 0.3f - 4.0f});
+        go->transform()->SetLocalScale({0.1f, 0.1f, 0.1f});
+    }
+}
+
+// A level's worth of interface: a top bar with counters, a fill bar, a column of buttons with
+// labels and prices, icons, and a few panels.
+void FullInterface() {
+    Canvas* canvas = UI::CreateCanvas("Canvas", {720, 1280}, 0.5f);
+    Transform* root = canvas->transform();
+    Image* top = UI::CreateImage("TopBar", root, {720, 140}, Color{0.1f, 0.1f, 0.15f, 0.8f});
+    top->rectTransform()->SetAnchoredPosition({0, 570});
+    for (int i = 0; i < 3; ++i) {
+        Image* icon = UI::CreateImage("Icon", top->transform(), {60, 60}, Color{1, 0.8f, 0.2f}, UI::RoundedSprite(Color::white(), 20));
+        icon->rectTransform()->SetAnchoredPosition({-300.0f + 230.0f * static_cast<float>(i), 0});
+        Text* t = UI::CreateText("Counter", top->transform(), {150, 60}, "<color=#ffe066>$</color>12.5K", 36);
+        t->rectTransform()->SetAnchoredPosition({-200.0f + 230.0f * static_cast<float>(i), 0});
+    }
+    Image* back = UI::CreateImage("BarBack", root, {560, 40}, Color{0.1f, 0.1f, 0.1f, 0.8f});
+    back->rectTransform()->SetAnchoredPosition({0, 460});
+    Image* fill = UI::CreateImage("BarFill", back->transform(), {560, 40}, Color{0.3f, 0.9f, 0.4f}, UI::SolidSprite(Color::white()));
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->fillAmount = 0.6f;
+    for (int i = 0; i < 4; ++i) {
+        Button* b = UI::CreateButton("Upgrade", root, {160, 120}, "Add " + std::to_string(i + 1), Color{0.2f, 0.6f, 1});
+        static_cast<RectTransform*>(b->transform())->SetAnchoredPosition({-255.0f + 170.0f * static_cast<float>(i), -540});
+        Text* price = UI::CreateText("Price", b->transform(), {150, 40}, "$" + std::to_string(150 * (i + 1)) + "K", 28);
+        price->rectTransform()->SetAnchoredPosition({0, -40});
+    }
+    for (int i = 0; i < 6; ++i) {
+        Image* panel = UI::CreateImage("Side", root, {90, 90}, Color{1, 1, 1, 0.85f}, UI::RoundedSprite(Color::white(), 16));
+        panel->type = Image::Type::Sliced;
+        panel->rectTransform()->SetAnchoredPosition({300, 300.0f - 110.0f * static_cast<float>(i)});
+        UI::CreateText("Tag", panel->transform(), {90, 30}, "x" + std::to_string(i + 2), 24);
+    }
+}
+
+void Measure(benchmark::State& state, int w, int h) {
+    engine::RunFrames(2);  // wakes and lays out everything
+    static GLuint fbo = 0, color = 0, depth = 0;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    Screen::SetSize(w, h);
+    for (int i = 0; i < 3; ++i) render::RenderFrame(w, h, fbo, false);  // uploads
+    glFinish();
+    std::uint64_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        std::uint64_t before = alloc_counter::Count();
+        render::RenderFrame(w, h, fbo, false);
+        allocs += alloc_counter::Count() - before;
+        glFinish();
+        ++frames;
+    }
+    const render::FrameStats& s = render::LastFrameStats();
+    state.counters["draws"] = s.drawCalls;
+    state.counters["instances"] = s.meshInstances;
+    state.counters["ui_batches"] = s.uiBatches;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1);
+    Screen::SetSize(720, 1280);
+    Application::SetRenderScale(1.0f);
+    engine::ResetWorld();
+}
+
+void BM_Frame_5000Boxes_FullInterface(benchmark::State& state) {
+    if (!Ready(state)) return;
+    Application::SetRenderScale(static_cast<float>(state.range(0)) / 100.0f);
+    Boxes(5000);
+    FullInterface();
+    Measure(state, 720, 1280);
+}
+BENCHMARK(BM_Frame_5000Boxes_FullInterface)->Arg(100)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Frame_5000Boxes(benchmark::State& state) {
+    if (!Ready(state)) return;
+    Boxes(5000);
+    Measure(state, 720, 1280);
+}
+BENCHMARK(BM_Frame_5000Boxes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Frame_FullInterface(benchmark::State& state) {
+    if (!Ready(state)) return;
+    FullInterface();
+    Measure(state, 720, 1280);
+}
+BENCHMARK(BM_Frame_FullInterface)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Trigger pairs: a sort-and-sweep over every collider's world bounds after each step finds the
+// overlaps that involve a trigger, the exact shapes confirm them, and the difference with the
+// previous step's pairs becomes OnTriggerExit / OnTriggerEnter callbacks.
+#include <algorithm>
+
+#include "engine/physics/world.h"
+
+namespace physics {
+
+namespace {
+
+struct SweepItem {
+    float min, max;
+    std::uint32_t seq;
+    int rec;
+    bool trigger;
+};
+
+struct Found {
+    std::uint64_t key;
+    int a, b;
+};
+
+bool Before(const SweepItem& x, const SweepItem& y) { return x.min < y.min || (x.min == y.min && x.seq < y.seq); }
+
+// Insertion sort for the nearly sorted order of last step; a full sort when it is not.
+void SortItems(std::vector<SweepItem>& items) {
+    std::size_t budget = items.size() * 8 + 64, moves = 0;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        SweepItem x = items[i];
+        std::size_t j = i;
+        while (j > 0 && Before(x, items[j - 1])) {
+            items[j] = items[j - 1];
+            --j;
+            if (++moves > budget) {
+                items[j] = x;
+                std::sort(items.begin(), items.end(), Before);
+                return;
+            }
+        }
+        items[j] = x;
+    }
+}
+
+void Test(const World& w, int ia, int ib, std::vector<Found>& out) {
+    const ColliderRec& a = w.colliders[static_cast<std::size_t>(ia)];
+    const ColliderRec& b = w.colliders[static_cast<std::size_t>(ib)];
+    if (a.go == b.go || (a.body >= 0 && a.body == b.body)) return;
+    if (!S().Collide(a.layer, b.layer)) return;
+    if (!Overlap(a.ws, b.ws)) return;
+    if (a.seq < b.seq) out.push_back({static_cast<std::uint64_t>(a.seq) << 32 | b.seq, ia, ib});
+    else out.push_back({static_cast<std::uint64_t>(b.seq) << 32 | a.seq, ib, ia});
+}
+
+bool ReceiverOk(const GameObject* go) {
+    return go && !go->engine_.destroying && go->activeInHierarchy();
+}
+
+// Sends one side of a pair event: the components of `self`'s object hear about `other`.
+void Send(bool enter, Collider* self, Collider* other) {
+    GameObject* go = self->gameObject();
+    if (!ReceiverOk(go)) return;
+    for (std::size_t i = 0; i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if (c->engine_.destroying || !c->engine_.awoken) continue;
+        if (enter) c->OnTriggerEnter(other);
+        else c->OnTriggerExit(other);
+        if (!ReceiverOk(go)) return;
+    }
+}
+
+}  // namespace
+
+void DropPairsOf(World& w, int rec, std::vector<Pair>& exits) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(rec)];
+    if (r.pairs == 0) return;
+    for (Pair& p : w.pairs) {
+        if (p.dead || (p.a != rec && p.b != rec)) continue;
+        p.dead = true;
+        --w.colliders[static_cast<std::size_t>(p.a)].pairs;
+        --w.colliders[static_cast<std::size_t>(p.b)].pairs;
+        if (p.entered) exits.push_back(p);
+    }
+}
+
+void SendExits(const std::vector<Pair>& exits) {
+    for (const Pair& p : exits) {
+        if (p.entered & 1) Send(false, p.ca, p.cb);
+        if (p.entered & 2) Send(false, p.cb, p.ca);
+    }
+}
+
+void DetectTriggers(World& w) {
+    static std::vector<SweepItem> items;
+    static std::vector<int> triggers;  // positions in items
+    static std::vector<Found> found;
+    static std::vector<Pair> next, exits;
+    static std::vector<std::size_t> enters;
+    items.clear();
+    triggers.clear();
+    found.clear();
+
+    // Last step's order, without the colliders that left; spread of the centres per axis.
+    double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
+    std::size_t n = 0, keep = 0;
+    for (int ci : w.order) {
+        ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        if (!r.c) {
+            r.inOrder = false;
+            continue;
+        }
+        w.order[keep++] = ci;
+        for (int k = 0; k < 3; ++k) {
+            double c = r.ws.aabb.center[k];
+            sum[k] += c;
+            sq[k] += c * c;
+        }
+        ++n;
+    }
+    w.order.resize(keep);
+    if (n > 1) {
+        double var[3];
+        for (int k = 0; k < 3; ++k) var[k] = sq[k] / static_cast<double>(n) - (sum[k] / static_cast<double>(n)) * (sum[k] / static_cast<double>(n));
+        int best = 0;
+        for (int k = 1; k < 3; ++k)
+            if (var[k] > var[best]) best = k;
+        if (var[best] > 1.5 * var[w.axis]) w.axis = best;
+    }
+    const int axis = w.axis;
+    for (int ci : w.order) {
+        const ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        float c = r.ws.aabb.center[axis], e = r.ws.aabb.extents[axis];
+        items.push_back({c - e, c + e, r.seq, ci, r.trigger});
+    }
+    SortItems(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        w.order[i] = items[i].rec;
+        if (items[i].trigger) triggers.push_back(static_cast<int>(i));
+    }
+
+    // Every pair with a trigger whose intervals overlap on the axis, each once: a trigger with
+    // everything after it, and everything else with the triggers after it.
+    for (int p : triggers) {
+        const SweepItem& t = items[static_cast<std::size_t>(p)];
+        for (std::size_t j = static_cast<std::size_t>(p) + 1; j < items.size() && items[j].min <= t.max; ++j)
+            Test(w, t.rec, items[j].rec, found);
+    }
+    if (!triggers.empty()) {
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].trigger) continue;
+            while (k < triggers.size() && static_cast<std::size_t>(triggers[k]) <= i) ++k;
+            for (std::size_t m = k; m < triggers.size() && items[static_cast<std::size_t>(triggers[m])].min <= items[i].max; ++m)
+                Test(w, items[static_cast<std::size_t>(triggers[m])].rec, items[i].rec, found);
+        }
+    }
+    w.stats.sweepCandidates = static_cast<int>(found.size());
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+
+    // Difference with last step's pairs.
+    next.clear();
+    exits.clear();
+    enters.clear();
+    std::size_t i = 0, j = 0;
+    auto& old = w.pairs;
+    while (i < old.size() || j < found.size()) {
+        if (i < old.size() && old[i].dead) {
+            ++i;
+            continue;
+        }
+        if (j >= found.size() || (i < old.size() && old[i].key < found[j].key)) {
+            Pair& p = old[i++];
+            --w.colliders[static_cast<std::size_t>(p.a)].pairs;
+            --w.colliders[static_cast<std::size_t>(p.b)].pairs;
+            if (p.entered) exits.push_back(p);
+        } else if (i >= old.size() || found[j].key < old[i].key) {
+            const Found& f = found[j++];
+            Pair p;
+            p.key = f.key;
+            p.a = f.a;
+            p.b = f.b;
+            p.ca = w.colliders[static_cast<std::size_t>(f.a)].c;
+            p.cb = w.colliders[static_cast<std::size_t>(f.b)].c;
+            ++w.colliders[static_cast<std::size_t>(f.a)].pairs;
+            ++w.colliders[static_cast<std::size_t>(f.b)].pairs;
+            enters.push_back(next.size());
+            next.push_back(p);
+        } else {
+            next.push_back(old[i++]);
+            ++j;
+        }
+    }
+    w.pairs.swap(next);
+    w.stats.triggerPairs = static_cast<int>(w.pairs.size());
+
+    // Callbacks. They may disable, deactivate or add colliders: a pair that dies meanwhile
+    // sends no enter (and its exit only to the side that had the enter).
+    SendExits(exits);
+    for (std::size_t e : enters) {
+        if (w.pairs[e].dead) continue;
+        w.pairs[e].entered |= 1;
+        Send(true, w.pairs[e].ca, w.pairs[e].cb);
+        if (w.pairs[e].dead) continue;
+        w.pairs[e].entered |= 2;
+        Send(true, w.pairs[e].cb, w.pairs[e].ca);
+    }
+}
+
+}  // namespace physics

@@ -1,0 +1,890 @@
+// The physics world: registration of colliders and bodies, their sync with the transforms,
+// which of them Bullet sees, the fixed step with write-back, and the Physics/Reset hooks.
+#include "engine/physics/world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/runtime.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace physics {
+
+void Settings::Reset() {
+    for (auto& m : collide) m = ~0u;
+    ++matrixVersion;
+    gravity = {0, -9.81f, 0};
+    ++gravityVersion;
+    queriesHitTriggers = true;
+    sleepLinear = 0.1f;
+    sleepAngular = 0.2f;
+    sleepSeconds = 0.5f;
+}
+
+Settings& S() {
+    static Settings* s = new Settings;  // outlives every component
+    return *s;
+}
+
+World& Wd() {
+    static World* w = new World;
+    return *w;
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    int fa = a->getUserIndex2(), fb = b->getUserIndex2();
+    if (!(fa & kFlagSolid) || !(fb & kFlagSolid)) return false;
+    if (!((fa | fb) & kFlagDynamic)) return false;  // two bodies that never move by themselves
+    return S().Collide(a->getUserIndex(), b->getUserIndex());
+}
+
+namespace {
+bool gyroOff = false;
+
+// Steps a collider stays in Bullet after the last dynamic body left its neighbourhood.
+constexpr std::int64_t kLinger = 25;
+// Room around a dynamic body within which colliders join Bullet (plus the body's motion).
+constexpr float kNearMargin = 0.05f;
+
+btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 V(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion Q(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(Bt(q.normalized()), Bt(p)); }
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+std::uint64_t ChainOf(const Transform* t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (; t; t = t->parent()) {
+        h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Nearest body in the world on the object of `t` or above it.
+int FindBody(const Transform* t) {
+    for (; t; t = t->parent())
+        for (const auto& comp : t->gameObject()->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+                if (rb->handle_.index >= 0) return rb->handle_.index;
+    return -1;
+}
+
+bool StaticRole(const World& w, const ColliderRec& r) {
+    return !r.trigger && (r.body < 0 || !w.bodies[static_cast<std::size_t>(r.body)].dynamic);
+}
+
+void Place(ColliderRec& r, bool shapeChanged) {
+    const Matrix4x4& m = r.tr->localToWorldMatrix();
+    if (shapeChanged || !r.placed || !physics::Translate(r.ws, r.local, r.placedWith, m)) {
+        r.ws = physics::Place(r.local, m, &r.scale);
+        r.placedWith = m;
+    } else {
+        for (int k = 0; k < 3; ++k) r.placedWith.at(k, 3) = m.at(k, 3);
+    }
+    r.placedVersion = r.tr->version();
+    r.placed = true;
+    ++Wd().stats.placedThisStep;
+}
+
+void Attach(World& w, int ci, int bi) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    if (r.body == bi) return;
+    if (r.body >= 0) {
+        BodyRec& old = w.bodies[static_cast<std::size_t>(r.body)];
+        old.colliders.erase(std::remove(old.colliders.begin(), old.colliders.end(), ci), old.colliders.end());
+        old.shapeDirty = true;
+    }
+    r.body = bi;
+    if (bi >= 0) {
+        BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+        auto pos = std::lower_bound(b.colliders.begin(), b.colliders.end(), r.seq,
+                                    [&w](int i, std::uint32_t seq) { return w.colliders[static_cast<std::size_t>(i)].seq < seq; });
+        b.colliders.insert(pos, ci);
+        b.shapeDirty = true;
+    }
+}
+
+// Refreshes a record's placement only (after the step: what moved is bodies and their children).
+void SyncPlacement(ColliderRec& r) {
+    if (r.tr->version() != r.placedVersion) Place(r, false);
+}
+
+// Refreshes a record from its collider and transform.
+void SyncCollider(World& w, int ci, bool attachment) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    LocalShape ls = Describe(r.c, &r.local);
+    bool changed = !(ls == r.local);
+    if (changed) r.local = ls;
+    r.layer = r.go->layer();
+    bool trig = r.c->isTrigger;
+    if (trig != r.trigger) {
+        r.trigger = trig;
+        if (r.body >= 0) w.bodies[static_cast<std::size_t>(r.body)].shapeDirty = true;
+    }
+    std::uint32_t v = r.tr->version();
+    if (attachment && v != r.chainVersion) {
+        r.chainVersion = v;
+        std::uint64_t chain = ChainOf(r.tr);
+        if (chain != r.chain) {
+            r.chain = chain;
+            Attach(w, ci, FindBody(r.tr));
+        }
+    }
+    if (changed || !r.placed || v != r.placedVersion) Place(r, changed);
+}
+
+// Gives a collider a Bullet shape of its current world size; true when it was (re)made.
+bool EnsureShape(World& w, ColliderRec& r) {
+    Vector3 dims = r.ws.half;
+    int direction = r.ws.kind == ShapeKind::Capsule ? r.local.direction : -1;
+    if (r.shape && r.shapeKind == r.ws.kind && r.shapeDirection == direction) {
+        bool same = true;
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(dims[i] - r.shapeDims[i]) > 1e-6f * std::max(1.0f, std::fabs(dims[i]))) same = false;
+        if (same) return false;
+    }
+    if (r.shape) w.graveyard.push_back(std::move(r.shape));
+    switch (r.ws.kind) {
+        case ShapeKind::Box: {
+            Vector3 h{std::max(dims.x, 1e-4f), std::max(dims.y, 1e-4f), std::max(dims.z, 1e-4f)};
+            auto box = std::make_unique<btBoxShape>(Bt(h));
+            // The margin lies inside the box; thin sheets need a thin one.
+            box->setMargin(std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z})));
+            r.shape = std::move(box);
+            break;
+        }
+        case ShapeKind::Sphere:
+            r.shape = std::make_unique<btSphereShape>(std::max(dims.x, 1e-4f));
+            break;
+        case ShapeKind::Capsule: {
+            float radius = std::max(dims.x, 1e-4f), height = 2 * dims.y;
+            if (direction == 0) r.shape = std::make_unique<btCapsuleShapeX>(radius, height);
+            else if (direction == 2) r.shape = std::make_unique<btCapsuleShapeZ>(radius, height);
+            else r.shape = std::make_unique<btCapsuleShape>(radius, height);
+            break;
+        }
+    }
+    r.shapeKind = r.ws.kind;
+    r.shapeDims = dims;
+    r.shapeDirection = direction;
+    return true;
+}
+
+// Wakes the sleeping bodies that may have rested on something leaving at [mn, mx] on `layer`.
+void WakeAround(World& w, const btVector3& mn, const btVector3& mx, int layer) {
+    const btVector3 pad(0.02f, 0.02f, 0.02f);
+    for (BodyRec& b : w.bodies) {
+        if (!b.bt || b.bt->isActive() || !S().Collide(b.btLayer, layer)) continue;
+        btVector3 bmn, bmx;
+        b.bt->getAabb(bmn, bmx);
+        if (bmn.x() > mx.x() + pad.x() || bmx.x() < mn.x() - pad.x() || bmn.y() > mx.y() + pad.y() ||
+            bmx.y() < mn.y() - pad.y() || bmn.z() > mx.z() + pad.z() || bmx.z() < mn.z() - pad.z())
+            continue;
+        b.bt->activate(true);
+    }
+}
+
+void WakeAround(World& w, btRigidBody* o) {
+    btVector3 mn, mx;
+    o->getAabb(mn, mx);
+    WakeAround(w, mn, mx, o->getUserIndex());
+}
+
+// ---- standalone Bullet objects (solid colliders without a dynamic body) -------------------------
+
+void RemoveStandalone(World& w, int ci, bool wake) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    if (!r.object) return;
+    if (w.dynamics) w.dynamics->removeRigidBody(r.object.get());
+    if (wake) WakeAround(w, r.object.get());
+    r.object.reset();
+    int slot = r.standaloneSlot;
+    int last = w.standalone.back();
+    w.standalone[static_cast<std::size_t>(slot)] = last;
+    w.colliders[static_cast<std::size_t>(last)].standaloneSlot = slot;
+    w.standalone.pop_back();
+    r.standaloneSlot = -1;
+}
+
+void AddStandalone(World& w, int ci) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    EnsureShape(w, r);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.get(), btVector3(0, 0, 0));
+    info.m_startWorldTransform = Pose(r.ws.center, r.tr->rotation());
+    r.object = std::make_unique<btRigidBody>(info);
+    r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    r.object->setUserIndex(r.layer);
+    r.object->setUserIndex2(kFlagSolid);
+    w.dynamics->addRigidBody(r.object.get());
+    r.objectLayer = r.layer;
+    r.objectVersion = r.tr->version();
+    r.standaloneSlot = static_cast<int>(w.standalone.size());
+    w.standalone.push_back(ci);
+}
+
+// ---- dynamic bodies ------------------------------------------------------------------------------
+
+void ApplyGravity(BodyRec& b) {
+    b.bt->setGravity(b.useGravity ? Bt(S().gravity) : btVector3(0, 0, 0));
+}
+
+btVector3 LinearFactor(RigidbodyConstraints c) {
+    return {Any(c & RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+            Any(c & RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+            Any(c & RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
+}
+btVector3 AngularFactor(RigidbodyConstraints c) {
+    return {Any(c & RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+            Any(c & RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+            Any(c & RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+}
+
+void ApplyMass(World& w, BodyRec& b) {
+    float mass = std::max(b.mass, 1e-6f);
+    btVector3 inertia(0, 0, 0);
+    if (b.solid) b.usedShape->calculateLocalInertia(mass, inertia);
+    else inertia = btVector3(1, 1, 1) * (mass * 0.01f);
+    b.bt->setMassProps(mass, inertia);
+    b.bt->updateInertiaTensor();
+    ApplyGravity(b);
+    b.thin = 0;
+    if (b.solid) {
+        btVector3 mn, mx;
+        b.usedShape->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 half = (mx - mn) * 0.5f;
+        b.thin = std::max(std::min({half.x(), half.y(), half.z()}), 1e-3f);
+        b.bt->setCcdSweptSphereRadius(b.thin * 0.8f);
+    }
+    b.bt->setCcdMotionThreshold(0);
+    (void)w;
+}
+
+// Continuous collision for a body whose next step may reach a collider without a dynamic
+// body, once the step moves it by more than its thinnest half: thin notes falling fast would
+// otherwise pass through the floor of the cash box. Bodies in free fall do not pay for it.
+void ApplyContinuous(World& w) {
+    for (BodyRec& b : w.bodies)
+        if (b.bt && b.solid) b.bt->setCcdMotionThreshold(b.nearStep == w.step ? b.thin : 0.0f);
+}
+
+void ApplyFactors(BodyRec& b) {
+    btVector3 lf = LinearFactor(b.constraints), af = AngularFactor(b.constraints);
+    b.bt->setLinearFactor(lf);
+    b.bt->setAngularFactor(af);
+    b.bt->setLinearVelocity(b.bt->getLinearVelocity() * lf);
+    b.bt->setAngularVelocity(b.bt->getAngularVelocity() * af);
+}
+
+void ApplyDamping(BodyRec& b) {
+    auto damp = [](float drag) { return mathf::Clamp01(1.0f - std::exp(-std::max(drag, 0.0f))); };
+    b.bt->setDamping(damp(b.drag), damp(b.angularDrag));
+}
+
+void AddToBullet(World& w, BodyRec& b) {
+    b.bt->setUserIndex(b.layer);
+    b.bt->setUserIndex2(kFlagDynamic | (b.solid ? kFlagSolid : 0));
+    w.dynamics->addRigidBody(b.bt.get());
+    b.btLayer = b.layer;
+    ApplyGravity(b);
+}
+
+// Collects the body's solid colliders and makes its Bullet shape (one collider: its own shape).
+void BuildShape(World& w, BodyRec& b) {
+    b.shapeMembers.clear();
+    b.memberShapes.clear();
+    b.memberPos.clear();
+    b.memberRot.clear();
+    Quaternion bodyRot = b.tr->rotation();
+    Quaternion inv = Quaternion::Inverse(bodyRot);
+    Vector3 bodyPos = b.tr->position();
+    for (int ci : b.colliders) {
+        ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        if (r.trigger) continue;
+        EnsureShape(w, r);
+        b.shapeMembers.push_back(ci);
+        b.memberShapes.push_back(r.shape.get());
+        if (r.go == b.go) {
+            b.memberPos.push_back(Vector3::Scale(r.local.center, r.scale));
+            b.memberRot.push_back(Quaternion::identity());
+        } else {
+            b.memberPos.push_back(inv * (r.ws.center - bodyPos));
+            b.memberRot.push_back((inv * r.tr->rotation()).normalized());
+        }
+    }
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* used = &w.empty;
+    if (b.shapeMembers.size() == 1 && b.memberPos[0] == Vector3{} &&
+        w.colliders[static_cast<std::size_t>(b.shapeMembers[0])].go == b.go) {
+        used = w.colliders[static_cast<std::size_t>(b.shapeMembers[0])].shape.get();
+    } else if (!b.shapeMembers.empty()) {
+        compound = std::make_unique<btCompoundShape>(b.shapeMembers.size() > 8);
+        for (std::size_t i = 0; i < b.shapeMembers.size(); ++i)
+            compound->addChildShape(Pose(b.memberPos[i], b.memberRot[i]),
+                                    w.colliders[static_cast<std::size_t>(b.shapeMembers[i])].shape.get());
+        used = compound.get();
+    }
+    b.solid = !b.shapeMembers.empty();
+    if (b.bt) {
+        w.dynamics->removeRigidBody(b.bt.get());
+        b.bt->setCollisionShape(used);
+        b.usedShape = used;
+        ApplyMass(w, b);
+        AddToBullet(w, b);
+        b.bt->activate(true);
+    }
+    b.usedShape = used;
+    b.compound = std::move(compound);
+    b.shapeDirty = false;
+}
+
+// Has a member's shape or placement changed since the shape was built?
+bool ShapeStale(World& w, BodyRec& b) {
+    if (b.shapeDirty) return true;
+    std::size_t n = 0;
+    Quaternion inv;
+    Vector3 bodyPos;
+    bool haveBody = false;
+    for (int ci : b.colliders) {
+        ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        if (r.trigger) continue;
+        if (n >= b.shapeMembers.size() || b.shapeMembers[n] != ci) return true;
+        EnsureShape(w, r);
+        if (r.shape.get() != b.memberShapes[n]) return true;
+        Vector3 pos;
+        Quaternion rot;
+        if (r.go == b.go) {
+            pos = Vector3::Scale(r.local.center, r.scale);
+        } else {
+            if (!haveBody) {
+                inv = Quaternion::Inverse(b.tr->rotation());
+                bodyPos = b.tr->position();
+                haveBody = true;
+            }
+            pos = inv * (r.ws.center - bodyPos);
+            rot = (inv * r.tr->rotation()).normalized();
+            if (std::fabs(Quaternion::Dot(rot, b.memberRot[n])) < 1.0f - 1e-6f) return true;
+        }
+        if ((pos - b.memberPos[n]).sqrMagnitude() > 1e-10f) return true;
+        ++n;
+    }
+    return n != b.shapeMembers.size();
+}
+
+
+void CreateBody(World& w, int bi) {
+    BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+    Rigidbody* rb = b.rb;
+    b.mass = rb->mass;
+    b.drag = rb->drag;
+    b.angularDrag = rb->angularDrag;
+    b.useGravity = rb->useGravity;
+    b.constraints = rb->constraints;
+    BuildShape(w, b);
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(b.mass, 1e-6f), nullptr, b.usedShape, btVector3(0, 0, 0));
+    info.m_startWorldTransform = Pose(b.tr->position(), b.tr->rotation());
+    info.m_linearSleepingThreshold = S().sleepLinear;
+    info.m_angularSleepingThreshold = S().sleepAngular;
+    b.bt = std::make_unique<btRigidBody>(info);
+    if (gyroOff) b.bt->setFlags(0);
+    ApplyMass(w, b);
+    ApplyDamping(b);
+    AddToBullet(w, b);
+    b.bt->setLinearVelocity(Bt(rb->velocity_));
+    b.bt->setAngularVelocity(Bt(rb->angularVelocity_));
+    ApplyFactors(b);
+    if (rb->pendingForce_ != Vector3{}) b.bt->applyCentralForce(Bt(rb->pendingForce_));
+    if (rb->pendingTorque_ != Vector3{}) b.bt->applyTorque(Bt(rb->pendingTorque_));
+    rb->pendingForce_ = rb->pendingTorque_ = Vector3{};
+    if (rb->sleepRequested_) {
+        b.bt->setLinearVelocity(btVector3(0, 0, 0));
+        b.bt->setAngularVelocity(btVector3(0, 0, 0));
+        b.bt->setActivationState(ISLAND_SLEEPING);
+        rb->sleepRequested_ = false;
+    }
+    b.seenVersion = b.tr->version();
+    b.awakeLastStep = b.bt->isActive();
+    b.btLayer = b.layer;
+}
+
+void DropBullet(World& w, BodyRec& b, bool keepVelocity) {
+    if (!b.bt) return;
+    if (keepVelocity) {
+        b.rb->velocity_ = V(b.bt->getLinearVelocity());
+        b.rb->angularVelocity_ = V(b.bt->getAngularVelocity());
+    }
+    if (w.dynamics) {
+        w.dynamics->removeRigidBody(b.bt.get());
+        WakeAround(w, b.bt.get());
+    }
+    b.bt.reset();
+    b.compound.reset();
+    b.usedShape = nullptr;
+    b.shapeDirty = true;
+}
+
+void SyncBodies(World& w, bool matrixChanged, bool gravityChanged) {
+    float dt = Time::fixedDeltaTime();
+    for (std::size_t bi = 0; bi < w.bodies.size(); ++bi) {
+        BodyRec& b = w.bodies[bi];
+        if (!b.rb) continue;
+        Rigidbody* rb = b.rb;
+        b.layer = b.go->layer();
+        bool dynamic = !rb->isKinematic;
+        if (dynamic != b.dynamic) {
+            b.dynamic = dynamic;
+            if (!dynamic) DropBullet(w, b, true);
+            b.shapeDirty = true;
+        }
+        if (!dynamic) continue;
+        if (!b.bt) {
+            CreateBody(w, static_cast<int>(bi));
+        } else {
+            if (ShapeStale(w, b)) BuildShape(w, b);
+            if (matrixChanged || b.layer != b.btLayer) {
+                w.dynamics->removeRigidBody(b.bt.get());
+                AddToBullet(w, b);
+                b.bt->activate(true);
+            }
+            if (rb->mass != b.mass) {
+                b.mass = rb->mass;
+                ApplyMass(w, b);
+                b.bt->activate(true);
+            }
+            if (rb->useGravity != b.useGravity || gravityChanged) {
+                b.useGravity = rb->useGravity;
+                ApplyGravity(b);
+                b.bt->activate(true);
+            }
+            if (rb->drag != b.drag || rb->angularDrag != b.angularDrag) {
+                b.drag = rb->drag;
+                b.angularDrag = rb->angularDrag;
+                ApplyDamping(b);
+            }
+            if (rb->constraints != b.constraints) {
+                b.constraints = rb->constraints;
+                ApplyFactors(b);
+                b.bt->activate(true);
+            }
+            if (b.tr->version() != b.seenVersion) {  // moved by game code: teleport
+                btTransform t = Pose(b.tr->position(), b.tr->rotation());
+                b.bt->setWorldTransform(t);
+                b.bt->setInterpolationWorldTransform(t);
+                b.bt->activate(true);
+                b.seenVersion = b.tr->version();
+            }
+        }
+        // Bounds of the solid members, grown by one step of motion.
+        bool any = false;
+        Bounds fat{};
+        for (int ci : b.shapeMembers) {
+            const Bounds& a = w.colliders[static_cast<std::size_t>(ci)].ws.aabb;
+            if (!any) fat = a;
+            else {
+                fat.Encapsulate(a.min());
+                fat.Encapsulate(a.max());
+            }
+            any = true;
+        }
+        if (any) {
+            float reach = std::max({fat.extents.x, fat.extents.y, fat.extents.z});
+            float motion = b.bt->isActive() ? (b.bt->getLinearVelocity().length() +
+                                               b.bt->getAngularVelocity().length() * reach) * dt * 2.0f
+                                            : 0.0f;
+            float grow = kNearMargin + motion;
+            fat.extents += Vector3{grow, grow, grow};
+        }
+        b.fat = fat;
+    }
+}
+
+// ---- proximity: which solid colliders without a dynamic body Bullet needs ----------------------
+
+// Colliders found near a body this step that have no Bullet object yet.
+std::vector<int>& Joining() {
+    static std::vector<int> v;
+    return v;
+}
+
+struct NearItem {
+    float min, max;
+    int index;
+};
+
+void MarkNear(World& w) {
+    static std::vector<int> bodiesA, collidersB;
+    static std::vector<NearItem> a, b;
+    Joining().clear();
+    bodiesA.clear();
+    collidersB.clear();
+    unsigned layers = 0;
+    Bounds all{};
+    for (std::size_t bi = 0; bi < w.bodies.size(); ++bi) {
+        const BodyRec& body = w.bodies[bi];
+        if (!body.bt || !body.solid) continue;
+        if (bodiesA.empty()) all = body.fat;
+        else {
+            all.Encapsulate(body.fat.min());
+            all.Encapsulate(body.fat.max());
+        }
+        bodiesA.push_back(static_cast<int>(bi));
+        layers |= S().collide[body.layer];
+    }
+    if (bodiesA.empty()) return;
+    for (std::size_t ci = 0; ci < w.colliders.size(); ++ci) {
+        const ColliderRec& r = w.colliders[ci];
+        if (!r.c || !(layers >> r.layer & 1u) || !StaticRole(w, r) || !r.ws.aabb.Intersects(all)) continue;
+        collidersB.push_back(static_cast<int>(ci));
+    }
+    if (collidersB.empty()) return;
+    auto test = [&w](int bi, int ci) {
+        BodyRec& body = w.bodies[static_cast<std::size_t>(bi)];
+        ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        if ((r.nearStep == w.step && body.nearStep == w.step) || !S().Collide(body.layer, r.layer) ||
+            !body.fat.Intersects(r.ws.aabb))
+            return;
+        if (r.nearStep != w.step && !r.object) Joining().push_back(ci);
+        r.nearStep = w.step;
+        body.nearStep = w.step;
+    };
+    if (bodiesA.size() * collidersB.size() <= 4096) {
+        for (int ci : collidersB)
+            for (int bi : bodiesA) test(bi, ci);
+        return;
+    }
+    // Sweep along the longest side of the bodies' joint bounds.
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (all.extents[k] > all.extents[axis]) axis = k;
+    a.clear();
+    b.clear();
+    for (int bi : bodiesA) {
+        const Bounds& f = w.bodies[static_cast<std::size_t>(bi)].fat;
+        a.push_back({f.center[axis] - f.extents[axis], f.center[axis] + f.extents[axis], bi});
+    }
+    for (int ci : collidersB) {
+        const Bounds& f = w.colliders[static_cast<std::size_t>(ci)].ws.aabb;
+        b.push_back({f.center[axis] - f.extents[axis], f.center[axis] + f.extents[axis], ci});
+    }
+    auto less = [](const NearItem& x, const NearItem& y) { return x.min < y.min || (x.min == y.min && x.index < y.index); };
+    std::sort(a.begin(), a.end(), less);
+    std::sort(b.begin(), b.end(), less);
+    std::size_t j = 0;
+    for (const NearItem& x : a) {
+        while (j < b.size() && b[j].min < x.min) ++j;
+        for (std::size_t k = j; k < b.size() && b[k].min <= x.max; ++k) test(x.index, b[k].index);
+    }
+    j = 0;
+    for (const NearItem& y : b) {
+        while (j < a.size() && a[j].min <= y.min) ++j;
+        for (std::size_t k = j; k < a.size() && a[k].min <= y.max; ++k) test(a[k].index, y.index);
+    }
+}
+
+void SyncStandalone(World& w, bool matrixChanged) {
+    // Leave: no longer a solid collider without a dynamic body, or no body near for a while.
+    for (std::size_t i = 0; i < w.standalone.size();) {
+        int ci = w.standalone[i];
+        const ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        if (!StaticRole(w, r) || r.nearStep < w.step - kLinger) {
+            RemoveStandalone(w, ci, true);
+            continue;
+        }
+        ++i;
+    }
+    // Stay: follow shape, layer and placement.
+    for (std::size_t i = 0; i < w.standalone.size(); ++i) {
+        int ci = w.standalone[i];
+        ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        bool reshaped = EnsureShape(w, r);
+        if (reshaped || matrixChanged || r.layer != r.objectLayer) {
+            w.dynamics->removeRigidBody(r.object.get());
+            if (reshaped) r.object->setCollisionShape(r.shape.get());
+            r.object->setUserIndex(r.layer);
+            r.objectLayer = r.layer;
+            w.dynamics->addRigidBody(r.object.get());
+            r.object->activate(true);
+        }
+        std::uint32_t v = r.tr->version();
+        if (v != r.objectVersion) {
+            r.object->setWorldTransform(Pose(r.ws.center, r.tr->rotation()));
+            r.object->activate(true);
+            r.objectVersion = v;
+        }
+    }
+    // Join: near a body now, in the order the colliders joined the world.
+    std::vector<int>& joining = Joining();
+    std::sort(joining.begin(), joining.end(), [&w](int x, int y) {
+        return w.colliders[static_cast<std::size_t>(x)].seq < w.colliders[static_cast<std::size_t>(y)].seq;
+    });
+    for (int ci : joining) AddStandalone(w, ci);
+}
+
+void WriteBack(World& w) {
+    int awake = 0;
+    for (BodyRec& b : w.bodies) {
+        if (!b.bt) continue;
+        bool active = b.bt->isActive();
+        if (active || b.awakeLastStep) {
+            const btTransform& t = b.bt->getWorldTransform();
+            b.tr->SetPositionAndRotation(V(t.getOrigin()), Q(t.getRotation()));
+            b.seenVersion = b.tr->version();
+        }
+        b.awakeLastStep = active;
+        awake += active ? 1 : 0;
+    }
+    w.stats.awakeBodies = awake;
+}
+
+void EnsureBullet(World& w) {
+    if (w.dynamics) return;
+    w.config = std::make_unique<btDefaultCollisionConfiguration>();
+    w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
+    w.broadphase = std::make_unique<btDbvtBroadphase>();
+    w.broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&w.filter);
+    w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    w.dynamics = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(),
+                                                           w.config.get());
+    w.dynamics->setForceUpdateAllAabbs(false);  // we activate what moved
+    if (getenv("MINT_ITER")) w.dynamics->getSolverInfo().m_numIterations = atoi(getenv("MINT_ITER"));
+    if (getenv("MINT_DEFER")) w.broadphase->m_deferedcollide = true;
+    if (getenv("MINT_MARGIN")) gDbvtMargin = atof(getenv("MINT_MARGIN"));
+    if (getenv("MINT_GYRO")) gyroOff = true;
+    if (getenv("MINT_PRED")) w.broadphase->m_prediction = atof(getenv("MINT_PRED"));
+    w.dynamics->setGravity(Bt(S().gravity));
+    w.matrixSeen = S().matrixVersion;
+    w.gravitySeen = S().gravityVersion;
+}
+
+void DestroyBullet(World& w) {
+    for (int ci : w.standalone) {
+        ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        if (w.dynamics && r.object) w.dynamics->removeRigidBody(r.object.get());
+        r.object.reset();
+        r.standaloneSlot = -1;
+    }
+    w.standalone.clear();
+    for (BodyRec& b : w.bodies) {
+        if (w.dynamics && b.bt) w.dynamics->removeRigidBody(b.bt.get());
+        b.bt.reset();
+        b.compound.reset();
+    }
+    w.dynamics.reset();
+    w.solver.reset();
+    w.broadphase.reset();
+    w.dispatcher.reset();
+    w.config.reset();
+}
+
+[[maybe_unused]] const bool kHooked = (engine::AddHook(engine::Phase::Physics, [] { Step(); }),
+                      engine::AddHook(engine::Phase::Reset, [] { ResetAll(); }), true);
+
+}  // namespace
+
+// ---- registration ----------------------------------------------------------------------------
+
+void AddCollider(Collider* c) {
+    World& w = Wd();
+    if (c->handle_.index >= 0 || !c->gameObject()) return;
+    int ci;
+    if (!w.freeColliders.empty()) {
+        ci = w.freeColliders.back();
+        w.freeColliders.pop_back();
+    } else {
+        ci = static_cast<int>(w.colliders.size());
+        w.colliders.emplace_back();
+    }
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    bool listed = r.inOrder;
+    r = ColliderRec{};
+    r.inOrder = listed;
+    r.c = c;
+    r.go = c->gameObject();
+    r.tr = r.go->transform();
+    r.seq = w.nextSeq++;
+    r.slot = c->GetInstanceID();
+    r.gen = c->generation();
+    r.layer = r.go->layer();
+    r.trigger = c->isTrigger;
+    r.local = Describe(c, nullptr);
+    Place(r, true);
+    r.chain = ChainOf(r.tr);
+    r.chainVersion = r.tr->version();
+    c->handle_.index = ci;
+    Attach(w, ci, FindBody(r.tr));
+    if (!r.inOrder) {
+        w.order.push_back(ci);
+        w.colliders[static_cast<std::size_t>(ci)].inOrder = true;
+    }
+}
+
+void RemoveCollider(Collider* c, bool notify) {
+    World& w = Wd();
+    int ci = c->handle_.index;
+    if (ci < 0) return;
+    c->handle_.index = -1;
+    RemoveStandalone(w, ci, true);
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    if (r.body >= 0) {
+        BodyRec& b = w.bodies[static_cast<std::size_t>(r.body)];
+        if (b.bt) b.bt->activate(true);
+        Attach(w, ci, -1);
+    }
+    std::vector<Pair> exits;
+    DropPairsOf(w, ci, exits);
+    // The shape may still be part of a body's compound until that body's next sync.
+    if (r.shape) w.graveyard.push_back(std::move(r.shape));
+    ColliderRec& rr = w.colliders[static_cast<std::size_t>(ci)];
+    bool listed = rr.inOrder;
+    rr = ColliderRec{};
+    rr.inOrder = listed;
+    w.freeColliders.push_back(ci);
+    if (notify && !exits.empty()) SendExits(exits);
+}
+
+void AddBody(Rigidbody* rb) {
+    World& w = Wd();
+    if (rb->handle_.index >= 0 || !rb->gameObject()) return;
+    int bi;
+    if (!w.freeBodies.empty()) {
+        bi = w.freeBodies.back();
+        w.freeBodies.pop_back();
+    } else {
+        bi = static_cast<int>(w.bodies.size());
+        w.bodies.emplace_back();
+    }
+    BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+    b = BodyRec{};
+    b.rb = rb;
+    b.go = rb->gameObject();
+    b.tr = b.go->transform();
+    b.seq = w.nextSeq++;
+    b.slot = rb->GetInstanceID();
+    b.gen = rb->generation();
+    b.dynamic = !rb->isKinematic;
+    b.layer = b.go->layer();
+    rb->handle_.index = bi;
+    // Colliders below that now move with this body.
+    std::vector<Transform*> stack{b.tr};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        for (const auto& comp : t->gameObject()->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                if (c->handle_.index >= 0) Attach(w, c->handle_.index, FindBody(t));
+        for (Transform* child : t->children()) stack.push_back(child);
+    }
+}
+
+void RemoveBody(Rigidbody* rb) {
+    World& w = Wd();
+    int bi = rb->handle_.index;
+    if (bi < 0) return;
+    rb->handle_.index = -1;
+    BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+    DropBullet(w, b, true);
+    std::vector<int> members = b.colliders;
+    for (int ci : members) Attach(w, ci, -1);
+    w.bodies[static_cast<std::size_t>(bi)] = BodyRec{};
+    w.freeBodies.push_back(bi);
+    for (int ci : members) {
+        ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+        Attach(w, ci, FindBody(r.tr));
+    }
+}
+
+void ApplySleepSettings() {
+    for (BodyRec& b : Wd().bodies)
+        if (b.bt) b.bt->setSleepingThresholds(S().sleepLinear, S().sleepAngular);
+}
+
+btRigidBody* BulletBody(const Rigidbody* rb) {
+    int bi = rb->handle_.index;
+    return bi >= 0 ? Wd().bodies[static_cast<std::size_t>(bi)].bt.get() : nullptr;
+}
+
+bool BodyIsKinematic(const Rigidbody* rb) { return rb->isKinematic; }
+
+void SyncShapes() {
+    World& w = Wd();
+    for (std::size_t ci = 0; ci < w.colliders.size(); ++ci)
+        if (w.colliders[ci].c) SyncCollider(w, static_cast<int>(ci), false);
+}
+
+// ---- the step --------------------------------------------------------------------------------
+
+void Step() {
+    using Clock = std::chrono::steady_clock;
+    World& w = Wd();
+    auto t0 = Clock::now();
+    EnsureBullet(w);
+    ++w.step;
+    w.stats.placedThisStep = 0;
+    gDeactivationTime = S().sleepSeconds;
+    bool matrixChanged = w.matrixSeen != S().matrixVersion;
+    bool gravityChanged = w.gravitySeen != S().gravityVersion;
+    w.matrixSeen = S().matrixVersion;
+    w.gravitySeen = S().gravityVersion;
+    if (gravityChanged) w.dynamics->setGravity(Bt(S().gravity));
+
+    for (std::size_t ci = 0; ci < w.colliders.size(); ++ci)
+        if (w.colliders[ci].c) SyncCollider(w, static_cast<int>(ci), true);
+    SyncBodies(w, matrixChanged, gravityChanged);
+    MarkNear(w);
+    SyncStandalone(w, matrixChanged);
+    ApplyContinuous(w);
+    w.graveyard.clear();
+    auto t1 = Clock::now();
+
+    float dt = Time::fixedDeltaTime();
+    if (dt > 0) w.dynamics->stepSimulation(dt, 0, dt);
+    auto t2 = Clock::now();
+
+    WriteBack(w);
+    for (ColliderRec& r : w.colliders)
+        if (r.c) SyncPlacement(r);
+    DetectTriggers(w);
+    auto t3 = Clock::now();
+
+    Stats& st = w.stats;
+    st.colliders = static_cast<int>(w.colliders.size() - w.freeColliders.size());
+    st.bodies = static_cast<int>(w.bodies.size() - w.freeBodies.size());
+    st.bulletObjects = w.dynamics->getNumCollisionObjects();
+    st.syncMs = Ms(t0, t1);
+    st.bulletMs = Ms(t1, t2);
+    st.triggerMs = Ms(t2, t3);
+    st.totalMs = Ms(t0, t3);
+}
+
+void ResetAll() {
+    World& w = Wd();
+    DestroyBullet(w);
+    for (ColliderRec& r : w.colliders)
+        if (r.c && Object::IsAlive(r.slot, r.gen)) r.c->handle_.index = -1;
+    for (BodyRec& b : w.bodies)
+        if (b.rb && Object::IsAlive(b.slot, b.gen)) b.rb->handle_.index = -1;
+    w.colliders.clear();
+    w.freeColliders.clear();
+    w.bodies.clear();
+    w.freeBodies.clear();
+    w.graveyard.clear();
+    w.order.clear();
+    w.pairs.clear();
+    w.axis = 2;
+    w.nextSeq = 1;
+    w.step = 0;
+    w.stats = Stats{};
+    S().Reset();
+}
+
+const Stats& LastStats() { return Wd().stats; }
+
+}  // namespace physics

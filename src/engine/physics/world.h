@@ -1,0 +1,182 @@
+// The physics world behind platform/physics.h: records of the colliders and bodies that are in
+// the world, the Bullet world for the ones that need physical contact, trigger pairs, and the
+// fixed-step entry point. Engine-private (tests and benchmarks may read the statistics).
+//
+// What goes to Bullet: every dynamic body (its solid colliders as one shape), and the solid
+// colliders without a dynamic body (static ones, kinematic bodies, colliders carried by a
+// parent) only while a dynamic body whose layer collides with theirs is near them. Everything
+// else — the belt's sheets, triggers — stays out of Bullet; trigger overlaps are found by our
+// own sort-and-sweep over the colliders' world bounds after each step.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/shapes.h"
+#include "platform/physics.h"
+
+namespace physics {
+
+struct ColliderRec {
+    Collider* c = nullptr;  // null: free slot
+    GameObject* go = nullptr;
+    Transform* tr = nullptr;
+    std::uint32_t seq = 0;  // order of joining the world; never reused
+    std::uint32_t slot = 0, gen = 0;
+
+    LocalShape local;
+    std::uint32_t placedVersion = 0;  // transform version `ws` was placed at
+    bool placed = false;
+    WorldShape ws;
+    Matrix4x4 placedWith;    // the world matrix `ws` was placed with
+    Vector3 scale{1, 1, 1};  // lengths of the world matrix axes
+    int layer = 0;
+    bool trigger = false;
+
+    int body = -1;             // attached body record, -1 none
+    std::uint64_t chain = 0;   // ancestors when `body` was looked up
+    bool inOrder = false;      // listed in the trigger sweep order
+
+    // Bullet, for a solid collider without a dynamic body.
+    std::unique_ptr<btCollisionShape> shape;  // sized in world units; also a body's shape part
+    Vector3 shapeDims{-1, -1, -1};
+    ShapeKind shapeKind = ShapeKind::Box;
+    int shapeDirection = -1;
+    std::unique_ptr<btRigidBody> object;  // standalone, kinematic flagged
+    int objectLayer = -1;
+    std::uint32_t objectVersion = 0;  // transform version of the Bullet pose
+    std::int64_t nearStep = -1000000;
+    int standaloneSlot = -1;  // index in World::standalone
+
+    std::uint32_t chainVersion = 0;  // transform version `chain` was checked at
+    int pairs = 0;  // live trigger pairs that name this collider
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;  // null: free slot
+    GameObject* go = nullptr;
+    Transform* tr = nullptr;
+    std::uint32_t seq = 0;
+    std::uint32_t slot = 0, gen = 0;
+    std::vector<int> colliders;  // attached collider records, by seq
+
+    bool dynamic = false;  // not kinematic (as of the last sync)
+    int layer = 0;
+    std::unique_ptr<btRigidBody> bt;  // made while dynamic
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* usedShape = nullptr;
+    bool solid = false;               // has a contact shape
+    bool shapeDirty = true;
+    std::vector<int> shapeMembers;    // collider records in the shape, as built
+    std::vector<const btCollisionShape*> memberShapes;
+    std::vector<Vector3> memberPos;   // their placement relative to the body, as built
+    std::vector<Quaternion> memberRot;
+    std::uint32_t seenVersion = 0;    // transform version after our last write
+    bool awakeLastStep = false;
+    int btLayer = -1;
+
+    float mass = -1, drag = -1, angularDrag = -1;
+    bool useGravity = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    Bounds fat{};  // solid members' bounds grown by the motion of one step
+    float thin = 0;                 // smallest half extent of the shape (continuous collision)
+    std::int64_t nearStep = -1000000;  // last step a collider without a dynamic body was near
+};
+
+struct Pair {
+    std::uint64_t key = 0;  // seq of the earlier collider << 32 | seq of the later one
+    int a = -1, b = -1;     // collider records (a joined first)
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    std::uint8_t entered = 0;  // 1: a's object got Enter, 2: b's object got Enter
+    bool dead = false;
+};
+
+struct Stats {
+    int colliders = 0, bodies = 0, bulletObjects = 0, awakeBodies = 0, triggerPairs = 0;
+    int placedThisStep = 0, sweepCandidates = 0;
+    double syncMs = 0, bulletMs = 0, triggerMs = 0, totalMs = 0;
+};
+
+// Layer matrix and settings (kept while the world is rebuilt, reset with the engine's Reset).
+struct Settings {
+    std::uint32_t collide[32];
+    std::uint32_t matrixVersion = 0;
+    Vector3 gravity{0, -9.81f, 0};
+    std::uint32_t gravityVersion = 0;
+    bool queriesHitTriggers = true;
+    float sleepLinear = 0.1f, sleepAngular = 0.2f, sleepSeconds = 0.5f;
+    Settings() { Reset(); }
+    void Reset();
+    bool Collide(int a, int b) const { return (collide[a] >> b & 1u) != 0; }
+};
+Settings& S();
+
+// Layers of a Bullet object: user index = layer, user index 2 = these flags.
+constexpr int kFlagDynamic = 1, kFlagSolid = 2;
+
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct World {
+    std::vector<ColliderRec> colliders;
+    std::vector<int> freeColliders;
+    std::vector<BodyRec> bodies;
+    std::vector<int> freeBodies;
+    std::uint32_t nextSeq = 1;
+    std::int64_t step = 0;
+    std::vector<int> standalone;  // collider records with a Bullet object of their own
+
+    // Bullet (made at the first step).
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    LayerFilter filter;
+    btEmptyShape empty;
+    std::uint32_t matrixSeen = 0, gravitySeen = 0;
+    // Shapes replaced during a sync, freed once nothing refers to them.
+    std::vector<std::unique_ptr<btCollisionShape>> graveyard;
+
+    // Trigger sweep: collider records in the order of their bounds along `axis` last step.
+    std::vector<int> order;
+    int axis = 2;
+    std::vector<Pair> pairs;  // by key
+
+    Stats stats;
+};
+World& Wd();
+
+// Registration (from the components' OnEnable / OnDisable).
+void AddCollider(Collider* c);
+// `notify`: send the exits of its trigger pairs (not from destructors).
+void RemoveCollider(Collider* c, bool notify = true);
+void AddBody(Rigidbody* rb);
+void RemoveBody(Rigidbody* rb);
+void ApplySleepSettings();
+
+// Live access for the components.
+btRigidBody* BulletBody(const Rigidbody* rb);
+bool BodyIsKinematic(const Rigidbody* rb);
+
+// Brings every collider's world shape, layer and trigger flag up to date (queries call it).
+void SyncShapes();
+
+// Trigger pairs (triggers.cpp): detection and callbacks after a step; a leaving collider's
+// pairs are dropped and their exits returned for sending.
+void DetectTriggers(World& w);
+void DropPairsOf(World& w, int rec, std::vector<Pair>& exits);
+void SendExits(const std::vector<Pair>& exits);
+
+// One fixed step: sync, Bullet step, write-back, trigger callbacks. The Physics hook.
+void Step();
+// Drops everything (the Reset hook).
+void ResetAll();
+
+const Stats& LastStats();
+
+}  // namespace physics

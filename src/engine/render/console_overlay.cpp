@@ -1,0 +1,198 @@
+// Console overlay state (input line, history, scrollback) and its drawing with the built-in
+// quad font of stb_easy_font.
+#include "engine/render/console_overlay.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/console/commands.h"
+#include "engine/render/renderer.h"
+#include "platform/ui.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_easy_font.h>
+#pragma GCC diagnostic pop
+
+namespace engine::overlay {
+
+namespace {
+constexpr std::size_t kMaxScrollback = 500;
+
+struct State {
+    bool visible = false;
+    std::string input;
+    std::vector<std::string> scrollback{"mintline console: type 'help'; F1 closes"};
+    std::vector<std::string> history;
+    int historyPos = 0;   // == history.size(): editing a new line
+    int scroll = 0;       // lines scrolled back from the newest
+    int lineNumber = 0;
+    console::Interpreter* interpreter = nullptr;
+    bool hooked = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+console::Interpreter& Interp() {
+    State& s = S();
+    if (!s.interpreter) s.interpreter = new console::Interpreter(console::MakeInterpreter());
+    return *s.interpreter;
+}
+
+void Hook() {
+    State& s = S();
+    if (s.hooked) return;
+    s.hooked = true;
+    render::SetOverlaySource([](int w, int h, std::vector<UIVertex>& out) {
+        if (S().visible) BuildVertices(w, h, out);
+    });
+}
+
+void Push(std::string line) {
+    State& s = S();
+    // Long results split on their newlines.
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = line.find('\n', start);
+        s.scrollback.push_back(line.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    if (s.scrollback.size() > kMaxScrollback)
+        s.scrollback.erase(s.scrollback.begin(), s.scrollback.begin() + static_cast<long>(s.scrollback.size() - kMaxScrollback));
+}
+
+void EraseLastCodepoint(std::string& s) {
+    if (s.empty()) return;
+    std::size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    s.erase(i);
+}
+
+// stb_easy_font draws ASCII only; anything else shows as '?'.
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
+        else if (c == '\t') out += "    ";
+        else if ((c & 0xC0) == 0xC0) out += '?';
+    }
+    return out;
+}
+
+void Rect(std::vector<UIVertex>& out, float x0, float y0, float x1, float y1, Color32 c) {
+    auto V = [&](float x, float y) {
+        UIVertex v;
+        v.position = {x, y, 0};
+        v.color = c;
+        v.uv0 = {0.5f, 0.5f};
+        out.push_back(v);
+    };
+    V(x0, y0), V(x0, y1), V(x1, y1), V(x0, y0), V(x1, y1), V(x1, y0);
+}
+
+// One line of text with its top-left corner at (x, top) in bottom-up screen pixels.
+void Text(std::vector<UIVertex>& out, const std::string& text, float x, float top, float scale, Color32 c,
+          int screenH) {
+    if (text.empty()) return;
+    static std::vector<char> buffer;
+    buffer.resize(text.size() * 300 + 64);
+    std::string copy = text;
+    unsigned char col[4] = {c.r, c.g, c.b, c.a};
+    int quads = stb_easy_font_print(0, 0, copy.data(), col, buffer.data(), static_cast<int>(buffer.size()));
+    struct V { float x, y, z; unsigned char c[4]; };
+    const V* v = reinterpret_cast<const V*>(buffer.data());
+    (void)screenH;
+    for (int q = 0; q < quads; ++q) {
+        const V* k = v + q * 4;
+        float x0 = x + k[0].x * scale, x1 = x + k[2].x * scale;
+        float y0 = top - k[0].y * scale, y1 = top - k[2].y * scale;
+        Rect(out, x0, std::min(y0, y1), x1, std::max(y0, y1), c);
+    }
+}
+}  // namespace
+
+bool Visible() { return S().visible; }
+void SetVisible(bool visible) {
+    Hook();
+    S().visible = visible;
+}
+void Toggle() { SetVisible(!S().visible); }
+const std::string& InputLine() { return S().input; }
+const std::vector<std::string>& Scrollback() { return S().scrollback; }
+
+void Submit(const std::string& line) {
+    State& s = S();
+    Push("> " + line);
+    if (!line.empty() && (s.history.empty() || s.history.back() != line)) s.history.push_back(line);
+    s.historyPos = static_cast<int>(s.history.size());
+    s.scroll = 0;
+    std::string result = Interp().Execute(line, ++s.lineNumber);
+    Interp().ResetStatus();
+    if (!result.empty()) Push(result);
+}
+
+bool OnKey(KeyCode key) {
+    State& s = S();
+    if (!s.visible) return false;
+    switch (key) {
+        case KeyCode::Return: {
+            std::string line = s.input;
+            s.input.clear();
+            Submit(line);
+            break;
+        }
+        case KeyCode::Backspace: EraseLastCodepoint(s.input); break;
+        case KeyCode::Up:
+            if (s.historyPos > 0) s.input = s.history[static_cast<std::size_t>(--s.historyPos)];
+            break;
+        case KeyCode::Down:
+            if (s.historyPos < static_cast<int>(s.history.size())) ++s.historyPos;
+            s.input = s.historyPos < static_cast<int>(s.history.size()) ? s.history[static_cast<std::size_t>(s.historyPos)]
+                                                                        : std::string();
+            break;
+        case KeyCode::PageUp: s.scroll = std::min(s.scroll + 10, static_cast<int>(s.scrollback.size()) - 1); break;
+        case KeyCode::PageDown: s.scroll = std::max(s.scroll - 10, 0); break;
+        case KeyCode::Escape: s.visible = false; break;
+        default: break;
+    }
+    return true;
+}
+
+void OnText(const std::string& utf8) {
+    State& s = S();
+    if (!s.visible) return;
+    for (char c : utf8)
+        if (c != '\n' && c != '\r') s.input += c;
+}
+
+void BuildVertices(int width, int height, std::vector<UIVertex>& out) {
+    State& s = S();
+    float scale = std::max(1.0f, std::round(static_cast<float>(std::min(width, height)) / 360.0f));
+    float lineH = 12.0f * scale;
+    float panelH = std::floor(static_cast<float>(height) * 0.45f);
+    float top = static_cast<float>(height);
+    float bottom = top - panelH;
+    Rect(out, 0, bottom, static_cast<float>(width), top, Color32{8, 10, 16, 215});
+    Rect(out, 0, bottom, static_cast<float>(width), bottom + 2 * scale, Color32{90, 200, 120, 255});
+    float margin = 4 * scale;
+    // Input line at the bottom of the panel, scrollback above it, newest lowest.
+    float inputTop = bottom + margin + lineH;
+    Text(out, "> " + Printable(s.input) + "_", margin, inputTop, scale, Color32{150, 255, 170, 255}, height);
+    int rows = static_cast<int>((panelH - 2 * margin - lineH) / lineH);
+    int last = static_cast<int>(s.scrollback.size()) - 1 - s.scroll;
+    for (int r = 0; r < rows && last - r >= 0; ++r) {
+        const std::string& line = s.scrollback[static_cast<std::size_t>(last - r)];
+        Color32 c = line.rfind("ERROR", 0) == 0 || line.rfind("FAIL", 0) == 0 ? Color32{255, 120, 110, 255}
+                    : line.rfind("> ", 0) == 0                               ? Color32{170, 190, 220, 255}
+                                                                             : Color32{235, 235, 235, 255};
+        Text(out, Printable(line), margin, inputTop + lineH * static_cast<float>(r + 1), scale, c, height);
+    }
+}
+
+}  // namespace engine::overlay

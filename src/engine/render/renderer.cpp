@@ -1,0 +1,1028 @@
+// The frame's drawing: GPU caches of meshes and textures, the instanced mesh pass, the
+// transparent pass (meshes and sprites back to front), the render-scale blit, the interface and
+// the overlay.
+#include "engine/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/render/context.h"
+#include "engine/render/shaders.h"
+#include "engine/render/views.h"
+#include "engine/world_internal.h"
+#include "platform/application.h"
+#include "platform/graphics.h"
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/ui.h"
+
+namespace engine::render {
+
+namespace {
+
+// ---- GPU caches ----------------------------------------------------------------------------------
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+
+struct Instance {
+    float model[16];
+    float color[4];
+    float params[4];
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    const Mesh* mesh = nullptr;
+    std::uint32_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    Vector3 centre{};   // bounding sphere in mesh units, for culling
+    float radius = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<Texture> owner;
+    const Texture* texture = nullptr;
+    std::uint32_t version = 0;
+    int width = 0, height = 0;
+    FilterMode filter = FilterMode::Bilinear;
+    GLuint tex = 0, fbo = 0, depth = 0;
+    bool renderTarget = false;
+};
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
+struct Gpu {
+    bool ready = false;
+    GLuint meshProgram = 0, quadProgram = 0;
+    GLint meshViewProj = -1, meshTexture = -1, meshLit = -1, meshLightDir = -1, meshLightColor = -1, meshAmbient = -1;
+    GLint quadMatrix = -1, quadTexture = -1;
+    GLuint instanceVbo = 0;
+    GLsizeiptr instanceCapacity = 0;
+    GLuint quadVao = 0, quadVbo = 0;
+    GLsizeiptr quadCapacity = 0;
+    GLuint white = 0;
+    std::vector<GpuMesh> meshes;
+    std::vector<std::uint32_t> freeMeshes;
+    std::vector<GpuTexture> textures;
+    std::vector<std::uint32_t> freeTextures;
+    Target scaled;   // the screen cameras' pass below full resolution
+    Target capture;  // readbacks
+    long long frames = 0;
+};
+
+Gpu& G() {
+    static Gpu g;
+    return g;
+}
+
+LightSettings gLight;
+FrameStats gStats;
+std::function<void(int, int, std::vector<UIVertex>&)> gOverlay;
+
+GLuint Compile(GLenum kind, const char* header, const char* body, std::string* errors) {
+    GLuint s = glCreateShader(kind);
+    const char* parts[2] = {header, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (errors) *errors += log;
+        else Log::Error(std::string("renderer: shader does not compile: ") + log);
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* header = shaders::kDesktopHeader, std::string* errors = nullptr) {
+    GLuint p = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, errors), f = Compile(GL_FRAGMENT_SHADER, header, fs, errors);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (errors) *errors += log;
+        else Log::Error(std::string("renderer: program does not link: ") + log);
+    }
+    return p;
+}
+
+void QuadAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv0)));
+}
+
+void Prepare() {
+    Gpu& g = G();
+    if (g.ready) return;
+    g.meshProgram = Link(shaders::kMeshVertex, shaders::kMeshFragment);
+    g.meshViewProj = glGetUniformLocation(g.meshProgram, "uViewProj");
+    g.meshTexture = glGetUniformLocation(g.meshProgram, "uTexture");
+    g.meshLit = glGetUniformLocation(g.meshProgram, "uLit");
+    g.meshLightDir = glGetUniformLocation(g.meshProgram, "uLightDir");
+    g.meshLightColor = glGetUniformLocation(g.meshProgram, "uLightColor");
+    g.meshAmbient = glGetUniformLocation(g.meshProgram, "uAmbient");
+    g.quadProgram = Link(shaders::kQuadVertex, shaders::kQuadFragment);
+    g.quadMatrix = glGetUniformLocation(g.quadProgram, "uMatrix");
+    g.quadTexture = glGetUniformLocation(g.quadProgram, "uTexture");
+    glGenBuffers(1, &g.instanceVbo);
+    glGenVertexArrays(1, &g.quadVao);
+    glGenBuffers(1, &g.quadVbo);
+    glBindVertexArray(g.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
+    QuadAttributes();
+    glBindVertexArray(0);
+    glGenTextures(1, &g.white);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    const std::uint8_t px[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.ready = true;
+}
+
+void ReleaseTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+}
+
+void EnsureTarget(Target& t, int w, int h) {
+    if (t.fbo && t.width == w && t.height == h) return;
+    ReleaseTarget(t);
+    t.width = w;
+    t.height = h;
+    glGenFramebuffers(1, &t.fbo);
+    glGenRenderbuffers(1, &t.color);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("renderer: incomplete framebuffer " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+void UploadMesh(GpuMesh& m, const Mesh& mesh) {
+    std::vector<MeshVertex> verts(mesh.vertices.size());
+    for (std::size_t i = 0; i < verts.size(); ++i) {
+        MeshVertex& v = verts[i];
+        const Vector3& p = mesh.vertices[i];
+        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+        Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3{0, 1, 0};
+        v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;
+        Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
+        v.uv[0] = uv.x, v.uv[1] = uv.y;
+        Color32 c = i < mesh.colors.size() ? Color32::From(mesh.colors[i]) : Color32{};
+        v.color[0] = c.r, v.color[1] = c.g, v.color[2] = c.b, v.color[3] = c.a;
+    }
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    // Instance attributes come from the shared instance buffer; pointers are set per batch.
+    glBindBuffer(GL_ARRAY_BUFFER, G().instanceVbo);
+    for (GLuint a = 4; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    m.version = mesh.version;
+    Bounds b = mesh.bounds();
+    m.centre = b.center;
+    m.radius = b.extents.magnitude();
+}
+
+GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    Gpu& g = G();
+    std::uint32_t h = mesh->gpuHandle;
+    GpuMesh* slot = nullptr;
+    if (h > 0 && h <= g.meshes.size()) {
+        GpuMesh& s = g.meshes[h - 1];
+        if (s.mesh == mesh.get() && s.owner.lock() == mesh) slot = &s;
+    }
+    if (!slot) {
+        if (!g.freeMeshes.empty()) {
+            h = g.freeMeshes.back();
+            g.freeMeshes.pop_back();
+        } else {
+            g.meshes.emplace_back();
+            h = static_cast<std::uint32_t>(g.meshes.size());
+        }
+        slot = &g.meshes[h - 1];
+        slot->owner = mesh;
+        slot->mesh = mesh.get();
+        slot->version = mesh->version + 1;  // forces the upload
+        mesh->gpuHandle = h;
+    }
+    if (slot->version != mesh->version || !slot->vao) UploadMesh(*slot, *mesh);
+    return slot;
+}
+
+void ApplyFilter(FilterMode f) {
+    GLint mode = f == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GpuTexture* TextureSlot(const std::shared_ptr<Texture>& t) {
+    Gpu& g = G();
+    std::uint32_t h = t->gpuHandle;
+    if (h > 0 && h <= g.textures.size()) {
+        GpuTexture& s = g.textures[h - 1];
+        if (s.texture == t.get() && s.owner.lock() == t) return &s;
+    }
+    if (!g.freeTextures.empty()) {
+        h = g.freeTextures.back();
+        g.freeTextures.pop_back();
+    } else {
+        g.textures.emplace_back();
+        h = static_cast<std::uint32_t>(g.textures.size());
+    }
+    GpuTexture& s = g.textures[h - 1];
+    s = GpuTexture{};
+    s.owner = t;
+    s.texture = t.get();
+    s.version = t->version + 1;
+    t->gpuHandle = h;
+    return &s;
+}
+
+void ReleaseTexture(GpuTexture& s) {
+    if (s.tex) glDeleteTextures(1, &s.tex);
+    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+    if (s.depth) glDeleteRenderbuffers(1, &s.depth);
+    s.tex = s.fbo = s.depth = 0;
+}
+
+// The GL texture of a texture (uploaded when its pixels changed); render textures keep their
+// GPU content.
+GLuint TextureFor(const std::shared_ptr<Texture>& t) {
+    if (!t || t->width() <= 0 || t->height() <= 0) return G().white;
+    GpuTexture* s = TextureSlot(t);
+    auto* rt = dynamic_cast<RenderTexture*>(t.get());
+    if (rt) {
+        if (!s->tex || s->width != rt->width() || s->height != rt->height()) {
+            ReleaseTexture(*s);
+            s->renderTarget = true;
+            s->width = rt->width();
+            s->height = rt->height();
+            glGenTextures(1, &s->tex);
+            glBindTexture(GL_TEXTURE_2D, s->tex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->width, s->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         rt->pixels().size() == static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4
+                             ? rt->pixels().data()
+                             : nullptr);
+            ApplyFilter(rt->filter);
+            s->filter = rt->filter;
+            glGenFramebuffers(1, &s->fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->tex, 0);
+            if (rt->depth > 0) {
+                glGenRenderbuffers(1, &s->depth);
+                glBindRenderbuffer(GL_RENDERBUFFER, s->depth);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s->width, s->height);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s->depth);
+            }
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::Error("renderer: render texture " + rt->name + " is incomplete");
+            rt->created = true;
+            rt->gpuFramebuffer = s->fbo;
+        }
+        return s->tex;
+    }
+    if (!s->tex) glGenTextures(1, &s->tex);
+    if (s->version != t->version || s->width != t->width() || s->height != t->height()) {
+        glBindTexture(GL_TEXTURE_2D, s->tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (t->pixels().size() >= static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        ApplyFilter(t->filter);
+        s->filter = t->filter;
+        s->version = t->version;
+        s->width = t->width();
+        s->height = t->height();
+    } else if (s->filter != t->filter) {
+        glBindTexture(GL_TEXTURE_2D, s->tex);
+        ApplyFilter(t->filter);
+        s->filter = t->filter;
+    }
+    return s->tex;
+}
+
+// Frees the GPU copies of meshes and textures nobody holds any more.
+void CollectGarbage() {
+    Gpu& g = G();
+    for (std::size_t i = 0; i < g.meshes.size(); ++i) {
+        GpuMesh& m = g.meshes[i];
+        if (m.mesh && m.owner.expired()) {
+            if (m.vao) glDeleteVertexArrays(1, &m.vao);
+            if (m.vbo) glDeleteBuffers(1, &m.vbo);
+            if (m.ibo) glDeleteBuffers(1, &m.ibo);
+            m = GpuMesh{};
+            g.freeMeshes.push_back(static_cast<std::uint32_t>(i + 1));
+        }
+    }
+    for (std::size_t i = 0; i < g.textures.size(); ++i) {
+        GpuTexture& t = g.textures[i];
+        if (t.texture && t.owner.expired()) {
+            ReleaseTexture(t);
+            t = GpuTexture{};
+            g.freeTextures.push_back(static_cast<std::uint32_t>(i + 1));
+        }
+    }
+}
+
+// ---- gathering -------------------------------------------------------------------------------
+
+enum class Shading : std::uint8_t { Lit, Unlit };
+
+struct MeshItem {
+    const std::shared_ptr<Mesh>* mesh;
+    Vector3 centre;  // world bounding sphere
+    float radius = 0;
+    const std::shared_ptr<Texture>* texture;  // may point at a null texture
+    Matrix4x4 model;
+    Color color;
+    float dissolve = 0;
+    bool dissolves = false;
+    bool mirrored = false;
+    bool transparent = false;
+    Shading shading = Shading::Lit;
+    int queue = 2000;
+    int layer = 0;
+};
+
+struct SpriteItem {
+    SpriteRenderer* renderer;
+    Matrix4x4 model;
+    int layer = 0;
+};
+
+struct ParticleItem {
+    ParticleSystem* system;
+    Vector3 position;
+    int layer = 0;
+};
+
+struct Scene3D {
+    std::vector<MeshItem> meshes;
+    std::vector<SpriteItem> sprites;
+    std::vector<ParticleItem> particles;
+};
+
+float Det3(const Matrix4x4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+void Gather(Scene3D& out) {
+    out.meshes.clear();
+    out.sprites.clear();
+    out.particles.clear();
+    struct {
+        const Material* material = nullptr;
+        bool transparent = false, dissolves = false;
+        Shading shading = Shading::Lit;
+        float dissolve = 0;
+    } last;
+    for (const auto& o : W().objects) {
+        GameObject* go = o.get();
+        if (go->engine_.destroying || go->isTemplate() || !go->activeSelf()) continue;
+        MeshFilter* filter = nullptr;
+        MeshRenderer* mr = nullptr;
+        SpriteRenderer* sr = nullptr;
+        ParticleSystem* ps = nullptr;
+        for (const auto& c : go->components()) {
+            Component* comp = c.get();
+            if (!comp->enabled()) continue;
+            if (!mr) mr = dynamic_cast<MeshRenderer*>(comp);
+            if (!filter) filter = dynamic_cast<MeshFilter*>(comp);
+            if (!sr) sr = dynamic_cast<SpriteRenderer*>(comp);
+            if (!ps) ps = dynamic_cast<ParticleSystem*>(comp);
+        }
+        if (!(mr && filter) && !sr && !(ps && ps->particleCount() > 0)) continue;
+        if (!go->activeInHierarchy()) continue;
+        const Matrix4x4& model = go->transform()->localToWorldMatrix();
+        if (mr && filter && filter->mesh && !filter->mesh->indices.empty()) {
+            const std::shared_ptr<Material> mat = mr->material();
+            MeshItem it;
+            it.mesh = &filter->mesh;
+            it.model = model;
+            const GpuMesh* gm = MeshFor(filter->mesh);
+            it.centre = model.MultiplyPoint(gm->centre);
+            float sx = Vector3{model.at(0, 0), model.at(1, 0), model.at(2, 0)}.sqrMagnitude();
+            float sy = Vector3{model.at(0, 1), model.at(1, 1), model.at(2, 1)}.sqrMagnitude();
+            float sz = Vector3{model.at(0, 2), model.at(1, 2), model.at(2, 2)}.sqrMagnitude();
+            it.radius = gm->radius * std::sqrt(std::max({sx, sy, sz}));
+            it.layer = go->layer();
+            it.mirrored = Det3(model) < 0;
+            if (mat) {
+                // Objects that share a material come in runs; its settings are read once a run.
+                if (mat.get() != last.material) {
+                    last.material = mat.get();
+                    last.transparent = mat->transparent || mat->renderQueue >= 3000 || mat->shader == "Sprite" ||
+                                       mat->shader == "Particle";
+                    last.shading = mat->shader == "Lit" ? Shading::Lit : Shading::Unlit;
+                    auto d = mat->floats.find("_DissolveOffest");
+                    last.dissolves = d != mat->floats.end();
+                    last.dissolve = last.dissolves ? d->second : 0.0f;
+                }
+                it.texture = &mr->materials.front()->mainTexture;
+                it.color = mat->color;
+                it.transparent = last.transparent;
+                it.shading = last.shading;
+                it.queue = mat->renderQueue;
+                it.dissolves = last.dissolves;
+                it.dissolve = last.dissolve;
+            } else {
+                static const std::shared_ptr<Texture> none;
+                it.texture = &none;
+                it.color = {1, 0, 1, 1};  // a missing material shows magenta
+            }
+            out.meshes.push_back(it);
+        }
+        if (sr && sr->sprite && sr->sprite->texture) out.sprites.push_back({sr, model, go->layer()});
+        if (ps && ps->particleCount() > 0) out.particles.push_back({ps, go->transform()->position(), go->layer()});
+    }
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+Matrix4x4 ScreenOrtho(int w, int h) {
+    return Matrix4x4::Ortho(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1);
+}
+
+void ToInstance(const MeshItem& it, Instance& out) {
+    std::memcpy(out.model, it.model.m, sizeof out.model);
+    out.color[0] = it.color.r, out.color[1] = it.color.g, out.color[2] = it.color.b, out.color[3] = it.color.a;
+    out.params[0] = it.dissolve;
+    out.params[1] = it.dissolves ? 1.0f : 0.0f;
+    out.params[2] = out.params[3] = 0.0f;
+}
+
+void UploadInstances(const std::vector<Instance>& data) {
+    Gpu& g = G();
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    auto bytes = static_cast<GLsizeiptr>(data.size() * sizeof(Instance));
+    if (bytes > g.instanceCapacity) {
+        g.instanceCapacity = std::max<GLsizeiptr>(bytes, 64 * static_cast<GLsizeiptr>(sizeof(Instance)));
+        glBufferData(GL_ARRAY_BUFFER, g.instanceCapacity, nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, g.instanceCapacity, nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
+}
+
+void PointInstances(std::size_t first) {
+    std::size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, params)));
+}
+
+struct Run {
+    const MeshItem* item;  // the first of the run (its mesh, texture and state)
+    std::size_t first, count;
+};
+
+void DrawRuns(const std::vector<Run>& runs, bool viewMirrored) {
+    Gpu& g = G();
+    int lastLit = -1;
+    GLuint lastTex = ~0u;
+    GLenum lastFront = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    for (const Run& r : runs) {
+        GpuMesh* m = MeshFor(*r.item->mesh);
+        int lit = r.item->shading == Shading::Lit ? 1 : 0;
+        if (lit != lastLit) {
+            glUniform1i(g.meshLit, lit);
+            lastLit = lit;
+        }
+        GLuint tex = TextureFor(*r.item->texture);
+        if (tex != lastTex) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            lastTex = tex;
+        }
+        GLenum front = (r.item->mirrored != viewMirrored) ? GL_CCW : GL_CW;
+        if (front != lastFront) {
+            glFrontFace(front);
+            lastFront = front;
+        }
+        glBindVertexArray(m->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        PointInstances(r.first);
+        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(r.count));
+        ++gStats.drawCalls;
+        gStats.meshInstances += static_cast<int>(r.count);
+        gStats.triangles += static_cast<long long>(m->indexCount / 3) * static_cast<long long>(r.count);
+    }
+    glBindVertexArray(0);
+}
+
+bool SameBatch(const MeshItem& a, const MeshItem& b) {
+    return a.mesh->get() == b.mesh->get() && a.texture->get() == b.texture->get() && a.shading == b.shading &&
+           a.mirrored == b.mirrored && a.queue == b.queue;
+}
+
+void DrawQuads(const std::vector<UIVertex>& verts, std::size_t first, std::size_t count) {
+    Gpu& g = G();
+    glBindVertexArray(g.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
+    auto bytes = static_cast<GLsizeiptr>(count * sizeof(UIVertex));
+    if (bytes > g.quadCapacity) g.quadCapacity = std::max<GLsizeiptr>(bytes, 4096 * static_cast<GLsizeiptr>(sizeof(UIVertex)));
+    glBufferData(GL_ARRAY_BUFFER, g.quadCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data() + first);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    ++gStats.drawCalls;
+}
+
+void SpriteQuad(const SpriteItem& s, std::vector<UIVertex>& out) {
+    const Sprite& sp = *s.renderer->sprite;
+    const Texture& tex = *sp.texture;
+    float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
+    float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
+    float x0 = -sp.pivot.x * w, y0 = -sp.pivot.y * h;
+    float tw = static_cast<float>(std::max(tex.width(), 1)), th = static_cast<float>(std::max(tex.height(), 1));
+    float u0 = sp.rect.x / tw, v0 = sp.rect.y / th, u1 = sp.rect.xMax() / tw, v1 = sp.rect.yMax() / th;
+    if (s.renderer->flipX) std::swap(u0, u1);
+    if (s.renderer->flipY) std::swap(v0, v1);
+    Color32 c = Color32::From(s.renderer->color);
+    auto V = [&](float x, float y, float u, float v) {
+        UIVertex vert;
+        vert.position = s.model.MultiplyPoint({x, y, 0});
+        vert.color = c;
+        vert.uv0 = {u, v};
+        out.push_back(vert);
+    };
+    V(x0, y0, u0, v0), V(x0, y0 + h, u0, v1), V(x0 + w, y0 + h, u1, v1);
+    V(x0, y0, u0, v0), V(x0 + w, y0 + h, u1, v1), V(x0 + w, y0, u1, v0);
+}
+
+// A soft round dot for particles without a texture of their own.
+const std::shared_ptr<Texture>& ParticleDot() {
+    static std::shared_ptr<Texture> dot = [] {
+        auto t = std::make_shared<Texture>(32, 32);
+        t->name = "ParticleDot";
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                float dx = (static_cast<float>(x) + 0.5f) / 16.0f - 1.0f, dy = (static_cast<float>(y) + 0.5f) / 16.0f - 1.0f;
+                float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                t->SetPixel(x, y, {1, 1, 1, std::min(1.0f, a * 1.6f)});
+            }
+        t->Apply();
+        return t;
+    }();
+    return dot;
+}
+
+const std::shared_ptr<Texture>& ParticleTexture(const ParticleSystem& ps) {
+    if (ps.material && ps.material->mainTexture) return ps.material->mainTexture;
+    return ParticleDot();
+}
+
+// Camera-facing quads of one system: the eye's right and up axes from the view matrix rows.
+void ParticleQuads(const ParticleItem& item, const View& view, std::vector<UIVertex>& out) {
+    const ParticleSystem& ps = *item.system;
+    Vector3 right{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)};
+    Vector3 up{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)};
+    Color tint = ps.material ? ps.material->color : Color::white();
+    for (const Particle& p : ps.particles()) {
+        Vector3 c = ps.WorldPosition(p);
+        float h = p.size * 0.5f;
+        float rad = p.rotation * mathf::Deg2Rad;
+        float cs = std::cos(rad), sn = std::sin(rad);
+        Vector3 r = (right * cs + up * sn) * h, u = (up * cs - right * sn) * h;
+        Color32 col = Color32::From(p.color * tint);
+        auto V = [&](Vector3 pos, float uu, float vv) {
+            UIVertex v;
+            v.position = pos;
+            v.color = col;
+            v.uv0 = {uu, vv};
+            out.push_back(v);
+        };
+        V(c - r - u, 0, 0), V(c - r + u, 0, 1), V(c + r + u, 1, 1);
+        V(c - r - u, 0, 0), V(c + r + u, 1, 1), V(c + r - u, 1, 0);
+    }
+}
+
+struct TransparentEntry {
+    float distance;
+    int order;
+    const MeshItem* mesh = nullptr;
+    const SpriteItem* sprite = nullptr;
+    const ParticleItem* particles = nullptr;
+};
+
+// The six clip planes of a view-projection (a x + b y + c z + d >= 0 inside), normalised.
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int sign = 0; sign < 2; ++sign) {
+                float k = sign ? -1.0f : 1.0f;
+                Vector4 p{m.at(3, 0) + k * m.at(i, 0), m.at(3, 1) + k * m.at(i, 1), m.at(3, 2) + k * m.at(i, 2),
+                          m.at(3, 3) + k * m.at(i, 3)};
+                float n = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+                if (n > 0) p = {p.x / n, p.y / n, p.z / n, p.w / n};
+                planes[i * 2 + sign] = p;
+            }
+    }
+    bool Sees(const Vector3& c, float r) const {
+        for (const Vector4& p : planes)
+            if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+        return true;
+    }
+};
+
+void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, int vh) {
+    Gpu& g = G();
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    GLbitfield clear = 0;
+    if (view.clearColor) {
+        glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (view.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    if (clear) glClear(clear);
+    glDisable(GL_SCISSOR_TEST);
+
+    Matrix4x4 viewProj = view.projection * view.view;
+    // Front faces wind clockwise on screen for the engine's (left-handed) view and projection; a
+    // view or projection that mirrors flips that.
+    bool viewMirrored = Det3(view.view) * Det3(view.projection) < 0;
+    std::vector<const MeshItem*> opaque;
+    std::vector<TransparentEntry> transparent;
+    Frustum frustum(viewProj);
+    for (const MeshItem& it : scene.meshes) {
+        if (!(view.cullingMask & (1u << it.layer))) continue;
+        if (!frustum.Sees(it.centre, it.radius)) {
+            ++gStats.culled;
+            continue;
+        }
+        if (it.transparent) {
+            Vector3 p{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
+            transparent.push_back({Vector3::Dot(p - view.position, view.forward), 0, &it, nullptr});
+        } else {
+            opaque.push_back(&it);
+        }
+    }
+    for (const SpriteItem& s : scene.sprites) {
+        if (!(view.cullingMask & (1u << s.layer))) continue;
+        Vector3 p{s.model.at(0, 3), s.model.at(1, 3), s.model.at(2, 3)};
+        transparent.push_back({Vector3::Dot(p - view.position, view.forward), s.renderer->sortingOrder, nullptr, &s});
+    }
+    for (const ParticleItem& pi : scene.particles) {
+        if (!(view.cullingMask & (1u << pi.layer))) continue;
+        transparent.push_back({Vector3::Dot(pi.position - view.position, view.forward), pi.system->sortingOrder, nullptr,
+                               nullptr, &pi});
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const MeshItem* a, const MeshItem* b) {
+        if (a->queue != b->queue) return a->queue < b->queue;
+        if (a->mesh->get() != b->mesh->get()) return a->mesh->get() < b->mesh->get();
+        if (a->texture->get() != b->texture->get()) return a->texture->get() < b->texture->get();
+        if (a->shading != b->shading) return a->shading < b->shading;
+        return a->mirrored < b->mirrored;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const TransparentEntry& a, const TransparentEntry& b) {
+        int qa = a.mesh ? a.mesh->queue : 3000, qb = b.mesh ? b.mesh->queue : 3000;  // sprites, particles: 3000
+        if (qa != qb) return qa < qb;
+        if (a.order != b.order) return a.order < b.order;
+        return a.distance > b.distance;
+    });
+
+    // One instance buffer for the view: opaque runs first, then the transparent meshes in order.
+    static std::vector<Instance> instances;
+    static std::vector<Run> opaqueRuns;
+    instances.resize(opaque.size() + transparent.size());
+    opaqueRuns.clear();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < opaque.size(); ++i) {
+        ToInstance(*opaque[i], instances[n]);
+        if (!opaqueRuns.empty() && SameBatch(*opaqueRuns.back().item, *opaque[i])) ++opaqueRuns.back().count;
+        else opaqueRuns.push_back({opaque[i], n, 1});
+        ++n;
+    }
+    std::size_t transparentBase = n;
+    for (const TransparentEntry& t : transparent)
+        if (t.mesh) ToInstance(*t.mesh, instances[n++]);
+    instances.resize(n);
+    UploadInstances(instances);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glUseProgram(g.meshProgram);
+    glUniformMatrix4fv(g.meshViewProj, 1, GL_FALSE, viewProj.m);
+    glUniform1i(g.meshTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    Vector3 ld = gLight.direction.normalized();
+    glUniform3f(g.meshLightDir, ld.x, ld.y, ld.z);
+    glUniform3f(g.meshLightColor, gLight.color.r, gLight.color.g, gLight.color.b);
+    glUniform3f(g.meshAmbient, gLight.ambient.r, gLight.ambient.g, gLight.ambient.b);
+    DrawRuns(opaqueRuns, viewMirrored);
+
+    if (transparent.empty()) return;
+    // Back to front; consecutive meshes of one batch share a draw, sprites gather into one
+    // stream per texture run.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    static std::vector<Run> runs;
+    static std::vector<UIVertex> quads;
+    std::size_t nextInstance = transparentBase;
+    Matrix4x4 spriteMatrix = viewProj;
+    for (std::size_t i = 0; i < transparent.size();) {
+        if (transparent[i].mesh) {
+            runs.clear();
+            while (i < transparent.size() && transparent[i].mesh) {
+                const MeshItem* m = transparent[i].mesh;
+                if (!runs.empty() && SameBatch(*runs.back().item, *m)) ++runs.back().count;
+                else runs.push_back({m, nextInstance, 1});
+                ++nextInstance;
+                ++i;
+            }
+            glUseProgram(g.meshProgram);
+            glEnable(GL_CULL_FACE);
+            DrawRuns(runs, viewMirrored);
+        } else if (transparent[i].particles) {
+            glUseProgram(g.quadProgram);
+            glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, spriteMatrix.m);
+            glUniform1i(g.quadTexture, 0);
+            glDisable(GL_CULL_FACE);
+            quads.clear();
+            const ParticleItem& pi = *transparent[i].particles;
+            ParticleQuads(pi, view, quads);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(ParticleTexture(*pi.system)));
+            if (!quads.empty()) DrawQuads(quads, 0, quads.size());
+            ++i;
+        } else {
+            glUseProgram(g.quadProgram);
+            glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, spriteMatrix.m);
+            glUniform1i(g.quadTexture, 0);
+            glDisable(GL_CULL_FACE);
+            while (i < transparent.size() && transparent[i].sprite) {
+                const std::shared_ptr<Texture>& tex = transparent[i].sprite->renderer->sprite->texture;
+                quads.clear();
+                while (i < transparent.size() && transparent[i].sprite &&
+                       transparent[i].sprite->renderer->sprite->texture == tex) {
+                    SpriteQuad(*transparent[i].sprite, quads);
+                    ++i;
+                }
+                glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+                DrawQuads(quads, 0, quads.size());
+            }
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void ViewportOf(const View& v, int w, int h, int& x, int& y, int& vw, int& vh) {
+    float x0 = std::clamp(v.rect.x, 0.0f, 1.0f), y0 = std::clamp(v.rect.y, 0.0f, 1.0f);
+    float x1 = std::clamp(v.rect.xMax(), 0.0f, 1.0f), y1 = std::clamp(v.rect.yMax(), 0.0f, 1.0f);
+    x = static_cast<int>(std::lround(x0 * static_cast<float>(w)));
+    y = static_cast<int>(std::lround(y0 * static_cast<float>(h)));
+    vw = std::max(0, static_cast<int>(std::lround(x1 * static_cast<float>(w))) - x);
+    vh = std::max(0, static_cast<int>(std::lround(y1 * static_cast<float>(h))) - y);
+}
+
+void DrawInterface(int w, int h) {
+    Gpu& g = G();
+    static UIDrawList list;
+    list.Clear();
+    UI::RefreshCanvases();
+    UI::BuildDrawList(list);
+    gStats.uiBatches = static_cast<int>(list.batches.size());
+    if (list.batches.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.quadProgram);
+    Matrix4x4 ortho = ScreenOrtho(w, h);
+    glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, ortho.m);
+    glUniform1i(g.quadTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(g.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
+    // The whole list goes up once; batches draw sub-ranges.
+    auto bytes = static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UIVertex));
+    if (bytes > g.quadCapacity) g.quadCapacity = std::max<GLsizeiptr>(bytes, 4096 * static_cast<GLsizeiptr>(sizeof(UIVertex)));
+    glBufferData(GL_ARRAY_BUFFER, g.quadCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.vertices.data());
+    for (const UIDrawBatch& b : list.batches) {
+        if (b.vertexCount == 0) continue;
+        if (b.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(b.clip.x)), static_cast<GLint>(std::floor(b.clip.y)),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(b.clip.width))),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(b.clip.height))));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex), static_cast<GLsizei>(b.vertexCount));
+        ++gStats.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
+void DrawOverlay(int w, int h) {
+    if (!gOverlay) return;
+    static std::vector<UIVertex> verts;
+    verts.clear();
+    gOverlay(w, h, verts);
+    if (verts.empty()) return;
+    Gpu& g = G();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.quadProgram);
+    Matrix4x4 ortho = ScreenOrtho(w, h);
+    glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, ortho.m);
+    glUniform1i(g.quadTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    DrawQuads(verts, 0, verts.size());
+    glDisable(GL_BLEND);
+}
+
+}  // namespace
+
+LightSettings& Light() { return gLight; }
+
+bool CheckShaders(bool es, std::string& errors) {
+    errors.clear();
+    const char* header = es ? shaders::kEsHeader : shaders::kDesktopHeader;
+    GLuint a = Link(shaders::kMeshVertex, shaders::kMeshFragment, header, &errors);
+    GLuint b = Link(shaders::kQuadVertex, shaders::kQuadFragment, header, &errors);
+    glDeleteProgram(a);
+    glDeleteProgram(b);
+    return errors.empty();
+}
+const FrameStats& LastFrameStats() { return gStats; }
+void SetOverlaySource(std::function<void(int, int, std::vector<UIVertex>&)> source) { gOverlay = std::move(source); }
+
+void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay) {
+    if (width <= 0 || height <= 0) return;
+    Prepare();
+    Gpu& g = G();
+    gStats = {};
+    if (++g.frames % 120 == 0) CollectGarbage();
+
+    static Scene3D scene;
+    Gather(scene);
+    float scale = std::clamp(Application::renderScale(), 0.05f, 1.0f);
+    int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    bool scaled = sw != width || sh != height;
+
+    static std::vector<View> views;
+    GatherViews(sw, sh, views);
+    gStats.cameras = static_cast<int>(views.size());
+    bool screenStarted = false;
+    for (const View& v : views) {
+        int x, y, vw, vh;
+        if (v.target) {
+            TextureFor(v.target);
+            GpuTexture* s = TextureSlot(v.target);
+            glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
+            ViewportOf(v, s->width, s->height, x, y, vw, vh);
+        } else {
+            if (!screenStarted) {
+                screenStarted = true;
+                if (scaled) EnsureTarget(g.scaled, sw, sh);
+                glBindFramebuffer(GL_FRAMEBUFFER, scaled ? g.scaled.fbo : fbo);
+                glViewport(0, 0, sw, sh);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            ViewportOf(v, sw, sh, x, y, vw, vh);
+        }
+        if (vw > 0 && vh > 0) DrawView(v, scene, x, y, vw, vh);
+    }
+    if (!screenStarted) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scaled.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        ++gStats.drawCalls;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    DrawInterface(width, height);
+    if (withOverlay) DrawOverlay(width, height);
+    glBindVertexArray(0);
+    gStats.gpuMeshes = static_cast<int>(g.meshes.size() - g.freeMeshes.size());
+    gStats.gpuTextures = static_cast<int>(g.textures.size() - g.freeTextures.size());
+}
+
+void ResetGpuObjects() {
+    Gpu& g = G();
+    if (g.ready) {
+        for (GpuMesh& m : g.meshes) {
+            if (m.vao) glDeleteVertexArrays(1, &m.vao);
+            if (m.vbo) glDeleteBuffers(1, &m.vbo);
+            if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        }
+        for (GpuTexture& t : g.textures) ReleaseTexture(t);
+        ReleaseTarget(g.scaled);
+        ReleaseTarget(g.capture);
+        glDeleteProgram(g.meshProgram);
+        glDeleteProgram(g.quadProgram);
+        glDeleteBuffers(1, &g.instanceVbo);
+        glDeleteBuffers(1, &g.quadVbo);
+        glDeleteVertexArrays(1, &g.quadVao);
+        glDeleteTextures(1, &g.white);
+    }
+    g = Gpu{};
+}
+
+bool Readback(int width, int height, std::vector<std::uint8_t>& rgba, std::string& why) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        why = "bad readback size " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    if (!EnsureContext(why)) return false;
+    Prepare();
+    Gpu& g = G();
+    EnsureTarget(g.capture, width, height);
+    int oldW = Screen::width(), oldH = Screen::height();
+    Screen::SetSize(width, height);
+    RenderFrame(width, height, g.capture.fbo, false);
+    Screen::SetSize(oldW, oldH);
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.capture.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) Log::Warning("renderer: GL error " + std::to_string(e) + " in a readback");
+    return true;
+}
+
+}  // namespace engine::render

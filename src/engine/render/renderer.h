@@ -1,0 +1,66 @@
+// The renderer: draws the world of the current frame with OpenGL (3.3 core, shaders kept to the
+// OpenGL ES 3.0 subset). Cameras in depth order (render-texture cameras first), each into its
+// target; the screen cameras' 3D pass at Application::renderScale() and blitted up; then sprites
+// and particles in the transparent pass, the interface over everything, and the console overlay.
+// Engine-private; game code sees platform/graphics.h only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+struct UIVertex;
+
+namespace engine::render {
+
+// The one directional light of "Lit" materials, and the ambient term.
+struct LightSettings {
+    Vector3 direction{-0.3f, -0.8f, 0.5f};  // the way the light travels (world space)
+    Color color{1.0f, 0.96f, 0.9f, 1.0f};
+    Color ambient{0.38f, 0.4f, 0.45f, 1.0f};
+};
+LightSettings& Light();
+
+// Counters of the last RenderFrame (draw calls of every pass, instances and triangles of meshes).
+struct FrameStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int culled = 0;           // mesh instances outside a view's frustum
+    long long triangles = 0;
+    int uiBatches = 0;
+    int gpuMeshes = 0, gpuTextures = 0;  // live GPU copies after the frame
+};
+const FrameStats& LastFrameStats();
+
+// Renders the whole frame into framebuffer `fbo` (0: the window) of width x height pixels.
+// A GL context must be current (see context.h). The overlay is left out when asked.
+void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay);
+
+// Renders the current world offscreen at width x height (the screen size is that for the call,
+// so the interface lays out for it) and returns RGBA8 rows from the bottom up. False with the
+// reason when no GL context can be had.
+bool Readback(int width, int height, std::vector<std::uint8_t>& rgba, std::string& why);
+
+// Writes bottom-up RGBA rows as an opaque PNG.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba, std::string& why);
+
+// Readback + WritePng; width or height 0 take the screen size.
+bool Screenshot(const std::string& path, int width, int height, std::string& why);
+
+// Compiles and links every program with the desktop header or the OpenGL ES 3.0 one (the
+// latter needs a context that takes ES shaders, as Mesa's desktop contexts do); false with the
+// compiler's messages.
+bool CheckShaders(bool es, std::string& errors);
+
+// Forgets every GPU object (the context is going away or changed).
+void ResetGpuObjects();
+
+// The console overlay supplies its triangles (screen pixels, origin bottom-left, untextured)
+// through this; the renderer draws them last when the frame asks for the overlay.
+void SetOverlaySource(std::function<void(int width, int height, std::vector<UIVertex>& out)> source);
+
+}  // namespace engine::render

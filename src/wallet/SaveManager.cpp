@@ -1,0 +1,121 @@
+// The wallet's balances in the preference store, their updates in the documented order, and
+// the labels.
+#include "wallet/SaveManager.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "wallet/NumberFormat.h"
+#include "wallet/WalletListeners.h"
+
+namespace {
+std::int64_t ReadBalance(std::string_view key) {
+    std::string text = Prefs::GetString(key, "0");
+    std::int64_t v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return 0;
+    return v;
+}
+
+// Toward zero, clamped to the 64-bit range.
+std::int64_t ToInt64(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    if (d < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(d);
+}
+
+std::int32_t ToInt32(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 2147483648.0) return std::numeric_limits<std::int32_t>::max();
+    if (d <= -2147483649.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(d);
+}
+
+void AddTo(std::string_view key, std::int64_t balance, double amount) {
+    Prefs::SetString(key, std::to_string(ToInt64(static_cast<double>(balance) + amount)));
+}
+
+void Notify(const std::function<void()>& slot) {
+    if (slot) slot();
+}
+}  // namespace
+
+void SaveManager::Awake() {
+    instance = this;
+    if (!Prefs::HasKey("MoneyTotal")) Prefs::SetString("MoneyTotal", "30");
+    if (!Prefs::HasKey("Money")) Prefs::SetString("Money", "30");
+    if (!Prefs::HasKey("Gems")) Prefs::SetString("Gems", "0");
+}
+
+void SaveManager::Start() {
+    UpdateMoneyText();
+    UpdateGemText();
+}
+
+void SaveManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::int64_t SaveManager::MyMoney() const { return ReadBalance("Money"); }
+std::int64_t SaveManager::MyGems() const { return ReadBalance("Gems"); }
+std::int64_t SaveManager::MyMoneyTotal() const { return ReadBalance("MoneyTotal"); }
+bool SaveManager::HaveMoney() const { return Prefs::GetString("Money") != "0"; }
+
+void SaveManager::UpdateMoney(double amount) {
+    if (amount > 0) {
+        AddTo("MoneyTotal", MyMoneyTotal(), amount);
+        if (Animator* shake = shakeCahs.get()) shake->SetTrigger("s");
+        if (WalletListeners::addMissionData) WalletListeners::addMissionData("m_earncashs", ToInt32(amount));
+    }
+    AddTo("Money", MyMoney(), amount);
+    UpdateMoneyText();
+    Notify(WalletListeners::refreshAllButtons);
+    Notify(WalletListeners::updatePlayerValue);
+}
+
+void SaveManager::UpdateGems(double amount) {
+    AddTo("Gems", MyGems(), amount);
+    UpdateGemText();
+    Notify(WalletListeners::refreshAllButtons);
+    Notify(WalletListeners::updatePlayerValue);
+    Notify(WalletListeners::refreshGemOffers);
+    Notify(WalletListeners::refreshGemButton);
+}
+
+void SaveManager::UpdateMoneyText() {
+    if (Text* t = moneyText.get()) t->SetText(NumDispose(MyMoney(), 2));
+}
+
+void SaveManager::UpdateGemText() {
+    if (Text* t = gemText.get()) t->SetText(NumDispose(MyGems(), 2));
+}
+
+std::string SaveManager::NumDispose(std::int64_t number, int digits) {
+    return NumberFormat::Compact(number, digits, symbol, decimalSeparator);
+}
+
+float SaveManager::Round(float value, int digits) { return NumberFormat::Round(value, digits); }
+
+void SaveManager::Reflect(TypeBuilder<SaveManager>& t) {
+    t.Field("moneyText", &SaveManager::moneyText)
+        .Field("gemText", &SaveManager::gemText)
+        .Field("shakeCahs", &SaveManager::shakeCahs)
+        .Property("MyMoney", &SaveManager::MyMoney)
+        .Property("MyGems", &SaveManager::MyGems)
+        .Property("MyMoneyTotal", &SaveManager::MyMoneyTotal)
+        .Property("HaveMoney", &SaveManager::HaveMoney)
+        .Method("MyMoney", &SaveManager::MyMoney)
+        .Method("MyGems", &SaveManager::MyGems)
+        .Method("MyMoneyTotal", &SaveManager::MyMoneyTotal)
+        .Method("HaveMoney", &SaveManager::HaveMoney)
+        .Method("UpdateMoney", &SaveManager::UpdateMoney)
+        .Method("UpdateGems", &SaveManager::UpdateGems)
+        .Method("UpdateMoneyText", &SaveManager::UpdateMoneyText)
+        .Method("UpdateGemText", &SaveManager::UpdateGemText)
+        .Static("NumDispose", &SaveManager::NumDispose)
+        .Static("Round", &SaveManager::Round);
+}
+
+REGISTER_TYPE(SaveManager);

@@ -1,0 +1,721 @@
+// The renderer, offscreen (SDL's offscreen video driver over EGL, Mesa's software rasteriser):
+// pixels of the demo scene and of small fixtures, instancing, transparency order, dissolve,
+// render scale, sprites and particles, the screenshot command and option; the built-in meshes;
+// the window's event translation into Input and the console overlay.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/app.h"
+#include "engine/console/commands.h"
+#include "engine/render/console_overlay.h"
+#include "engine/render/context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/views.h"
+#include "engine/window/window.h"
+#include "fixture.h"
+#include "platform/application.h"
+#include "platform/camera.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/particles.h"
+#include "platform/ui.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace render = engine::render;
+
+struct Px {
+    int r, g, b, a;
+};
+
+// A rendered frame with bottom-up rows, read at pixel (x, y) from the bottom-left.
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    Px at(int x, int y) const {
+        std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+};
+
+bool Near(Px p, Color c, int tolerance = 3) {
+    auto ch = [&](int v, float f) { return std::abs(v - static_cast<int>(std::lround(f * 255.0f))) <= tolerance; };
+    return ch(p.r, c.r) && ch(p.g, c.g) && ch(p.b, c.b);
+}
+
+Px At(const Frame& f, Vector2 p) { return f.at(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+std::string Show(Px p) {
+    return "(" + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b) + ")";
+}
+
+const Color kClear{0.19f, 0.3f, 0.47f};  // the fallback view's background
+
+// The pixel where the fallback view shows a world point, in a w x h frame.
+Vector2 Project(Vector3 world, int w, int h) {
+    render::View v = render::FallbackView(static_cast<float>(w) / static_cast<float>(h));
+    Vector4 c = (v.projection * v.view).Multiply({world.x, world.y, world.z, 1});
+    return {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(w), (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(h)};
+}
+
+class RenderTest : public EngineTest {
+protected:
+    static constexpr int W = 360, H = 640;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        // No silent pass: a machine without the offscreen driver or EGL fails here, loudly.
+        ASSERT_TRUE(render::VideoDriverAvailable("offscreen"))
+            << "SDL has no 'offscreen' video driver here; the render tests need SDL >= 2.0.22 with EGL";
+        std::string why;
+        ASSERT_TRUE(render::EnsureContext(why)) << "no offscreen OpenGL 3.3 context: " << why
+                                                << " (needs libegl-mesa0 and libgl1-mesa-dri)";
+        Screen::SetSize(W, H);
+        Application::SetRenderScale(1.0f);
+    }
+    void TearDown() override {
+        Application::SetRenderScale(1.0f);
+        Screen::SetSize(720, 1280);
+        EngineTest::TearDown();
+    }
+
+    static Frame Render(int w = W, int h = H) {
+        Frame f;
+        f.w = w;
+        f.h = h;
+        std::string why;
+        EXPECT_TRUE(render::Readback(w, h, f.rgba, why)) << why;
+        if (f.rgba.size() != static_cast<std::size_t>(w * h * 4)) f.rgba.assign(static_cast<std::size_t>(w * h * 4), 0);
+        return f;
+    }
+
+    // An unlit quad facing the fallback view, `distance` along its line of sight from the origin.
+    static GameObject* FacingQuad(const std::string& name, Color c, float distance, bool transparent,
+                                  std::shared_ptr<Mesh> mesh = Mesh::Quad()) {
+        GameObject* go = CreatePrimitive(name, std::move(mesh), c);
+        auto mat = go->GetComponent<MeshRenderer>()->material();
+        mat->shader = "Unlit";
+        mat->transparent = transparent;
+        Vector3 eye{0, 3, -10};
+        Vector3 dir = (Vector3{} - eye).normalized();
+        go->transform()->SetPosition(dir * distance);
+        go->transform()->SetRotation(Quaternion::LookRotation(dir));  // its -z face towards the eye
+        go->transform()->SetLocalScale({4, 4, 4});
+        return go;
+    }
+};
+
+Rect ScreenRectOf(const char* path) {
+    GameObject* go = engine::FindByPath(path);
+    EXPECT_NE(go, nullptr) << path;
+    auto* rt = go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+    return rt ? rt->screenRect() : Rect{};
+}
+
+// ---- the demo scene ----------------------------------------------------------------------------
+
+TEST_F(RenderTest, DemoSceneShowsItsPartsWhereTheyAre) {
+    ASSERT_TRUE(SceneManager::LoadScene("Demo"));
+    Frames(2);
+    UI::RefreshCanvases();
+    Frame f = Render();
+
+    // The red lit box sits in the middle of the view (its front face's centre).
+    Px centre = At(f, Project({0, 0.75f, -0.75f}, W, H));
+    EXPECT_GT(centre.r, 120) << Show(centre);
+    EXPECT_LT(centre.g, centre.r / 3) << Show(centre);
+    EXPECT_LT(centre.b, centre.r / 3) << Show(centre);
+    // Nothing but the clear colour in the top-left corner.
+    EXPECT_TRUE(Near(f.at(2, H - 3), kClear)) << Show(f.at(2, H - 3));
+
+    // The label draws glyphs: some pixel of its rect differs from the sky behind it.
+    Rect label = ScreenRectOf("Canvas/Label");
+    ASSERT_GT(label.width, 10.0f);
+    int differing = 0;
+    for (int y = static_cast<int>(label.y); y < static_cast<int>(label.yMax()); ++y)
+        for (int x = static_cast<int>(label.x); x < static_cast<int>(label.xMax()); ++x)
+            if (!Near(f.at(x, y), kClear, 12)) ++differing;
+    EXPECT_GT(differing, 20);
+
+    // The bar is filled to 60 % from the left with the fill colour; beyond, the back shows.
+    Rect bar = ScreenRectOf("Canvas/BarBack");
+    ASSERT_GT(bar.width, 100.0f);
+    const Color fill{0.2f, 0.85f, 0.35f};
+    int y = static_cast<int>(bar.center().y);
+    int split = static_cast<int>(bar.x + bar.width * 0.6f);
+    for (int x = static_cast<int>(bar.x) + 2; x < split - 2; x += 3) EXPECT_TRUE(Near(f.at(x, y), fill)) << x << Show(f.at(x, y));
+    for (int x = split + 2; x < static_cast<int>(bar.xMax()) - 2; x += 3)
+        EXPECT_FALSE(Near(f.at(x, y), fill, 40)) << x << Show(f.at(x, y));
+
+    // The raw image shows the studio camera's texture: its background at the edges, the
+    // spinning box (on a layer the main camera leaves out) in the middle.
+    Rect raw = ScreenRectOf("Canvas/RawImage");
+    ASSERT_GT(raw.width, 50.0f);
+    const Color studio{0.25f, 0.1f, 0.3f};
+    EXPECT_TRUE(Near(f.at(static_cast<int>(raw.x) + 3, static_cast<int>(raw.y) + 3), studio, 4))
+        << Show(f.at(static_cast<int>(raw.x) + 3, static_cast<int>(raw.y) + 3));
+    Px box = At(f, raw.center());
+    EXPECT_GT(box.r, 150) << Show(box);
+    EXPECT_GT(box.r, box.b + 80) << Show(box);
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrderIntoTheirViewportsAndLayers) {
+    FacingQuad("Red", Color::red(), 0, false);
+    GameObject* green = FacingQuad("Green", Color::green(), -1, false);  // nearer, but on layer 3
+    green->transform()->SetLocalScale({1, 1, 1});
+    green->SetLayer(3);
+    auto makeCamera = [](const char* name, float depth) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({0, 3, -10});
+        go->transform()->LookAt({0, 0, 0});
+        auto* cam = go->AddComponent<Camera>();
+        cam->depth = depth;
+        return cam;
+    };
+    // Created first but drawn last: depth decides.
+    Camera* over = makeCamera("Over", 1);
+    Camera* left = makeCamera("Left", 0);
+    left->rect = {0, 0, 0.5f, 1};
+    left->cullingMask = ~(1u << 3);
+    left->backgroundColor = Color::black();
+    // Drawn after the left one, over the whole screen, keeping its colour.
+    over->clearFlags = CameraClearFlags::Depth;
+    over->cullingMask = 1u << 3;
+    Frames(1);
+    Frame f = Render(64, 64);
+    // The left half, the left camera: red in the middle of its viewport, no green (layer 3).
+    EXPECT_TRUE(Near(f.at(16, 32), Color::red())) << Show(f.at(16, 32));
+    EXPECT_TRUE(Near(f.at(2, 2), Color::black())) << Show(f.at(2, 2));
+    // The right half is never cleared by a camera with a colour: the frame's own black.
+    EXPECT_TRUE(Near(f.at(60, 2), Color::black())) << Show(f.at(60, 2));
+    // The overlay camera adds the green quad in the centre of the screen on top.
+    EXPECT_TRUE(Near(f.at(32, 32), Color::green())) << Show(f.at(32, 32));
+    EXPECT_EQ(render::LastFrameStats().cameras, 2);
+}
+
+// ---- meshes ------------------------------------------------------------------------------------
+
+TEST_F(RenderTest, FrontFacesShowBackFacesCullMirroredObjectsStillShow) {
+    struct Case {
+        const char* name;
+        bool turnAway;
+        Vector3 scale;
+        bool visible;
+    } cases[] = {
+        {"facing", false, {4, 4, 4}, true},
+        {"turned away", true, {4, 4, 4}, false},
+        {"mirrored in x", false, {-4, 4, 4}, true},
+        {"mirrored and turned away", true, {-4, 4, 4}, false},
+    };
+    for (const Case& c : cases) {
+        engine::ResetWorld();
+        GameObject* q = FacingQuad("Quad", Color::red(), 0, false);
+        if (c.turnAway) q->transform()->Rotate({0, 180, 0});
+        q->transform()->SetLocalScale(c.scale);
+        Frame f = Render(64, 64);
+        EXPECT_EQ(Near(f.at(32, 32), Color::red()), c.visible) << c.name << " " << Show(f.at(32, 32));
+    }
+}
+
+TEST_F(RenderTest, BoxesSharingAMeshDrawInOneInstancedCall) {
+    auto mesh = Mesh::Box();
+    auto shared = std::make_shared<Material>();
+    for (int i = 0; i < 5000; ++i) {
+        GameObject* go = GameObject::Create("b");
+        go->AddComponent<MeshFilter>()->mesh = mesh;
+        go->AddComponent<MeshRenderer>()->SetMaterial(shared);
+        go->transform()->SetPosition({static_cast<float>(i % 100) * 0.05f - 2.5f, 0, static_cast<float>(i / 100) * 0.05f});
+        go->transform()->SetLocalScale({0.04f, 0.04f, 0.04f});
+    }
+    // Behind the eye and far to the side: outside the view, so not drawn at all.
+    for (Vector3 away : {Vector3{0, 3, -20}, Vector3{60, 0, 0}, Vector3{0, 50, 0}}) {
+        GameObject* go = GameObject::Create("away");
+        go->AddComponent<MeshFilter>()->mesh = mesh;
+        go->AddComponent<MeshRenderer>()->SetMaterial(shared);
+        go->transform()->SetPosition(away);
+    }
+    Render(64, 64);
+    EXPECT_EQ(render::LastFrameStats().meshInstances, 5000);
+    EXPECT_EQ(render::LastFrameStats().culled, 3);
+    EXPECT_EQ(render::LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(render::LastFrameStats().triangles, 5000LL * 12);
+
+    // Colours ride along per instance: a second material of another colour shares the batch;
+    // another texture or shader starts a new one.
+    auto other = std::make_shared<Material>(*shared);
+    other->color = Color::green();
+    GameObject* green = GameObject::Create("green");
+    green->AddComponent<MeshFilter>()->mesh = mesh;
+    green->AddComponent<MeshRenderer>()->SetMaterial(other);
+    Render(64, 64);
+    EXPECT_EQ(render::LastFrameStats().drawCalls, 1);
+    auto unlit = std::make_shared<Material>(*shared);
+    unlit->shader = "Unlit";
+    green->GetComponent<MeshRenderer>()->SetMaterial(unlit);
+    Render(64, 64);
+    EXPECT_EQ(render::LastFrameStats().drawCalls, 2);
+}
+
+TEST_F(RenderTest, LitFacesTowardTheLightAreBrighterThanAmbientOnes) {
+    // A lit white box seen from the fallback view: its top catches the light that falls from
+    // above; its front (facing away from the light's travel) is lit less.
+    GameObject* box = CreatePrimitive("Box", Mesh::Box(), Color::white());
+    box->transform()->SetLocalScale({3, 3, 3});
+    Frame f = Render(128, 128);
+    Px front = At(f, Project({0, 0, -1.5f}, 128, 128));
+    Px top = At(f, Project({0, 1.5f, 0}, 128, 128));
+    render::LightSettings& L = render::Light();
+    Vector3 toLight = -L.direction.normalized();
+    float frontExpected = L.ambient.r + L.color.r * std::max(0.0f, Vector3::Dot({0, 0, -1}, toLight));
+    float topExpected = L.ambient.r + L.color.r * std::max(0.0f, Vector3::Dot({0, 1, 0}, toLight));
+    EXPECT_NEAR(front.r, std::min(1.0f, frontExpected) * 255, 4) << Show(front);
+    EXPECT_NEAR(top.r, std::min(1.0f, topExpected) * 255, 4) << Show(top);
+    EXPECT_GT(top.r, front.r);
+}
+
+TEST_F(RenderTest, TransparentMeshesBlendBackToFront) {
+    // Created near one first, so drawing in creation order would put the far one on top.
+    FacingQuad("Near", Color{0, 0, 1, 0.5f}, 2, true);
+    FacingQuad("Far", Color{1, 0, 0, 0.5f}, 4, true);
+    Frame f = Render(64, 64);
+    Px p = f.at(32, 32);
+    // near over (far over clear): blue 0.5, red 0.25, the clear colour a quarter.
+    Color expect{0.25f + 0.25f * kClear.r, 0.25f * kClear.g, 0.5f + 0.25f * kClear.b};
+    EXPECT_TRUE(Near(p, expect, 4)) << Show(p);
+}
+
+TEST_F(RenderTest, DissolveThresholdHidesShowsOrCutsThroughTheMesh) {
+    struct Case {
+        float offset;
+        int minShown, maxShown;  // percent of the sampled pixels that show the quad
+    } cases[] = {{-1.0f, 0, 0}, {1.1f, 100, 100}, {0.5f, 15, 85}};
+    for (const Case& c : cases) {
+        engine::ResetWorld();
+        GameObject* q = FacingQuad("Item", Color::green(), 0, false);
+        q->GetComponent<MeshRenderer>()->material()->SetFloat("_DissolveOffest", c.offset);
+        Frame f = Render(64, 64);
+        int shown = 0, total = 0;
+        for (int y = 24; y < 40; ++y)
+            for (int x = 24; x < 40; ++x, ++total)
+                if (Near(f.at(x, y), Color::green())) ++shown;
+        int pct = shown * 100 / total;
+        EXPECT_GE(pct, c.minShown) << c.offset;
+        EXPECT_LE(pct, c.maxShown) << c.offset;
+    }
+}
+
+TEST_F(RenderTest, RenderScaleRendersTheWorldSmallerAndFillsTheScreen) {
+    FacingQuad("Quad", Color::red(), 0, false);
+    Application::SetRenderScale(0.5f);
+    Frame f = Render(128, 128);
+    EXPECT_TRUE(Near(f.at(64, 64), Color::red())) << Show(f.at(64, 64));
+    EXPECT_TRUE(Near(f.at(125, 125), kClear)) << Show(f.at(125, 125));  // the blit reaches every corner
+    EXPECT_TRUE(Near(f.at(2, 2), kClear)) << Show(f.at(2, 2));
+    // Half the resolution: the quad's edge spans a blend of at least two pixels on each row.
+    int row = 64, blended = 0;
+    for (int x = 0; x < 128; ++x)
+        if (!Near(f.at(x, row), Color::red()) && !Near(f.at(x, row), kClear)) ++blended;
+    EXPECT_GE(blended, 2);
+}
+
+TEST_F(RenderTest, SpritesAndParticlesDrawInTheWorld) {
+    auto tex = std::make_shared<Texture>(8, 8);
+    tex->Fill(Color{1, 1, 0});
+    GameObject* s = GameObject::Create("Sprite");
+    auto* sr = s->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::FromTexture(tex);
+    sr->sprite->pixelsPerUnit = 4;  // 2 x 2 units
+    s->transform()->SetPosition({-2.5f, 3, 0});
+    sr->color = Color{1, 0.5f, 1};  // tint: yellow x this = (1, 0.5, 0)
+
+    GameObject* p = GameObject::Create("Sparks");
+    p->transform()->SetPosition({2.5f, 3, 0});
+    auto* ps = p->AddComponent<ParticleSystem>();
+    ps->main.startSpeed = 0.0f;
+    ps->main.startSize = 1.5f;
+    ps->main.startLifetime = 100.0f;
+    ps->main.startColor = ParticleColor(Color{0, 1, 1});
+    ps->emission.rateOverTime = 0;
+    ps->shape.enabled = false;
+    Frames(1);
+    ps->Emit(20);
+    Frame f = Render(128, 128);
+    // The two sit left and right of the middle, above the horizon.
+    auto find = [&](auto pred) {
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                if (pred(f.at(x, y))) return Vector2{static_cast<float>(x), static_cast<float>(y)};
+        return Vector2{-1, -1};
+    };
+    Vector2 orange = find([](Px q) { return Near(q, Color{1, 0.5f, 0}); });
+    Vector2 cyan = find([](Px q) { return q.g > 200 && q.b > 200 && q.r < 60; });
+    EXPECT_GE(orange.x, 0);
+    EXPECT_LT(orange.x, 64);
+    EXPECT_GT(cyan.x, 64);
+    EXPECT_GT(cyan.y, 64);
+}
+
+TEST_F(RenderTest, GpuCopiesFollowTheirMeshesAndTextures) {
+    auto mesh = Mesh::Box();
+    GameObject* a = CreatePrimitive("A", mesh, Color::white());
+    Render(32, 32);
+    int meshes = render::LastFrameStats().gpuMeshes;
+    // The same mesh re-renders without new copies; an edited mesh is uploaded again in place.
+    for (int i = 0; i < 3; ++i) Render(32, 32);
+    EXPECT_EQ(render::LastFrameStats().gpuMeshes, meshes);
+    mesh->vertices[0].x += 0.1f;
+    ++mesh->version;
+    Render(32, 32);
+    EXPECT_EQ(render::LastFrameStats().gpuMeshes, meshes);
+    // Texture edits show on the next frame.
+    auto tex = std::make_shared<Texture>(2, 2);
+    tex->Fill(Color::red());
+    auto mat = a->GetComponent<MeshRenderer>()->material();
+    mat->mainTexture = tex;
+    mat->shader = "Unlit";
+    a->transform()->SetLocalScale({5, 5, 5});
+    EXPECT_TRUE(Near(Render(32, 32).at(16, 16), Color::red()));
+    tex->Fill(Color::blue());
+    EXPECT_TRUE(Near(Render(32, 32).at(16, 16), Color::blue()));
+}
+
+TEST_F(RenderTest, ShadersCompileForDesktopAndForOpenGlEs3) {
+    std::string errors;
+    EXPECT_TRUE(render::CheckShaders(false, errors)) << errors;
+    // Mesa's desktop contexts take "#version 300 es" (ARB_ES3_compatibility): the phone build's
+    // shaders are the same bodies under that header.
+    ASSERT_TRUE(epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) << "this GL cannot check ES shaders";
+    EXPECT_TRUE(render::CheckShaders(true, errors)) << errors;
+}
+
+// ---- screenshots -------------------------------------------------------------------------------
+
+std::string TempPath(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("mintline-render-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+TEST_F(RenderTest, ScreenshotCommandWritesAPngTopRowFirst) {
+    // A red block in the top-left corner of the screen shows at the PNG's first pixels.
+    Canvas* canvas = UI::CreateCanvas("Canvas");
+    Image* img = UI::CreateImage("Corner", canvas->transform(), {20, 20}, Color::red());
+    img->rectTransform()->SetAnchors({0, 1}, {0, 1});
+    img->rectTransform()->SetPivot({0, 1});
+    img->rectTransform()->SetAnchoredPosition({0, 0});
+
+    console::Interpreter in = console::MakeInterpreter();
+    std::string path = TempPath("shot.png");
+    std::filesystem::remove(path);
+    EXPECT_EQ(in.Execute("screenshot " + path + " 90 160", 1), path);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr) << path;
+    EXPECT_EQ(w, 90);
+    EXPECT_EQ(h, 160);
+    EXPECT_EQ(data[0], 255);
+    EXPECT_EQ(data[1], 0);
+    EXPECT_EQ(data[3], 255);
+    std::size_t last = (static_cast<std::size_t>(h - 1) * static_cast<std::size_t>(w)) * 4;  // bottom-left
+    EXPECT_TRUE(Near({data[last], data[last + 1], data[last + 2], 255}, kClear));
+    stbi_image_free(data);
+
+    struct Bad {
+        const char* line;
+    } bad[] = {{"screenshot"}, {"screenshot a.png 0 5"}, {"screenshot a.png 10"}, {"screenshot a.png x 5"}};
+    for (const Bad& b : bad) EXPECT_EQ(in.Execute(b.line, 2).rfind("ERROR 2: ", 0), 0u) << b.line;
+}
+
+TEST(RenderApp, ScreenshotOptionRendersAfterTheGivenGameTimeAndExits) {
+    std::string path = TempPath("option.png");
+    std::filesystem::remove(path);
+    std::string dir = TempPath("option-data");
+    std::string cmd = std::string(MINTLINE_EXE) + " --quiet --data-dir " + dir + " --fresh-data --windowed 72x128" +
+                      " --screenshot " + path + " --after 0.5 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    int st = pclose(p);
+    ASSERT_TRUE(WIFEXITED(st)) << out;
+    EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+    int w = 0, h = 0, n = 0;
+    ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &n)) << out;
+    EXPECT_EQ(w, 72);
+    EXPECT_EQ(h, 128);
+}
+
+TEST(RenderApp, WindowAndScreenshotOptions) {
+    app::CommandLine c = app::Parse({"--windowed", "640x480", "--screenshot", "a.png", "--after", "2.5"});
+    EXPECT_EQ(c.error, "");
+    EXPECT_TRUE(c.windowed);
+    EXPECT_EQ(c.width, 640);
+    EXPECT_EQ(c.height, 480);
+    EXPECT_EQ(c.screenshot, "a.png");
+    EXPECT_DOUBLE_EQ(c.after, 2.5);
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--windowed", "640"}, "--windowed needs WxH, each from 16 to 16384"},
+        {{"--windowed", "0x100"}, "--windowed needs WxH, each from 16 to 16384"},
+        {{"--windowed"}, "--windowed needs a value"},
+        {{"--after", "-1"}, "--after needs seconds from 0 to 86400"},
+        {{"--screenshot", "a.png", "--script", "x.mls"}, "--screenshot does not go with --script"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(app::Parse(k.args).error, k.error) << k.args[0];
+}
+
+// ---- the built-in meshes -----------------------------------------------------------------------
+
+TEST(Primitives, SizesAndWindingMatchTheirNormals) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        Vector3 size;
+    } cases[] = {
+        {"Box", Mesh::Box(), {1, 1, 1}},         {"Plane", Mesh::Plane(), {10, 0, 10}},
+        {"Quad", Mesh::Quad(), {1, 1, 0}},       {"Cylinder", Mesh::Cylinder(), {1, 2, 1}},
+        {"Cone", Mesh::Cone(), {1, 1, 1}},       {"Sphere", Mesh::Sphere(), {1, 1, 1}},
+        {"Ring", Mesh::Ring(), {1.2f, 0.2f, 1.2f}},
+    };
+    for (const Case& c : cases) {
+        const Mesh& m = *c.mesh;
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        ASSERT_EQ(m.normals.size(), m.vertices.size());
+        ASSERT_EQ(m.uv.size(), m.vertices.size());
+        Vector3 size = m.bounds().size();
+        EXPECT_NEAR(size.x, c.size.x, 1e-3f);
+        EXPECT_NEAR(size.y, c.size.y, 1e-3f);
+        EXPECT_NEAR(size.z, c.size.z, 1e-3f);
+        EXPECT_NEAR(m.bounds().center.magnitude(), 0.0f, 1e-3f);
+        int wrong = 0;
+        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+            ASSERT_LT(std::max({m.indices[i], m.indices[i + 1], m.indices[i + 2]}), m.vertices.size());
+            const Vector3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
+            Vector3 face = Vector3::Cross(b - a, d - a);
+            Vector3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
+            if (face.magnitude() > 1e-7f && Vector3::Dot(face, n) <= 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        for (const Vector3& n : m.normals) EXPECT_NEAR(n.magnitude(), 1.0f, 1e-3f);
+    }
+    // Quad faces -z, Plane faces up.
+    EXPECT_EQ(Mesh::Quad()->normals[0], (Vector3{0, 0, -1}));
+    EXPECT_EQ(Mesh::Plane()->normals[0], (Vector3{0, 1, 0}));
+}
+
+// ---- window events -----------------------------------------------------------------------------
+
+class WindowEvents : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Input::Clear();
+        engine::window::ResetTranslation();
+        engine::overlay::SetVisible(false);
+    }
+    void TearDown() override {
+        engine::overlay::SetVisible(false);
+        Application::SetFocused(true);
+        EngineTest::TearDown();
+    }
+    // A 100 x 200 window whose drawable is twice as dense.
+    engine::window::Geometry geo{100, 200, 200, 400};
+
+    engine::window::Action Send(SDL_Event e) { return engine::window::Translate(e, geo); }
+    static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+        }
+        return e;
+    }
+    static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 ms) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.timestamp = ms;
+        return e;
+    }
+    static SDL_Event Key(SDL_Keycode k, bool down = true) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        return e;
+    }
+    static SDL_Event TextEvent(const char* s) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", s);
+        return e;
+    }
+};
+
+TEST_F(WindowEvents, MouseFingersKeysAndTextReachInputInDrawablePixels) {
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT));
+    Send(Key(SDLK_a));
+    Send(TextEvent("a"));
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{21, 359}));  // pixel centres, y from the bottom
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+    EXPECT_EQ(Input::inputString(), "a");
+    Send(Mouse(SDL_MOUSEBUTTONUP, 10, 20));
+    Send(Key(SDLK_a, false));
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::A));
+
+    // Fingers become touches 1, 2, ... at their normalised position over the drawable.
+    Send(Finger(SDL_FINGERDOWN, 77, 0.25f, 0.75f, 10));
+    Frames(1);
+    bool found = false;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        Touch t = Input::GetTouch(i);
+        if (t.fingerId == 1) {
+            found = true;
+            EXPECT_EQ(t.position, (Vector2{50, 100}));
+            EXPECT_EQ(t.phase, TouchPhase::Began);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(WindowEvents, KeyTableCoversLettersDigitsAndFunctionKeys) {
+    struct Case {
+        SDL_Keycode sdl;
+        KeyCode key;
+    } cases[] = {{SDLK_a, KeyCode::A},        {SDLK_z, KeyCode::Z},        {SDLK_0, KeyCode::Alpha0},
+                 {SDLK_9, KeyCode::Alpha9},   {SDLK_F1, KeyCode::F1},      {SDLK_F12, KeyCode::F12},
+                 {SDLK_RETURN, KeyCode::Return}, {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_ESCAPE, KeyCode::Escape},
+                 {SDLK_BACKQUOTE, KeyCode::BackQuote}, {SDLK_RCTRL, KeyCode::RightControl}, {SDLK_F13, KeyCode::None}};
+    for (const Case& c : cases) EXPECT_EQ(engine::window::KeyFromSdl(c.sdl), c.key) << c.sdl;
+}
+
+TEST_F(WindowEvents, OverlayTakesKeysWhileOpenAndRunsCommands) {
+    using engine::window::Action;
+    EXPECT_EQ(Send(Key(SDLK_F1)), Action::None);
+    ASSERT_TRUE(engine::overlay::Visible());
+    Send(Key(SDLK_a));
+    Send(TextEvent("echo hi"));
+    Frames(1);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::A));
+    EXPECT_EQ(Input::inputString(), "");
+    EXPECT_EQ(engine::overlay::InputLine(), "echo hi");
+    Send(Key(SDLK_RETURN));
+    const auto& lines = engine::overlay::Scrollback();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "> echo hi");
+    EXPECT_EQ(lines.back(), "hi");
+    EXPECT_EQ(engine::overlay::InputLine(), "");
+    // History: Up brings the line back, Down clears it again.
+    Send(Key(SDLK_UP));
+    EXPECT_EQ(engine::overlay::InputLine(), "echo hi");
+    Send(Key(SDLK_DOWN));
+    EXPECT_EQ(engine::overlay::InputLine(), "");
+    // Escape closes the overlay first, then quits.
+    EXPECT_EQ(Send(Key(SDLK_ESCAPE)), Action::None);
+    EXPECT_FALSE(engine::overlay::Visible());
+    EXPECT_EQ(Send(Key(SDLK_ESCAPE)), Action::Quit);
+    EXPECT_EQ(Send(Key(SDLK_F11)), Action::ToggleFullscreen);
+    EXPECT_EQ(Send(Key(SDLK_F12)), Action::Screenshot);
+}
+
+TEST_F(WindowEvents, TwoFingersHeldForASecondToggleTheOverlayOnce) {
+    Send(Finger(SDL_FINGERDOWN, 1, 0.2f, 0.5f, 1000));
+    engine::window::Tick(2500);
+    EXPECT_FALSE(engine::overlay::Visible());  // one finger is no gesture
+    Send(Finger(SDL_FINGERDOWN, 2, 0.6f, 0.5f, 2600));
+    engine::window::Tick(3500);
+    EXPECT_FALSE(engine::overlay::Visible());
+    engine::window::Tick(3600);
+    EXPECT_TRUE(engine::overlay::Visible());
+    engine::window::Tick(5000);
+    EXPECT_TRUE(engine::overlay::Visible());  // held on: no second toggle
+    // A second finger lifted early is no gesture.
+    Send(Finger(SDL_FINGERUP, 2, 0.6f, 0.5f, 5100));
+    Send(Finger(SDL_FINGERUP, 1, 0.2f, 0.5f, 5100));
+    Send(Finger(SDL_FINGERDOWN, 1, 0.2f, 0.5f, 6000));
+    Send(Finger(SDL_FINGERDOWN, 2, 0.6f, 0.5f, 6000));
+    Send(Finger(SDL_FINGERUP, 2, 0.6f, 0.5f, 6500));
+    engine::window::Tick(7100);
+    EXPECT_TRUE(engine::overlay::Visible());
+}
+
+class FocusProbe : public Component {
+    COMPONENT(FocusProbe)
+public:
+    std::vector<std::string> events;
+    void OnApplicationFocus(bool f) override { events.push_back(f ? "focus" : "blur"); }
+    void OnApplicationPause(bool p) override { events.push_back(p ? "pause" : "resume"); }
+};
+
+TEST_F(WindowEvents, FocusLossPausesAndFocusResumes) {
+    auto* probe = GameObject::Create("Probe")->AddComponent<FocusProbe>();
+    Frames(1);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Send(e);
+    EXPECT_FALSE(Application::isFocused());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Send(e);
+    EXPECT_TRUE(Application::isFocused());
+    EXPECT_EQ(probe->events, (std::vector<std::string>{"blur", "pause", "focus", "resume"}));
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    EXPECT_EQ(Send(q), engine::window::Action::Quit);
+}
+
+TEST(WindowSize, FitsTheUsableAreaKeepingTheAspect) {
+    struct Case {
+        int w, h, uw, uh, ew, eh;
+    } cases[] = {
+        {720, 1280, 1920, 1032, 580, 1032}, {720, 1280, 2000, 2000, 720, 1280},
+        {720, 1280, 300, 2000, 300, 533},   {720, 1280, 0, 0, 720, 1280},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        engine::window::FitSize(c.w, c.h, c.uw, c.uh, w, h);
+        EXPECT_EQ(w, c.ew) << c.uw << "x" << c.uh;
+        EXPECT_EQ(h, c.eh) << c.uw << "x" << c.uh;
+    }
+}
+
+}  // namespace
+
+REGISTER_TYPE(FocusProbe);
