@@ -21,6 +21,7 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "scenes/line_assets.h"
+#include "scenes/line_ui.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
 
@@ -83,7 +84,7 @@ GameObject* Visual(const std::string& name, Transform* parent, Vector3 position,
     return go;
 }
 
-void BuildInterface(SaveManager* wallet, GameManager* director) {
+void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove* line, PrintMachine* machine) {
     GameObject* root = GameObject::CreateWith<RectTransform>("UIRoot");
     root->AddComponent<Canvas>();
     auto* scaler = root->AddComponent<CanvasScaler>();
@@ -133,6 +134,9 @@ void BuildInterface(SaveManager* wallet, GameManager* director) {
     labelsRect->SetSizeDelta({0, 0});
     director->labelParent = labelsRect;
     director->poolableText = line_assets::CashLabelTemplate();
+
+    line_ui::BuildUpgradeButtons(rootRect, line);
+    line_ui::BuildSealControls(rootRect, machine);
 }
 
 void BuildLine(int level) {
@@ -232,7 +236,7 @@ void BuildLine(int level) {
     GameObject* managers = GameObject::Create("Managers");
     auto* wallet = managers->AddComponent<SaveManager>();
     auto* gm = managers->AddComponent<GameManager>();
-    BuildInterface(wallet, gm);
+    BuildInterface(wallet, gm, director, machine);
 }
 
 void BuildLevelScene(Scene&, int level) {
