@@ -8,6 +8,8 @@
 //   BM_PhysicsBelt/burst   all 800 notes dropped together, timed over the 1.2 s of the fall
 //                          and landing (every note awake); then dropped again.
 //   BM_PhysicsBeltOnly     the belt and triggers without notes (our own sweep alone).
+//   BM_PhysicsRaycastBelt  one pick ray into the 4,000 sheets, with or without the belt having
+//                          moved since the last query.
 // Counters: the physics step split into sync / Bullet / triggers (ms), awake bodies, objects
 // Bullet sees, and our heap allocations per step.
 #include <benchmark/benchmark.h>
@@ -198,5 +200,26 @@ BENCHMARK(BM_PhysicsBelt)->ArgName("burst")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 void BM_PhysicsBeltOnly(benchmark::State& state) { Run(state, 0, false, 0); }
 BENCHMARK(BM_PhysicsBeltOnly)->Unit(benchmark::kMillisecond);
+
+// One pick (a ray from above onto the belt) after the belt moved: the query brings the moved
+// shapes up to date first, as a tap between two steps would.
+void BM_PhysicsRaycastBelt(benchmark::State& state) {
+    Scene s = Build(0, false);
+    engine::Frame(Time::fixedDeltaTime());
+    Transform* belt = GameObject::Find("Belt")->transform();
+    const bool moving = state.range(0) != 0;
+    int hits = 0;
+    float x = -0.9f;
+    for (auto _ : state) {
+        if (moving) belt->Translate({0, 0, 0.001f});
+        x = x > 0.7f ? -0.9f : x + 0.013f;
+        RaycastHit hit;
+        hits += Physics::Raycast({{x, 6, 8}, {0, -1, 0.05f}}, hit) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["hit_rate"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+    engine::ResetWorld();
+}
+BENCHMARK(BM_PhysicsRaycastBelt)->ArgName("belt_moved")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -45,9 +45,10 @@ void Boxes(int count) {
         GameObject* go = GameObject::Create("Box");
         go->AddComponent<MeshFilter>()->mesh = mesh;
         go->AddComponent<MeshRenderer>()->SetMaterial(material);
-        int x = i % 100, z = i / 100;
-        go->transform()->SetPosition({static_cast<float>(x) * 0.14f - 7.0f, 0.06f, static_cast<float>(z) * 0.3f - 4.0f});
-        go->transform()->SetLocalScale({0.1f, 0.1f, 0.1f});
+        // 50 x 100 on the ground, all inside the portrait view.
+        int x = i % 50, z = i / 50;
+        go->transform()->SetPosition({static_cast<float>(x) * 0.12f - 2.94f, 0.05f, static_cast<float>(z) * 0.1f});
+        go->transform()->SetLocalScale({0.08f, 0.08f, 0.08f});
     }
 }
 
@@ -113,6 +114,7 @@ void Measure(benchmark::State& state, int w, int h) {
     const render::FrameStats& s = render::LastFrameStats();
     state.counters["draws"] = s.drawCalls;
     state.counters["instances"] = s.meshInstances;
+    state.counters["culled"] = s.culled;
     state.counters["ui_batches"] = s.uiBatches;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1);
     Screen::SetSize(720, 1280);

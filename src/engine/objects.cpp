@@ -392,10 +392,16 @@ void Destroy(Object* object, float seconds) {
 }
 
 void engine::FlushDestroys() {
-    engine::World& w = W();
+    World& w = W();
+    // Scratch lists kept across frames (double buffers), so destroying allocates nothing.
+    static std::vector<Component*> comps;
+    static std::vector<GameObject*> roots, doomed;
+    static bool flushing = false;
+    if (flushing) return;  // a callback destroyed more: the loop below picks it up
+    flushing = true;
     while (!w.destroyQueue.empty() || !w.componentDestroyQueue.empty()) {
-        std::vector<Component*> comps;
         comps.swap(w.componentDestroyQueue);
+        w.componentDestroyQueue.clear();
         for (Component* c : comps) {
             if (c->engine_.enabledCalled) {
                 c->engine_.enabledCalled = false;
@@ -408,23 +414,27 @@ void engine::FlushDestroys() {
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
         }
-        std::vector<GameObject*> roots;
+        comps.clear();
         roots.swap(w.destroyQueue);
-        std::vector<GameObject*> doomed;
+        w.destroyQueue.clear();
+        doomed.clear();
         for (GameObject* go : roots) {
             // A child of an object destroyed in the same batch goes with its parent.
             CallDestroyCallbacks(go);
             go->transform()->SetParent(nullptr, true);
             Unlink(go, doomed);
         }
+        roots.clear();
         if (doomed.empty()) continue;
         for (GameObject* go : doomed) go->engine_.rootSlot = -2;  // mark for removal
         auto& objs = w.objects;
-        // Detach hierarchy links first so transform destructors see consistent state.
+        // Components go first, so no transform outlives the links it points through.
         for (GameObject* go : doomed) EngineAccess::Components(go).clear();
         objs.erase(std::remove_if(objs.begin(), objs.end(), [](const auto& p) { return p->engine_.rootSlot == -2; }),
                    objs.end());
+        doomed.clear();
     }
+    flushing = false;
 }
 
 void engine::DestroyImmediate(GameObject* go) {

@@ -11,6 +11,7 @@
 #include "framework/pooling/Poolable.h"
 #include "line/Dollor.h"
 #include "line/DollorSpawnMove.h"
+#include "line/NotePoolSizer.h"
 #include "line/ObjectsLinker.h"
 #include "line/PrintMachine.h"
 #include "line/PrintStoper.h"
@@ -164,9 +165,12 @@ void BuildLine(int level) {
     auto* pool = notePool->AddComponent<Tarnwick::Pooling::Pool>();
     pool->poolableTemplate = line_assets::NoteTemplate(level, spec.len, spec.wid, spec.hgt);
     pool->desiredSize = 160;
-    pool->maxSize = 2400;
+    pool->maxSize = 6000;  // the largest grid: 16 rows on the belt plus two prints in flight of 7 x 6 x 19
     pool->loadDynamic = false;
     director->poolableTemplate = pool->poolableTemplate;
+    auto* sizer = notePool->AddComponent<NotePoolSizer>();
+    sizer->pool = pool;
+    sizer->updateInterval = 0.5f;
     director->movetrans = movetrans->transform();
 
     GameObject* printtrans = GameObject::Create("printtrans", L);
