@@ -170,7 +170,10 @@ TEST_P(CoroutineScaleTest, GameTimeWaitsFollowTheTimeScale) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, CoroutineScaleTest,
                          ::testing::Values(ScaleCase{0.0f, 0.5f, -1}, ScaleCase{1.0f, 0.5f, 0.5},
-                                           ScaleCase{2.0f, 1.0f, 0.5}, ScaleCase{3.5f, 1.75f, 0.5}));
+                                           ScaleCase{2.0f, 1.0f, 0.5}, ScaleCase{3.5f, 1.75f, 0.5}),
+                         [](const auto& info) {
+                             return "scale" + std::to_string(static_cast<int>(info.param.scale * 10)) + "tenths";
+                         });
 
 TEST_F(CoreTest, RealtimeWaitsIgnoreTheTimeScale) {
     auto* s = GameObject::Create("s")->AddComponent<Sequencer>();

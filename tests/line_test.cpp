@@ -110,7 +110,8 @@ TEST_P(PrintTimelineTest, OneStampingPrintFollowsItsTimeline) {
     EXPECT_NEAR(cutMoveAt, restartAt + 0.68, tol);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PrintTimelineTest, ::testing::Values(TimelineCase{1.0f}, TimelineCase{2.0f}));
+INSTANTIATE_TEST_SUITE_P(Scales, PrintTimelineTest, ::testing::Values(TimelineCase{1.0f}, TimelineCase{2.0f}),
+                         [](const auto& info) { return "scale" + std::to_string(static_cast<int>(info.param.scale)); });
 
 // Crediting through a director on its own: a stack of notes with a face value.
 struct CreditCase {
@@ -156,7 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // (1 + 0.1 x 11) x 50 is 104.99999 in single precision.
                       CreditCase{1, 50, 11, false, 1, 104}, CreditCase{1, 5, 0, false, 4, 20},
                       CreditCase{2, 500, 0, false, 1, 500},  // level 2 notes carry 100 x the seal already
-                      CreditCase{3, 20, 0, false, 1, 200000}, CreditCase{4, 2, 0, false, 1, 2000000}));
+                      CreditCase{3, 20, 0, false, 1, 200000}, CreditCase{4, 2, 0, false, 1, 2000000}),
+    [](const auto& info) {
+        const CreditCase& c = info.param;
+        return "level" + std::to_string(c.level) + "_face" + std::to_string(c.face) + "_income" +
+               std::to_string(c.incomeUpgrades) + (c.booster ? "_booster" : "") + "_notes" + std::to_string(c.notes);
+    });
 
 TEST(DwellTime, ShrinksAsTheGridGrows) {
     struct Case {

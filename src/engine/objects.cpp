@@ -1,6 +1,7 @@
 // Objects, components and their lifecycle: liveness slots, creation, activation, Instantiate
 // with reference remapping, and end-of-frame destruction.
 #include <algorithm>
+#include <exception>
 #include <unordered_map>
 
 #include "engine/runtime.h"
@@ -23,6 +24,10 @@ std::vector<std::uint32_t>& Generations() {
     static std::vector<std::uint32_t> g{0};  // slot 0 is never used
     return g;
 }
+void Publish() {
+    object_detail::generations = Generations().data();
+    object_detail::generationCount = Generations().size();
+}
 std::vector<std::uint32_t>& FreeSlots() {
     static std::vector<std::uint32_t> f;
     return f;
@@ -35,6 +40,7 @@ std::uint32_t TakeSlot() {
         return s;
     }
     Generations().push_back(1);
+    Publish();
     return static_cast<std::uint32_t>(Generations().size() - 1);
 }
 
@@ -52,10 +58,10 @@ Object::~Object() {
     ++Generations()[slot_];
     FreeSlots().push_back(slot_);
 }
-bool Object::IsAlive(std::uint32_t slot, std::uint32_t gen) {
-    const auto& g = Generations();
-    return slot < g.size() && g[slot] == gen;
-}
+namespace object_detail {
+const std::uint32_t* generations = nullptr;
+std::size_t generationCount = 0;
+}  // namespace object_detail
 
 void RefBase::Track() {
     if (g_clone && obj_) g_clone->refs.push_back(this);
@@ -139,7 +145,17 @@ void EndBuild() {
     }
     std::vector<Component*> batch;
     batch.swap(w.pendingBuild);
-    for (Component* c : batch) Refresh(c);
+    // A structural error thrown by one Awake (a duplicate pool) must not leave the rest of the
+    // batch asleep: finish, then pass the first error on.
+    std::exception_ptr first;
+    for (Component* c : batch) {
+        try {
+            Refresh(c);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
 }
 
 }  // namespace engine

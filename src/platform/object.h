@@ -25,6 +25,12 @@ class TypeInfo;
 class Co;
 struct Scene;
 
+namespace object_detail {
+// Generation of every liveness slot (kept by the engine; read inline by Object::IsAlive).
+extern const std::uint32_t* generations;
+extern std::size_t generationCount;
+}  // namespace object_detail
+
 // Base of everything the engine can destroy. Liveness is tracked by slot and generation, so a
 // Ref can tell a destroyed object from a live one without owning it.
 class Object {
@@ -36,7 +42,9 @@ public:
 
     std::uint32_t GetInstanceID() const { return slot_; }
     std::uint32_t generation() const { return gen_; }
-    static bool IsAlive(std::uint32_t slot, std::uint32_t gen);
+    static bool IsAlive(std::uint32_t slot, std::uint32_t gen) {
+        return slot < object_detail::generationCount && object_detail::generations[slot] == gen;
+    }
 
 private:
     std::uint32_t slot_;
