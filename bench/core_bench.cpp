@@ -9,12 +9,7 @@
 namespace {
 
 void EnsureEngine() {
-    if (!engine::Initialised()) {
-        engine::Options o;
-        o.quiet = true;
-        o.seed = 1;
-        engine::Init(o);
-    }
+    engine::EnsureHeadless();
     engine::ResetWorld();
 }
 

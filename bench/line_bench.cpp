@@ -13,12 +13,7 @@
 namespace {
 
 void Boot() {
-    if (!engine::Initialised()) {
-        engine::Options o;
-        o.quiet = true;
-        o.seed = 1;
-        engine::Init(o);
-    }
+    engine::EnsureHeadless();
     engine::ResetWorld();
     Prefs::DeleteAll();
     Prefs::SetInt("Level_map", 1);

@@ -24,12 +24,7 @@ public:
 };
 
 void BM_PoolSpawnKill(benchmark::State& state) {
-    if (!engine::Initialised()) {
-        engine::Options o;
-        o.quiet = true;
-        o.seed = 1;
-        engine::Init(o);
-    }
+    engine::EnsureHeadless();
     engine::ResetWorld();
     GameObject* tpl = Resources::CreateTemplate("Note");
     Poolable* poolable = tpl->AddComponent<Poolable>();

@@ -8,12 +8,7 @@
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!engine::Initialised()) {
-            engine::Options o;
-            o.quiet = true;
-            o.seed = 1;
-            engine::Init(o);
-        }
+        engine::EnsureHeadless();
         engine::ResetWorld();
         engine::SetHeadlessStep(1.0 / 120.0);
         Random::InitState(1);

@@ -100,6 +100,14 @@ void Init(const Options& options) {
 
 bool Initialised() { return R().initialised; }
 
+void EnsureHeadless() {
+    if (R().initialised) return;
+    Options o;
+    o.quiet = true;
+    o.seed = 1;
+    Init(o);
+}
+
 void Shutdown() {
     if (!R().initialised) return;
     World& w = W();

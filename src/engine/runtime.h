@@ -30,6 +30,8 @@ enum class Phase { Input, Physics, Animate, LateAnimate, Render, EndOfFrame, Pau
 void AddHook(Phase phase, std::function<void()> hook);
 
 void Init(const Options& options);
+// Starts a quiet engine without files (seed 1) unless one runs already: tests and benchmarks.
+void EnsureHeadless();
 void Shutdown();  // quit callbacks, prefs closed
 bool Initialised();
 
