@@ -15,13 +15,15 @@
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "services/services.h"
 
 namespace app {
 
 namespace {
 const char* kUsage =
     "usage: mintline [--headless] [--script FILE|-] [--windowed WxH] [--screenshot FILE --after SECONDS]\n"
-    "                [--data-dir DIR] [--fresh-data] [--seed N] [--fps N] [--assets DIR] [--quiet]\n";
+    "                [--data-dir DIR] [--fresh-data] [--seed N] [--fps N] [--assets DIR] [--quiet]\n"
+    "                [--sdk never|DELAY] [--remote KEY=VALUE]... [--ads none|all]\n";
 
 bool ParseNumber(const std::string& s, long long& out) { return reflect::ParseInt(s, out); }
 
@@ -73,6 +75,29 @@ CommandLine Parse(const std::vector<std::string>& args) {
             double s = 0;
             if (!reflect::ParseDouble(v, s) || s < 0 || s > 86400) { c.error = "--after needs seconds from 0 to 86400"; break; }
             c.after = s;
+        } else if (a == "--sdk") {
+            if (!value(v)) break;
+            double s = 0;
+            if (v == "never") s = -1;
+            else if (!reflect::ParseDouble(v, s) || s < 0 || s > 86400) {
+                c.error = "--sdk needs never or seconds from 0 to 86400";
+                break;
+            }
+            c.sdkGiven = true;
+            c.sdkDelay = s;
+        } else if (a == "--remote") {
+            if (!value(v)) break;
+            std::size_t eq = v.find('=');
+            if (eq == 0 || eq == std::string::npos || !ParseNumber(v.substr(eq + 1), n) || n < INT32_MIN ||
+                n > INT32_MAX) {
+                c.error = "--remote needs KEY=VALUE with an integer value";
+                break;
+            }
+            c.remote.emplace_back(v.substr(0, eq), static_cast<int>(n));
+        } else if (a == "--ads") {
+            if (!value(v)) break;
+            if (v != "none" && v != "all") { c.error = "--ads needs none or all"; break; }
+            c.ads = v;
         } else if (a == "--help" || a == "-h") {
             c.error = "help";
             break;
@@ -176,14 +201,17 @@ int Main(int argc, char** argv) {
     o.quiet = c.quiet;
     o.headlessStep = 1.0 / c.fps;
     engine::Init(o);
+    services::Config sc = services::LoadSettings(c.dataDir);
+    if (c.sdkGiven) sc.sdkReadyDelay = c.sdkDelay;
+    for (const auto& [key, value] : c.remote) sc.remote[key] = value;
+    if (!c.ads.empty()) sc.fillRewarded = sc.fillInterstitial = sc.fillBanner = c.ads == "all";
+    services::Configure(sc);
     if (!c.quiet) Log::Info("mintline: data in " + c.dataDir + ", seed " + std::to_string(Random::seed()));
     int status = !c.script.empty()     ? RunScript(c)
                  : !c.screenshot.empty() ? RunScreenshot(c)
                  : c.headless            ? RunInteractive()
                                          : RunWindow(c);
     engine::Shutdown();
-    // Objects still alive must go before the object registry's statics do at exit.
-    engine::ResetWorld();
     return status;
 }
 

@@ -20,17 +20,18 @@ using engine::W;
 // ---- liveness ----------------------------------------------------------------------------------
 
 namespace {
+// Never destroyed: objects that outlive main() (static destruction order) still find them.
 std::vector<std::uint32_t>& Generations() {
-    static std::vector<std::uint32_t> g{0};  // slot 0 is never used
-    return g;
+    static auto* g = new std::vector<std::uint32_t>{0};  // slot 0 is never used
+    return *g;
 }
 void Publish() {
     object_detail::generations = Generations().data();
     object_detail::generationCount = Generations().size();
 }
 std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> f;
-    return f;
+    static auto* f = new std::vector<std::uint32_t>;
+    return *f;
 }
 std::uint32_t TakeSlot() {
     auto& free = FreeSlots();

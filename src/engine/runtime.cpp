@@ -115,6 +115,7 @@ void Shutdown() {
         for (const auto& c : o->components())
             if (c->engine_.awoken && !c->engine_.destroying) c->OnApplicationQuit();
     RunHooks(Phase::Quit);
+    ResetWorld();  // destroy callbacks run now (and may still write prefs), not in static destruction
     PrefsStore::Close();
     Log::SetFile("");
     R().initialised = false;
