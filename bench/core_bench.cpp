@@ -2,6 +2,8 @@
 // allocations per frame in steady state.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "alloc_counter.h"
 #include "engine/runtime.h"
 #include "platform/engine.h"
@@ -48,6 +50,7 @@ template <class F>
 void MeasureFrames(benchmark::State& state, F perFrame) {
     for (int i = 0; i < 240; ++i) { perFrame(); engine::RunFrames(1); }
     std::uint64_t allocs = 0, frames = 0;
+    if (const char* t = std::getenv("MINTLINE_TRACE_ALLOCS")) alloc_counter::Trace(std::atoi(t));
     for (auto _ : state) {
         std::uint64_t before = alloc_counter::Count();
         perFrame();

@@ -209,7 +209,16 @@ TEST_F(ConsoleScript, OutputAndStatus) {
          "\n\n", 0},
         {"help names every command",
          "help\n",
-         "boom echo expect fails get help lines touch\n", 0},
+         "boom calc echo expect fails get help let lines touch\n", 0},
+        {"let keeps a value for $NAME; calc does the arithmetic",
+         "let before get X.y\nlet after calc $before * 3\nexpect calc $after - $before == 8\n"
+         "expect calc 7 / 2 == 3.5\nexpect calc 9 / 3 == 3\n",
+         "4\n12\nok\nok\nok\n", 0},
+        {"unknown variables and bad arithmetic are errors",
+         "echo $nope\ncalc 1 / 0.0\ncalc 1 ^ 2\nlet x\nlet y frob\necho $y\n",
+         "ERROR 1: unknown variable $nope\nERROR 2: division by zero\nERROR 3: unknown operator '^'\n"
+         "ERROR 4: usage: let NAME COMMAND [ARGS...]\nERROR 5: unknown command 'frob'\n"
+         "ERROR 6: unknown variable $y\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,9 +305,9 @@ TEST_F(ConsoleScript, Registration) {
     EXPECT_THROW(console.AddCommand("empty", nullptr, ""), std::invalid_argument);
 
     const std::vector<std::string> usage = console.Usage();
-    ASSERT_EQ(usage.size(), 8u);
+    ASSERT_EQ(usage.size(), 10u);  // the test's five, and expect, let, calc, help, echo
     EXPECT_EQ(usage[0], "boom");  // no usage given: the name stands in
-    EXPECT_EQ(usage[4], "get KEY");
+    EXPECT_EQ(usage[5], "get KEY");
     EXPECT_EQ(console.Execute("help get", 1), "get KEY");
     EXPECT_EQ(console.Execute("help frob", 2), "ERROR 2: unknown command 'frob'");
 }

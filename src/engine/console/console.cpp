@@ -3,6 +3,8 @@
 // built-ins (expect, help, echo). Each executed line yields exactly one printed line.
 #include "engine/console/console.h"
 
+#include <sstream>
+
 #include <algorithm>
 #include <charconv>
 #include <exception>
@@ -195,6 +197,38 @@ Interpreter::Interpreter() {
     // `expect` needs the line number and prints FAIL lines, so Execute runs it itself; the entry
     // is here so that help and Usage list it.
     commands_.emplace("expect", Command{nullptr, kExpectUsage});
+    commands_.emplace("let", Command{nullptr, "let NAME COMMAND [ARGS...]   runs the command and keeps its value as $NAME"});
+    AddCommand(
+        "calc",
+        [](const Args& a) -> Result {
+            if (a.size() != 3) return Result::Error("usage: calc A +|-|*|/ B");
+            bool ia = false, ib = false;
+            if (!IsNumber(a[0], ia) || !IsNumber(a[2], ib)) return Result::Error("calc needs two numbers");
+            const std::string& op = a[1];
+            if (ia && ib) {
+                long long x = std::stoll(a[0]), y = std::stoll(a[2]);
+                if (op == "+") return Result::Value(std::to_string(x + y));
+                if (op == "-") return Result::Value(std::to_string(x - y));
+                if (op == "*") return Result::Value(std::to_string(x * y));
+                if (op == "/" && y != 0 && x % y == 0) return Result::Value(std::to_string(x / y));
+            }
+            double x = std::stod(a[0]), y = std::stod(a[2]);
+            double r;
+            if (op == "+") r = x + y;
+            else if (op == "-") r = x - y;
+            else if (op == "*") r = x * y;
+            else if (op == "/") {
+                if (y == 0) return Result::Error("division by zero");
+                r = x / y;
+            } else {
+                return Result::Error("unknown operator '" + op + "'");
+            }
+            std::ostringstream out;
+            out.precision(15);
+            out << r;
+            return Result::Value(out.str());
+        },
+        "calc A OP B   arithmetic on two numbers (+ - * /), e.g. calc $after - $before");
     AddCommand(
         "help",
         [this](const Args& args) -> Result {
@@ -255,6 +289,25 @@ std::string Interpreter::Execute(std::string_view line, int lineNumber) {
     if (!Tokenize(line, words, why)) return error(why);
     if (words.empty()) return {};
 
+    // $NAME words take the value a `let` stored (after `let NAME`, the name itself is literal).
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i].size() < 2 || words[i][0] != '$') continue;
+        auto v = variables_.find(words[i].substr(1));
+        if (v == variables_.end()) return error("unknown variable " + words[i]);
+        words[i] = v->second;
+    }
+
+    // let NAME COMMAND [ARGS...]: runs the command and keeps what it printed.
+    if (words[0] == "let") {
+        if (words.size() < 3) return error("usage: let NAME COMMAND [ARGS...]");
+        const std::string name = words[1];
+        words.erase(words.begin(), words.begin() + 2);
+        std::string printed = Execute(Join(words), lineNumber);
+        if (printed.rfind("ERROR ", 0) == 0 || printed.rfind("FAIL ", 0) == 0) return printed;
+        variables_[name] = printed;
+        return printed;
+    }
+
     // Runs words[first, last) as one command; a thrown exception becomes an Error.
     auto dispatch = [&](std::size_t first, std::size_t last) -> Result {
         const std::string& name = words[first];
@@ -299,6 +352,15 @@ std::string Interpreter::Execute(std::string_view line, int lineNumber) {
     for (std::size_t i = 1; i < opAt; ++i) what += ' ' + Spell(words[i]);
     what += ' ' + op + ' ' + Spell(expected) + ", found " + found;
     return "FAIL " + where + OneLine(what);
+}
+
+std::string Interpreter::Join(const std::vector<std::string>& words) {
+    std::string line;
+    for (const auto& w : words) {
+        if (!line.empty()) line += ' ';
+        line += Spell(w);
+    }
+    return line;
 }
 
 int Interpreter::RunScript(std::istream& in, std::ostream& out) {

@@ -57,7 +57,9 @@ public:
 
 private:
     struct Command { Handler handler; std::string usage; };
+    static std::string Join(const std::vector<std::string>& words);  // words back into a line
     std::map<std::string, Command> commands_;
+    std::map<std::string, std::string> variables_;  // set by `let`
     int exitCode_ = 0;
 };
 
