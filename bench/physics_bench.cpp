@@ -3,9 +3,9 @@
 // five colliders), and five trigger volumes. One iteration is one frame of one fixed step
 // (belt movers, the physics step with Bullet, write-back and trigger callbacks).
 //
-//   BM_PhysicsBelt/stream  notes return to their pool and drop again all the time (4 per step,
+//   BM_PhysicsBelt         notes return to their pool and drop again all the time (4 per step,
 //                          each lives 4 s): a few hundred fall or settle, the rest sleep.
-//   BM_PhysicsBelt/burst   all 800 notes dropped together, timed over the 1.2 s of the fall
+//   BM_PhysicsBeltBurst    all 800 notes dropped together, timed over the 1.2 s of the fall
 //                          and landing (every note awake); then dropped again.
 //   BM_PhysicsBeltOnly     the belt and triggers without notes (our own sweep alone).
 //   BM_PhysicsRaycastBelt  one pick ray into the 4,000 sheets, with or without the belt having
@@ -192,11 +192,11 @@ void Run(benchmark::State& state, int notes, bool stream, int redropEvery) {
     engine::ResetWorld();
 }
 
-void BM_PhysicsBelt(benchmark::State& state) {
-    bool stream = state.range(0) == 0;
-    Run(state, 800, stream, stream ? 0 : 60);
-}
-BENCHMARK(BM_PhysicsBelt)->ArgName("burst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_PhysicsBelt(benchmark::State& state) { Run(state, 800, true, 0); }
+BENCHMARK(BM_PhysicsBelt)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsBeltBurst(benchmark::State& state) { Run(state, 800, false, 60); }
+BENCHMARK(BM_PhysicsBeltBurst)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsBeltOnly(benchmark::State& state) { Run(state, 0, false, 0); }
 BENCHMARK(BM_PhysicsBeltOnly)->Unit(benchmark::kMillisecond);
@@ -209,9 +209,9 @@ void BM_PhysicsRaycastBelt(benchmark::State& state) {
     Transform* belt = GameObject::Find("Belt")->transform();
     const bool moving = state.range(0) != 0;
     int hits = 0;
-    float x = -0.9f;
+    float x = -0.9f, dz = 0.001f;
     for (auto _ : state) {
-        if (moving) belt->Translate({0, 0, 0.001f});
+        if (moving) belt->Translate({0, 0, dz = -dz});
         x = x > 0.7f ? -0.9f : x + 0.013f;
         RaycastHit hit;
         hits += Physics::Raycast({{x, 6, 8}, {0, -1, 0.05f}}, hit) ? 1 : 0;

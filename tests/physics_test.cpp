@@ -286,14 +286,18 @@ TEST_F(PhysicsTest, ACallbackThatTakesTheOtherColliderAwayStopsItsCallbacks) {
     }
 }
 
-TEST_F(PhysicsTest, NoCallbackReachesAComponentOrObjectBeingDestroyed) {
+TEST_F(PhysicsTest, WhichComponentsHearTriggerCallbacks) {
+    // A component marked for destruction hears nothing; a second one on the object does, and
+    // so does a disabled one (it may enable itself in response).
     Trigger("T", {0, 0, 0}, {1, 1, 1});
     GameObject* s = Box("S", {3, 0, 0}, {0.2f, 0.2f, 0.2f});
     Destroy(s->GetComponent<TriggerLog>());
-    s->AddComponent<TriggerLog>()->name();  // a second listener that stays
+    s->AddComponent<TriggerLog>();
+    s->AddComponent<TriggerLog>()->SetEnabled(false);
     s->transform()->SetPosition({0, 0, 0});
     Steps(1);
-    EXPECT_EQ(Join(g_log), "T>S S>T S~");
+    EXPECT_EQ(Join(g_log), "T>S S>T S>T S~");
+    // An object being destroyed hears nothing; the trigger hears it enter and, when it goes, exit.
     g_log.clear();
     GameObject* u = Box("U", {3, 0, 0}, {0.2f, 0.2f, 0.2f});
     u->transform()->SetPosition({0, 0, 0.3f});
@@ -361,6 +365,24 @@ TEST_F(PhysicsTest, FallingBoxesComeToRestOnTheFloorAndSleep) {
     EXPECT_FALSE(bodies[0]->IsSleeping());
     Steps(5);
     EXPECT_GT(bodies[0]->transform()->position().y, 0.2f);
+}
+
+TEST_F(PhysicsTest, ThinFastNotesDoNotPassThroughAThinFloor) {
+    // 12 m/s at impact: a step moves a 2 cm note 24 cm, past a 10 cm floor.
+    Box("Floor", {0, -0.05f, 0}, {4, 0.1f, 4});
+    std::vector<GameObject*> notes;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* n = Box("N" + std::to_string(i), {-1.2f + 0.6f * i, 7.5f, 0}, {0.3f, 0.02f, 0.15f});
+        n->transform()->SetRotation(Quaternion::Euler(10.0f * i, 35.0f * i, 0));
+        Body(n);
+        notes.push_back(n);
+    }
+    Steps(200);
+    for (GameObject* n : notes) {
+        SCOPED_TRACE(n->name);
+        EXPECT_GT(n->transform()->position().y, 0.0f);
+        EXPECT_LT(n->transform()->position().y, 0.2f);
+    }
 }
 
 struct SupportCase {

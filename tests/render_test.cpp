@@ -466,6 +466,22 @@ TEST(RenderApp, ScreenshotOptionRendersAfterTheGivenGameTimeAndExits) {
     EXPECT_EQ(h, 128);
 }
 
+TEST(RenderApp, WithoutADisplayThePlainStartFallsBackToTheConsole) {
+    // SDL would pick its invisible offscreen driver; the game must not run unseen forever.
+    std::string dir = TempPath("nodisplay-data");
+    std::string cmd = "echo 'echo still here' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " +
+                      std::string(MINTLINE_EXE) + " --quiet --data-dir " + dir + " --fresh-data 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    int st = pclose(p);
+    ASSERT_TRUE(WIFEXITED(st)) << out;
+    EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+    EXPECT_NE(out.find("still here"), std::string::npos) << out;
+}
+
 TEST(RenderApp, WindowAndScreenshotOptions) {
     app::CommandLine c = app::Parse({"--windowed", "640x480", "--screenshot", "a.png", "--after", "2.5"});
     EXPECT_EQ(c.error, "");
@@ -653,6 +669,22 @@ TEST_F(WindowEvents, OverlayTakesKeysWhileOpenAndRunsCommands) {
     EXPECT_EQ(Send(Key(SDLK_ESCAPE)), Action::Quit);
     EXPECT_EQ(Send(Key(SDLK_F11)), Action::ToggleFullscreen);
     EXPECT_EQ(Send(Key(SDLK_F12)), Action::Screenshot);
+}
+
+TEST_F(WindowEvents, OverlayDrawsItsPanelAndTextOverTheTopOfTheScreen) {
+    std::vector<UIVertex> empty, typed;
+    engine::overlay::SetVisible(true);
+    engine::overlay::BuildVertices(400, 800, empty);
+    Send(TextEvent("prefs get Money"));
+    engine::overlay::BuildVertices(400, 800, typed);
+    ASSERT_FALSE(empty.empty());
+    EXPECT_GT(typed.size(), empty.size() + 6 * 10);  // the typed letters add their quads
+    for (const UIVertex& v : typed) {
+        EXPECT_GE(v.position.y, 800 * 0.55f - 1);
+        EXPECT_LE(v.position.y, 800.0f);
+        EXPECT_GE(v.position.x, 0.0f);
+        EXPECT_LE(v.position.x, 400.0f);
+    }
 }
 
 TEST_F(WindowEvents, TwoFingersHeldForASecondToggleTheOverlayOnce) {

@@ -94,7 +94,7 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& vp) const {
     float halfH = orthographic ? orthographicSize : HalfHeightAtUnit(*this) * vp.z;
-    float halfW = halfH;
+    float halfW = halfH * aspect();
     Vector3 view{(vp.x * 2.0f - 1.0f) * halfW, (vp.y * 2.0f - 1.0f) * halfH, vp.z};
     return cameraToWorldMatrix().MultiplyPoint(view);
 }

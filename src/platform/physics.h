@@ -238,6 +238,8 @@ public:
     // Sleep: a body slower than these (units per second, radians per second) for `seconds`
     // falls asleep. Defaults 0.1, 0.2 and 0.5 s.
     static void SetSleepThresholds(float linear, float angular, float seconds);
+    // Contact solver iterations per step (default 6): more is stiffer and slower.
+    static void SetSolverIterations(int iterations);
 
     // The nearest collider the ray hits within maxDistance (the direction need not be unit).
     // A ray starting inside a shape does not hit that shape. Ties go to the collider that

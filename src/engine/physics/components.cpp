@@ -260,3 +260,5 @@ void Physics::SetSleepThresholds(float linear, float angular, float seconds) {
     s.sleepSeconds = std::max(seconds, 0.0f);
     physics::ApplySleepSettings();
 }
+
+void Physics::SetSolverIterations(int iterations) { physics::S().solverIterations = std::clamp(iterations, 1, 100); }

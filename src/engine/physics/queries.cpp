@@ -40,12 +40,13 @@ void Cast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteract
           std::vector<Hit>& out) {
     Vector3 dir = ray.direction.normalized();
     if (dir.sqrMagnitude() == 0.0f || !(maxDistance >= 0)) return;
-    SyncShapes();
+    SyncPlacements();
     bool triggers = WantTriggers(q);
     float limit = maxDistance;
     for (const ColliderRec& r : Wd().colliders) {
-        if (!r.c || !LayerMask::Contains(layerMask, r.layer) || (r.trigger && !triggers)) continue;
-        if (!RayHitsAabb(r.ws.aabb, ray.origin, dir, limit)) continue;
+        if (!r.c || !RayHitsAabb(r.ws.aabb, ray.origin, dir, limit)) continue;
+        // Layer and trigger flag as they are now.
+        if (!LayerMask::Contains(layerMask, r.go->layer()) || (r.c->isTrigger && !triggers)) continue;
         float t;
         Vector3 n;
         if (!RayCast(r.ws, ray.origin, dir, limit, t, n)) continue;
@@ -69,11 +70,12 @@ void Cast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteract
 }
 
 int Overlaps(const WorldShape& query, std::vector<Collider*>& out, int layerMask, QueryTriggerInteraction q) {
-    SyncShapes();
+    SyncPlacements();
     bool triggers = WantTriggers(q);
     std::vector<std::pair<std::uint32_t, Collider*>> found;
     for (const ColliderRec& r : Wd().colliders) {
-        if (!r.c || !LayerMask::Contains(layerMask, r.layer) || (r.trigger && !triggers)) continue;
+        if (!r.c || !query.aabb.Intersects(r.ws.aabb)) continue;
+        if (!LayerMask::Contains(layerMask, r.go->layer()) || (r.c->isTrigger && !triggers)) continue;
         if (Overlap(query, r.ws)) found.emplace_back(r.seq, r.c);
     }
     std::sort(found.begin(), found.end());

@@ -21,6 +21,7 @@ void Settings::Reset() {
     sleepLinear = 0.1f;
     sleepAngular = 0.2f;
     sleepSeconds = 0.5f;
+    solverIterations = 6;
 }
 
 Settings& S() {
@@ -43,7 +44,6 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
 }
 
 namespace {
-bool gyroOff = false;
 
 // Steps a collider stays in Bullet after the last dynamic body left its neighbourhood.
 constexpr std::int64_t kLinger = 25;
@@ -77,6 +77,8 @@ int FindBody(const Transform* t) {
                 if (rb->handle_.index >= 0) return rb->handle_.index;
     return -1;
 }
+
+void EnsureBullet(World& w);
 
 bool StaticRole(const World& w, const ColliderRec& r) {
     return !r.trigger && (r.body < 0 || !w.bodies[static_cast<std::size_t>(r.body)].dynamic);
@@ -118,8 +120,8 @@ void SyncPlacement(ColliderRec& r) {
     if (r.tr->version() != r.placedVersion) Place(r, false);
 }
 
-// Refreshes a record from its collider and transform.
-void SyncCollider(World& w, int ci, bool attachment) {
+// Refreshes a record from its collider and transform, and its body when its ancestors changed.
+void SyncCollider(World& w, int ci) {
     ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
     LocalShape ls = Describe(r.c, &r.local);
     bool changed = !(ls == r.local);
@@ -131,7 +133,7 @@ void SyncCollider(World& w, int ci, bool attachment) {
         if (r.body >= 0) w.bodies[static_cast<std::size_t>(r.body)].shapeDirty = true;
     }
     std::uint32_t v = r.tr->version();
-    if (attachment && v != r.chainVersion) {
+    if (v != r.chainVersion) {
         r.chainVersion = v;
         std::uint64_t chain = ChainOf(r.tr);
         if (chain != r.chain) {
@@ -191,6 +193,25 @@ void WakeAround(World& w, const btVector3& mn, const btVector3& mx, int layer) {
             continue;
         b.bt->activate(true);
     }
+}
+
+// Empties a body record for reuse, keeping the capacity of its lists.
+void ClearBody(BodyRec& b) {
+    std::vector<int> colliders = std::move(b.colliders), members = std::move(b.shapeMembers);
+    std::vector<const btCollisionShape*> shapes = std::move(b.memberShapes);
+    std::vector<Vector3> pos = std::move(b.memberPos);
+    std::vector<Quaternion> rot = std::move(b.memberRot);
+    b = BodyRec{};
+    colliders.clear();
+    members.clear();
+    shapes.clear();
+    pos.clear();
+    rot.clear();
+    b.colliders = std::move(colliders);
+    b.shapeMembers = std::move(members);
+    b.memberShapes = std::move(shapes);
+    b.memberPos = std::move(pos);
+    b.memberRot = std::move(rot);
 }
 
 void WakeAround(World& w, btRigidBody* o) {
@@ -379,8 +400,8 @@ bool ShapeStale(World& w, BodyRec& b) {
     return n != b.shapeMembers.size();
 }
 
-
 void CreateBody(World& w, int bi) {
+    EnsureBullet(w);  // made with the first dynamic body
     BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
     Rigidbody* rb = b.rb;
     b.mass = rb->mass;
@@ -394,7 +415,7 @@ void CreateBody(World& w, int bi) {
     info.m_linearSleepingThreshold = S().sleepLinear;
     info.m_angularSleepingThreshold = S().sleepAngular;
     b.bt = std::make_unique<btRigidBody>(info);
-    if (gyroOff) b.bt->setFlags(0);
+    b.bt->setFlags(0);  // no gyroscopic term: cheaper, and notes do not spin long enough to need it
     ApplyMass(w, b);
     ApplyDamping(b);
     AddToBullet(w, b);
@@ -654,11 +675,9 @@ void EnsureBullet(World& w) {
     w.dynamics = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(),
                                                            w.config.get());
     w.dynamics->setForceUpdateAllAabbs(false);  // we activate what moved
-    if (getenv("MINT_ITER")) w.dynamics->getSolverInfo().m_numIterations = atoi(getenv("MINT_ITER"));
-    if (getenv("MINT_DEFER")) w.broadphase->m_deferedcollide = true;
-    if (getenv("MINT_MARGIN")) gDbvtMargin = atof(getenv("MINT_MARGIN"));
-    if (getenv("MINT_GYRO")) gyroOff = true;
-    if (getenv("MINT_PRED")) w.broadphase->m_prediction = atof(getenv("MINT_PRED"));
+    w.dynamics->getSolverInfo().m_numIterations = S().solverIterations;
+    // Wider broadphase boxes: falling notes leave theirs less often (fewer tree updates).
+    gDbvtMargin = 0.15f;
     w.dynamics->setGravity(Bt(S().gravity));
     w.matrixSeen = S().matrixVersion;
     w.gravitySeen = S().gravityVersion;
@@ -762,7 +781,7 @@ void AddBody(Rigidbody* rb) {
         w.bodies.emplace_back();
     }
     BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
-    b = BodyRec{};
+    ClearBody(b);
     b.rb = rb;
     b.go = rb->gameObject();
     b.tr = b.go->transform();
@@ -773,7 +792,8 @@ void AddBody(Rigidbody* rb) {
     b.layer = b.go->layer();
     rb->handle_.index = bi;
     // Colliders below that now move with this body.
-    std::vector<Transform*> stack{b.tr};
+    static std::vector<Transform*> stack;
+    stack.assign(1, b.tr);
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -791,9 +811,10 @@ void RemoveBody(Rigidbody* rb) {
     rb->handle_.index = -1;
     BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
     DropBullet(w, b, true);
-    std::vector<int> members = b.colliders;
+    static std::vector<int> members;
+    members = b.colliders;
     for (int ci : members) Attach(w, ci, -1);
-    w.bodies[static_cast<std::size_t>(bi)] = BodyRec{};
+    ClearBody(w.bodies[static_cast<std::size_t>(bi)]);
     w.freeBodies.push_back(bi);
     for (int ci : members) {
         ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
@@ -813,10 +834,9 @@ btRigidBody* BulletBody(const Rigidbody* rb) {
 
 bool BodyIsKinematic(const Rigidbody* rb) { return rb->isKinematic; }
 
-void SyncShapes() {
-    World& w = Wd();
-    for (std::size_t ci = 0; ci < w.colliders.size(); ++ci)
-        if (w.colliders[ci].c) SyncCollider(w, static_cast<int>(ci), false);
+void SyncPlacements() {
+    for (ColliderRec& r : Wd().colliders)
+        if (r.c) SyncPlacement(r);
 }
 
 // ---- the step --------------------------------------------------------------------------------
@@ -825,7 +845,6 @@ void Step() {
     using Clock = std::chrono::steady_clock;
     World& w = Wd();
     auto t0 = Clock::now();
-    EnsureBullet(w);
     ++w.step;
     w.stats.placedThisStep = 0;
     gDeactivationTime = S().sleepSeconds;
@@ -833,10 +852,13 @@ void Step() {
     bool gravityChanged = w.gravitySeen != S().gravityVersion;
     w.matrixSeen = S().matrixVersion;
     w.gravitySeen = S().gravityVersion;
-    if (gravityChanged) w.dynamics->setGravity(Bt(S().gravity));
+    if (w.dynamics) {
+        if (gravityChanged) w.dynamics->setGravity(Bt(S().gravity));
+        w.dynamics->getSolverInfo().m_numIterations = S().solverIterations;
+    }
 
     for (std::size_t ci = 0; ci < w.colliders.size(); ++ci)
-        if (w.colliders[ci].c) SyncCollider(w, static_cast<int>(ci), true);
+        if (w.colliders[ci].c) SyncCollider(w, static_cast<int>(ci));
     SyncBodies(w, matrixChanged, gravityChanged);
     MarkNear(w);
     SyncStandalone(w, matrixChanged);
@@ -845,7 +867,7 @@ void Step() {
     auto t1 = Clock::now();
 
     float dt = Time::fixedDeltaTime();
-    if (dt > 0) w.dynamics->stepSimulation(dt, 0, dt);
+    if (w.dynamics && dt > 0) w.dynamics->stepSimulation(dt, 0, dt);
     auto t2 = Clock::now();
 
     WriteBack(w);
@@ -857,7 +879,7 @@ void Step() {
     Stats& st = w.stats;
     st.colliders = static_cast<int>(w.colliders.size() - w.freeColliders.size());
     st.bodies = static_cast<int>(w.bodies.size() - w.freeBodies.size());
-    st.bulletObjects = w.dynamics->getNumCollisionObjects();
+    st.bulletObjects = w.dynamics ? w.dynamics->getNumCollisionObjects() : 0;
     st.syncMs = Ms(t0, t1);
     st.bulletMs = Ms(t1, t2);
     st.triggerMs = Ms(t2, t3);

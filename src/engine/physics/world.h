@@ -2,11 +2,19 @@
 // the world, the Bullet world for the ones that need physical contact, trigger pairs, and the
 // fixed-step entry point. Engine-private (tests and benchmarks may read the statistics).
 //
-// What goes to Bullet: every dynamic body (its solid colliders as one shape), and the solid
-// colliders without a dynamic body (static ones, kinematic bodies, colliders carried by a
-// parent) only while a dynamic body whose layer collides with theirs is near them. Everything
-// else — the belt's sheets, triggers — stays out of Bullet; trigger overlaps are found by our
-// own sort-and-sweep over the colliders' world bounds after each step.
+// What goes to Bullet: every dynamic body (its solid colliders as one shape), and a solid
+// collider without a dynamic body (static, on a kinematic body, or carried by a parent) only
+// while a dynamic body whose layer collides with its layer comes within one step's reach of it
+// (and for a short while after). The belt's thousands of sheets and every trigger stay out of
+// Bullet. Pairs Bullet does see are filtered by the layer matrix in the broadphase.
+//
+// One step: colliders and bodies follow their components and transforms; a proximity sweep
+// (dynamic bodies' bounds grown by their motion against the other solid colliders) decides
+// which colliders join or leave Bullet and which bodies need continuous collision this step;
+// Bullet steps; awake bodies write their transforms back; a sort-and-sweep over every
+// collider's world bounds, on the axis along which the colliders spread most and kept sorted
+// from step to step, finds the overlaps involving a trigger; exact shape tests confirm them;
+// the difference with the previous step's pairs becomes the callbacks.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
@@ -108,6 +116,7 @@ struct Settings {
     std::uint32_t gravityVersion = 0;
     bool queriesHitTriggers = true;
     float sleepLinear = 0.1f, sleepAngular = 0.2f, sleepSeconds = 0.5f;
+    int solverIterations = 6;
     Settings() { Reset(); }
     void Reset();
     bool Collide(int a, int b) const { return (collide[a] >> b & 1u) != 0; }
@@ -163,8 +172,9 @@ void ApplySleepSettings();
 btRigidBody* BulletBody(const Rigidbody* rb);
 bool BodyIsKinematic(const Rigidbody* rb);
 
-// Brings every collider's world shape, layer and trigger flag up to date (queries call it).
-void SyncShapes();
+// Brings every collider's world placement up to date with its transform (queries call it;
+// shape fields apply at the next step).
+void SyncPlacements();
 
 // Trigger pairs (triggers.cpp): detection and callbacks after a step; a leaving collider's
 // pairs are dropped and their exits returned for sending.

@@ -26,8 +26,7 @@ uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
-out vec3 vLocal;
-out vec2 vDissolve;
+out vec4 vLocal;  // xyz: mesh position; w: dissolve threshold, or 2 for none
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 c0 = model[0].xyz;
@@ -39,8 +38,7 @@ void main() {
     vNormal = mat3(model) * (aNormal * invScale2);
     vUV = aUV;
     vColor = aColor * iColor;
-    vLocal = aPosition;
-    vDissolve = iParams.xy;
+    vLocal = vec4(aPosition, iParams.y > 0.5 ? iParams.x : 2.0);
     gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
 }
 )";
@@ -49,8 +47,7 @@ inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vLocal;
-in vec2 vDissolve;
+in vec4 vLocal;
 uniform sampler2D uTexture;
 uniform int uLit;
 uniform vec3 uLightDir;
@@ -74,10 +71,10 @@ float Noise(vec3 x) {
 }
 
 void main() {
-    if (vDissolve.y > 0.5) {
+    if (vLocal.w < 1.5) {
         // Materialises from the bottom up through noise: threshold <= 0 hides, >= 1 shows all.
-        float n = 0.5 * clamp(vLocal.y + 0.5, 0.0, 1.0) + 0.5 * Noise(vLocal * 9.0);
-        if (n > vDissolve.x) discard;
+        float n = 0.5 * clamp(vLocal.y + 0.5, 0.0, 1.0) + 0.5 * Noise(vLocal.xyz * 9.0);
+        if (n > vLocal.w) discard;
     }
     vec4 c = texture(uTexture, vUV) * vColor;
     if (uLit == 1) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <map>
 
@@ -229,6 +230,15 @@ int Run(const Options& o) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("window: cannot start SDL video: ") + SDL_GetError());
+        return 1;
+    }
+    // Without a display SDL falls back to its offscreen driver: no window anyone could see, so
+    // no windowed run either, unless that driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(wanted && *wanted)) {
+        Log::Error(std::string("window: no display (SDL video driver '") + driver + "')");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 1;
     }
     int w = o.width, h = o.height;
