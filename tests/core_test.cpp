@@ -398,3 +398,38 @@ TEST_F(CoreTest, FindByPathAndTags) {
     EXPECT_EQ(engine::FindByPath("UIRoot/Panel/Buy"), btn) << "paths see inactive ones";
     EXPECT_EQ(btn->path(), "UIRoot/Panel/Buy");
 }
+
+namespace {
+struct Flag {
+    bool done = false;
+};
+class Waiter : public Component {
+    COMPONENT(Waiter)
+public:
+    int finished = 0;
+    Co Twice(std::shared_ptr<Flag> a, std::shared_ptr<Flag> b) {
+        auto first = a;
+        co_await WaitUntil([f = first.get()] { return f->done; });
+        auto second = b;
+        co_await WaitUntil([s = second.get()] { return s->done; });
+        ++finished;
+    }
+};
+}  // namespace
+
+TEST_F(CoreTest, PredicateWaitsKeepTheirCapturesAliveExactlyAsLongAsNeeded) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    auto a = std::make_shared<Flag>(), b = std::make_shared<Flag>();
+    w->StartCoroutine(w->Twice(a, b));
+    Frames(2);
+    EXPECT_EQ(a.use_count(), 3) << "the test, the frame's parameter and its local";
+    a->done = true;
+    Frames(2);
+    EXPECT_EQ(a.use_count(), 3);
+    EXPECT_EQ(w->finished, 0);
+    b->done = true;
+    Frames(2);
+    EXPECT_EQ(w->finished, 1);
+    EXPECT_EQ(a.use_count(), 1) << "the finished frame released everything once";
+    EXPECT_EQ(b.use_count(), 1);
+}

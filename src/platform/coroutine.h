@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -120,5 +121,16 @@ inline engine::TimedAwaiter<engine::WaitKind::NextFrame> NextFrame() { return {0
 // Resumes at the end of this frame, after everything else has run.
 inline engine::TimedAwaiter<engine::WaitKind::EndOfFrame> EndOfFrame() { return {0.0}; }
 // Resumes in the first frame in which the predicate holds (checked once per frame).
-template <class F> engine::PredicateAwaiter<F, true> WaitUntil(F f) { return {std::move(f)}; }
-template <class F> engine::PredicateAwaiter<F, false> WaitWhile(F f) { return {std::move(f)}; }
+// g++ 12 destroys a lambda temporary of a co_await expression twice when the coroutine suspends
+// there, so a predicate may capture only what needs no destructor (this, pointers, numbers):
+// capture `[op = request.get()]`, and keep the owning shared_ptr as a local of the coroutine.
+template <class F> engine::PredicateAwaiter<F, true> WaitUntil(F f) {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "WaitUntil: capture only this, pointers or numbers (see coroutine.h)");
+    return {f};
+}
+template <class F> engine::PredicateAwaiter<F, false> WaitWhile(F f) {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "WaitWhile: capture only this, pointers or numbers (see coroutine.h)");
+    return {f};
+}
