@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -20,6 +21,11 @@ struct CommandLine {
     bool windowed = false;            // --windowed given
     std::string screenshot;           // --screenshot FILE: render offscreen, write a PNG, exit
     double after = 0;                 // --after SECONDS of headless game before the screenshot
+    // Service stand-ins (over services.json): --sdk never|DELAY, --remote KEY=VALUE, --ads none|all.
+    bool sdkGiven = false;
+    double sdkDelay = 0.3;            // real seconds until the publisher is ready; negative: never
+    std::vector<std::pair<std::string, int>> remote;
+    std::string ads;                  // "", "none" or "all"
     std::string error;        // set when the arguments are bad
 };
 

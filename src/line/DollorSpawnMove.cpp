@@ -1,4 +1,5 @@
-// The print cycle: paper spawning, conveyor, press, transport, knife, crediting.
+// The print cycle: paper spawning, conveyor, press, transport, knife, crediting; the
+// director's lifecycle and its registry entry.
 #include "line/DollorSpawnMove.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "line/PrintMachine.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
+#include "wallet/WalletListeners.h"
 
 namespace {
 // Income per note: (1 + 0.1 A) x v, in single precision as the wallet expects.
@@ -36,46 +38,31 @@ float DollorSpawnMove::DwellTime(int n) {
 void DollorSpawnMove::Awake() {
     instance = this;
     总体存储Func();
+    // The press animation returns each button's holder to the first holder's scale.
+    if (!btnImgs.empty()) {
+        for (auto& img : btnImgs)
+            if (img && img->transform()->parent()) {
+                defaultBtnSize = img->transform()->parent()->localScale();
+                break;
+            }
+    }
+    gotop = GameObject::FindWithTag("gotop");
+    WalletListeners::refreshAllButtons = [] {
+        if (DollorSpawnMove::instance) DollorSpawnMove::instance->刷新所有按钮状态();
+    };
 }
 
 void DollorSpawnMove::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
-void DollorSpawnMove::总体存储Func() {
-    level = Prefs::GetInt("Level_map", 1);
-    if (level < 1 || level > 4) level = 1;
-    levelMark = LevelMark(level);
-    switch (level) {
-        case 2: 钱长度 = 0.43f; 钱宽度 = 0.43f; 钱高度 = 0.05f; break;
-        case 4: 钱长度 = 0.43f; 钱宽度 = 0.3f; 钱高度 = 0.02f; break;
-        default: 钱长度 = 1.0f; 钱宽度 = 0.43f; 钱高度 = 0.02f; break;
-    }
-    if (!Prefs::HasKey("mp_lie" + levelMark)) {
-        static const int kColumns[] = {1, 2, 1, 2};
-        Prefs::SetInt("mp_lie" + levelMark, kColumns[level - 1]);
-        Prefs::SetInt("mp_hang" + levelMark, level == 3 ? 3 : 2);
-        Prefs::SetInt("mp_gao" + levelMark, 1);
-        Prefs::SetInt("addone" + levelMark, 1);
-        Prefs::SetInt("addspace" + levelMark, 0);
-        Prefs::SetInt("mixtime" + levelMark, 0);
-        Prefs::SetInt("addcash_time" + levelMark, 0);
-    }
-    if (!Prefs::HasKey("teach_adddallor_1")) {
-        Prefs::SetInt("teach_adddallor_1", 0);
-        Prefs::SetInt("teach_mix", 0);
-        Prefs::SetInt("teach_adddallor_2", 0);
-        Prefs::SetInt("teach_addthink", 0);
-    }
-    印刷高度 = 印刷高度临时 = Prefs::GetInt("mp_gao" + levelMark);
-    印刷列数量 = 印刷列数量临时 = Prefs::GetInt("mp_lie" + levelMark);
-    印刷行数量 = Prefs::GetInt("mp_hang" + levelMark);
-    dietime = DwellTime(印刷行数量 * 印刷高度 * 印刷列数量);
+    if (instance != this) return;
+    instance = nullptr;
+    WalletListeners::refreshAllButtons = nullptr;
 }
 
 void DollorSpawnMove::Start() {
+    RunLayout();
     if (printMachine) printMachine->根据印刷机模型model(印刷列数量临时, 印刷行数量);
     StartCoroutine(产生远端白纸(印刷行数量 + 5, true));
+    刷新所有按钮状态();
 }
 
 void DollorSpawnMove::Update() {
@@ -435,13 +422,61 @@ void DollorSpawnMove::Reflect(TypeBuilder<DollorSpawnMove>& t) {
         .Field("checkNums", &DollorSpawnMove::checkNums)
         .Field("技能2生效", &DollorSpawnMove::技能2生效)
         .Field("creditedStacks", &DollorSpawnMove::creditedStacks)
+        .Field("第三关传送点", &DollorSpawnMove::第三关传送点)
+        .Field("cuttype", &DollorSpawnMove::cuttype)
+        .Field("长度方面", &DollorSpawnMove::长度方面)
+        .Field("cameraTarget", &DollorSpawnMove::cameraTarget)
+        .Field("升级厚度花钱2", &DollorSpawnMove::升级厚度花钱2)
+        .Field("升级cash2", &DollorSpawnMove::升级cash2)
+        .Field("cashShowText", &DollorSpawnMove::cashShowText)
+        .Field("nextLevelCash", &DollorSpawnMove::nextLevelCash)
+        .Field("addCashShowText", &DollorSpawnMove::addCashShowText)
+        .Field("增加的具体金额", &DollorSpawnMove::增加的具体金额)
+        .Field("具体等级", &DollorSpawnMove::具体等级)
+        .Field("具体等级按钮显示", &DollorSpawnMove::具体等级按钮显示)
+        .Field("mixArrow", &DollorSpawnMove::mixArrow)
+        .Field("addArrow", &DollorSpawnMove::addArrow)
+        .Field("addMoneyArrow", &DollorSpawnMove::addMoneyArrow)
+        .Field("mixBtnObj", &DollorSpawnMove::mixBtnObj)
+        .Field("nextlevelBtn", &DollorSpawnMove::nextlevelBtn)
+        .Field("addCashBtn", &DollorSpawnMove::addCashBtn)
+        .Field("goToLevel2Btn", &DollorSpawnMove::goToLevel2Btn)
+        .Field("goToLevel3Btn", &DollorSpawnMove::goToLevel3Btn)
+        .Field("可以合成", &DollorSpawnMove::可以合成)
+        .Field("runoutoffmoney", &DollorSpawnMove::runoutoffmoney)
+        .Field("time2xindex", &DollorSpawnMove::time2xindex)
         .Property("白纸数量", [](DollorSpawnMove* d) { return static_cast<int>(d->白纸数量dollors.size()); })
         .Property("印刷组数", [](DollorSpawnMove* d) { return static_cast<int>(d->所有印刷完的钱组.size()); })
         .Method("被stop", &DollorSpawnMove::被stop)
         .Method("监测是否该更新数值", &DollorSpawnMove::监测是否该更新数值)
         .Method("GetIndexByValue", &DollorSpawnMove::GetIndexByValue)
+        .Method("总体存储Func", &DollorSpawnMove::总体存储Func)
+        .Method("更新相机位置和平台模型_level1", &DollorSpawnMove::更新相机位置和平台模型_level1)
+        .Method("更新相机位置和平台模型_level2", &DollorSpawnMove::更新相机位置和平台模型_level2)
+        .Method("更新相机位置和平台模型_level3", &DollorSpawnMove::更新相机位置和平台模型_level3)
+        .Method("更新相机位置和平台模型_level4", &DollorSpawnMove::更新相机位置和平台模型_level4)
+        .Method("更新镜头远近", &DollorSpawnMove::更新镜头远近)
+        .Method("NextLevel", &DollorSpawnMove::NextLevel)
+        .Method("GoToReachedLevel", &DollorSpawnMove::GoToReachedLevel)
+        .Method("GetCurrentNeedValue", &DollorSpawnMove::GetCurrentNeedValue)
+        .Method("MergePrice", &DollorSpawnMove::MergePrice)
+        .Method("SealPrice", &DollorSpawnMove::SealPrice)
+        .Method("增加一个现金", &DollorSpawnMove::增加一个现金)
+        .Method("增加空间", &DollorSpawnMove::增加空间)
+        .Method("增加厚度", &DollorSpawnMove::增加厚度)
+        .Method("增加收入", &DollorSpawnMove::增加收入)
+        .Method("GemBackAddCash", &DollorSpawnMove::GemBackAddCash)
+        .Method("DoBtnSize", &DollorSpawnMove::DoBtnSize)
+        .Method("刷新所有按钮状态", &DollorSpawnMove::刷新所有按钮状态)
+        .Method("判断是否没钱", &DollorSpawnMove::判断是否没钱)
+        .Method("OfferIncomeBooster", &DollorSpawnMove::OfferIncomeBooster)
+        .Method("IsGreyed", &DollorSpawnMove::IsGreyed)
         .Static("DwellTime", &DollorSpawnMove::DwellTime)
-        .Static("LevelMark", &DollorSpawnMove::LevelMark);
+        .Static("LevelMark", &DollorSpawnMove::LevelMark)
+        .Static("SpaceLimit", &DollorSpawnMove::SpaceLimit)
+        .Static("NextThickness", &DollorSpawnMove::NextThickness)
+        .Static("SealFace", &DollorSpawnMove::SealFace)
+        .Static("FaceScale", &DollorSpawnMove::FaceScale);
 }
 
 REGISTER_TYPE(DollorSpawnMove);

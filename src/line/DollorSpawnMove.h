@@ -1,22 +1,38 @@
 // The printing line director: spawns blank paper onto the conveyor, runs the press, the knife
-// and the carriages, and credits each printed stack when its leader reaches the cash box.
-// One per level scene, reached through `instance`.
+// and the carriages, and credits each printed stack when its leader reaches the cash box. It also
+// lays the line out around the stored grid of its level, advances to the next level, prices and
+// runs the upgrades and keeps the upgrade buttons' texts and looks. One per level scene, reached
+// through `instance`.
+//
+// Sources: DollorSpawnMove.cpp (the print cycle), DollorSpawnMove_layout.cpp (stored state,
+// layout, camera distance, level advance), DollorSpawnMove_upgrades.cpp (prices, upgrades,
+// button states, the out-of-money check).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/pooling/Poolable.h"
 #include "line/ObjectsLinker.h"
 #include "platform/engine.h"
+#include "platform/follow_camera.h"
+#include "platform/ui.h"
 
 class Dollor;
 class PrintMachine;
+
+// Cutter style of levels 1 and 3: which cutter set is shown.
+enum class 样式 { knife = 0, laser = 1 };
 
 class DollorSpawnMove : public Component {
     COMPONENT(DollorSpawnMove)
 public:
     static inline DollorSpawnMove* instance = nullptr;
+
+    // Button indexes of btnImgs.
+    static constexpr int kMergeButton = 0, kSealButton = 1, kSpaceButton = 2, kThicknessButton = 3,
+                         kNextLevelButton = 4, kIncomeButton = 5;
 
     // Level and layout state.
     int level = 1;
@@ -61,6 +77,35 @@ public:
     Ref<ObjectsLinker> objects;
     Ref<PrintMachine> printMachine;
 
+    // Scene parts the layout places.
+    Ref<Transform> 脚本组件, 前边平台, 后边平台, 后边平台cashBox, 传送带, 传送带侧边, 侧边右, 出口, you印刷杆;
+    Ref<Transform> 下压pa, 下压gan, mixpos, 隐藏墙体;
+    std::vector<Ref<GameObject>> cashBox, cashBoxBuy;  // one per column count
+    样式 cuttype = 样式::knife;
+    std::vector<float> 长度方面;  // camera distance per space-upgrade count
+    Ref<FollowCamera> followCamera;
+    float cameraTarget = 0;  // the camera offset's z goal
+
+    // Price lists (scene data).
+    std::vector<std::int64_t> 升级厚度花钱2;  // thickness prices by stored-thickness index
+    std::vector<std::int64_t> 升级cash2;      // income prices by income-upgrade count
+
+    // Upgrade buttons: images 0 merge, 1 seal, 2 space, 3 thickness, 4 next level, 5 income;
+    // price texts 0 merge, 1 seal, 2 space, 3 thickness, 4 income.
+    std::vector<Ref<Image>> btnImgs;
+    std::vector<std::shared_ptr<Sprite>> btnSps;  // 0 affordable, 1 greyed
+    std::vector<Ref<Text>> cashShowText;
+    Ref<Text> nextLevelCash, addCashShowText;
+    Ref<Text> 增加的具体金额, 具体等级, 具体等级按钮显示;  // the seal-upgrade panel and its button
+    Ref<GameObject> mixArrow, addArrow, addMoneyArrow, mixBtnObj;
+    Ref<GameObject> nextlevelBtn, missionBtn, addCashBtn, rankBtn, gussBtn, btn2_countMoney, gotop;
+    Ref<GameObject> goToLevel2Btn, goToLevel3Btn;
+    Ref<CanvasGroup> nextlCanvas;
+    bool 可以合成 = false;
+    bool runoutoffmoney = false;
+    int time2xindex = 2;
+    Vector3 defaultBtnSize{1, 1, 1};
+
     // Statistics the tests and benchmarks read.
     std::int64_t creditedStacks = 0;
 
@@ -69,7 +114,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    void 总体存储Func();
+    // ---- print cycle ----
     Co 产生远端白纸(int extra, bool initial);
     void 生产线向前移动();
     void 切割刀向前移动();
@@ -84,10 +129,51 @@ public:
     void 监测是否该更新数值();
     int GetIndexByValue(int value) const;
 
+    // ---- stored state, layout, level advance ----
+    void 总体存储Func();
+    void 更新相机位置和平台模型_level1();
+    void 更新相机位置和平台模型_level2();
+    void 更新相机位置和平台模型_level3();
+    void 更新相机位置和平台模型_level4();
+    void 更新镜头远近(float r);
+    void NextLevel();
+    // The level shortcut: jump to the next level without paying (shown once it was reached).
+    void GoToReachedLevel();
+
+    // ---- prices and upgrades ----
+    std::int64_t GetCurrentNeedValue(int kind) const;
+    // What a merge and a seal actually cost: the fixed first prices of level 1, else kinds 1, 2.
+    std::int64_t MergePrice() const;
+    std::int64_t SealPrice() const;
+    void 增加一个现金();
+    void 增加空间();
+    void 增加厚度();
+    void 增加收入();
+    void GemBackAddCash();
+    void DoBtnSize(int button);
+    void 刷新所有按钮状态();
+    void 判断是否没钱();
+    // Sends "area2:" + count + suffix while early-progress tracking is on (at most six times).
+    void TrackProgress(const std::string& suffix);
+    // The income booster offer that the out-of-money check schedules.
+    void OfferIncomeBooster();
+    // Whether a button shows its greyed sprite.
+    bool IsGreyed(int button) const;
+
     // Dwell time of dropped notes for a grid of n notes.
     static float DwellTime(int n);
     // The level mark of level-scoped keys: "" on level 1, "_N_" on the others.
     static std::string LevelMark(int level);
+    // Space upgrades a level allows; the grid after one more space upgrade.
+    static int SpaceLimit(int level);
+    static void GrowGrid(int level, int& columns, int& rows);
+    // The thickness after one more thickness upgrade, and whether one may still be bought.
+    static int NextThickness(int level, int thickness);
+    static bool ThicknessOpen(int level, int thickness);
+    // Face value of newly bought seals for a cash level (1 outside 2 ... 12).
+    static int SealFace(int cashLevel);
+    // The level's face scale: 1, 100, 10000, 1000000.
+    static std::int64_t FaceScale(int level);
 
     static void Reflect(TypeBuilder<DollorSpawnMove>& t);
 
@@ -95,4 +181,18 @@ private:
     int SealValueUnder(Dollor* note) const;
     void TakeBlankBlock(float tolerance);
     void Refill(int threshold, int extraRows);
+    void RunLayout();
+    void LayoutLevels13(bool level3);
+    void LayoutLevels24(bool level4);
+    void SetGreyed(int button, bool greyed);
+    void SetPriceText(int index, const std::string& text);
+    void RefreshSideButtons();
+    void RefreshShortcuts();
+    void RefreshArrows();
+    std::int64_t Money() const;
+    bool MachineMerging() const;
+    bool GridFull() const;
+    void CountMission(const std::string& kind);
+    static void ResetIdleTimer();
+    static void ShowTapHint();
 };

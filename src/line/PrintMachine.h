@@ -1,11 +1,18 @@
 // The seal machine: a grid of seal slots over the press. Each slot holds a face value (0 =
 // empty) stored under a level-scoped key; the press asks it for the value over each stack.
+// It also merges pairs of equal seals into the next face (with the flight of the merged seal),
+// and raises the face of new seals through the cash upgrade and its panel.
+// Also here: the slot (`MachinePart`) and the cut frames of levels 2 and 4 with their outline
+// pieces (`CoinCutter`, `CoinCutterCheck`).
 #pragma once
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/graphics.h"
+#include "platform/ui.h"
 
 // One seal slot.
 class MachinePart : public Component {
@@ -22,6 +29,26 @@ public:
     static void Reflect(TypeBuilder<MachinePart>& t);
 };
 
+// One outline piece of a cut frame. Pieces of neighbouring frames that touch remove each other.
+class CoinCutterCheck : public Component {
+    COMPONENT(CoinCutterCheck)
+public:
+    std::string index;
+
+    void OnTriggerEnter(Collider* other) override;
+    static void Reflect(TypeBuilder<CoinCutterCheck>& t);
+};
+
+// A cut frame (levels 2, 4): hands its index to its outline pieces.
+class CoinCutter : public Component {
+    COMPONENT(CoinCutter)
+public:
+    std::vector<Ref<CoinCutterCheck>> checks;
+
+    void Init(const std::string& index);
+    static void Reflect(TypeBuilder<CoinCutter>& t);
+};
+
 class PrintMachine : public Component {
     COMPONENT(PrintMachine)
 public:
@@ -30,6 +57,7 @@ public:
     static constexpr int kRows = 39;
     static constexpr int kColumns = 19;
 
+    // Layout.
     float xrage = 1.0f;
     float zrage = 0.43f;
     Ref<GameObject> 印刷框;        // slot template
@@ -41,7 +69,28 @@ public:
     std::vector<Ref<MachinePart>> machineParts临时;
     std::vector<int> 面板values临时;
     std::vector<Ref<GameObject>> 第二关切割刀;
+
+    // Merging.
     bool merging = false;
+    Ref<GameObject> mixEfx;   // merge effect template
+    Ref<GameObject> bornEfx;  // seal-birth effect template
+
+    // Cash upgrade.
+    bool waittopopUpCash = false;
+    Ref<GameObject> 升级钱面板;
+    Ref<GameObject> 升级钱按钮;       // the line's cash-upgrade button (video)
+    Ref<GameObject> 升级钱按钮_Gem;   // the panel's gem button
+    Ref<GameObject> panelVideoButton;  // the panel's video button
+    Ref<Text> upBtnGemText;
+    Ref<Image> 面板升级按钮img;
+    std::vector<Ref<Image>> updownImgs;                        // current and next face
+    std::vector<std::shared_ptr<Sprite>> 所有升级时现实的面值;  // face sprite by cash level - 1
+    std::vector<std::shared_ptr<Sprite>> sps;                  // gem button: gems short, gems enough
+    int curNeeddd = 0;
+    // Gem prices of the cash upgrade by "addCashLevel" - 3. The gem offers own this list; until
+    // they exist it comes from assets/levels/gem_prices.json.
+    std::vector<int> gemPrices;
+
     std::string levelMark;
     int m_levelIndex = 1;
 
@@ -54,7 +103,33 @@ public:
     Transform* 获取空位() const;
     void 增加一个面值存储(int v);
     bool 刷新是否可以合成(int top) const;
+    std::vector<MachinePart*> 存在可以合成的(int top);
     int 获取合成后的值(int v) const;
+
+    void 点击合成按钮();
+    void AdMix();
+    Co RealMixAnim(std::vector<Ref<GameObject>> copies, int v);
+    void SetMerging();
+    void 弹出涡轮模式();
+
+    void 刷新弹窗(int v);
+    void 显示升级钱面板();
+    void 当点击不需要升级钱();
+    void 当点击升级钱按钮();
+    void 当点击升级钱按钮_ByGem();
+    void AdBackUpgeadeTheCash();
+    void GemBackUpSuccess();
+    void 外部刷新gem按钮();
+
+    // The level's top face: two seals of it never merge (500 on level 2, 5000 elsewhere).
+    int TopValue() const;
+    // Highest "addCashLevel" the cash upgrade leads up to (5 on level 2, 8 elsewhere).
+    int CashLevelCap() const;
+    // The pair a merge takes from the slot values: i < j with equal values v != 0, v != top;
+    // the highest value (first on ties) or the last pair of the walk. {-1, -1} if none.
+    static std::pair<int, int> PickPair(const std::vector<int>& values, int top, bool highest);
+    // Whether merges take the highest pair: start-up complete and its option GameOpt = 1.
+    static bool HighestPairRule();
 
     static std::string SealKey(int row, int column, const std::string& mark);
     // Face index of a value (2 -> 1 ... 50000 -> 14, others 0) and the value of a cash level.
@@ -64,4 +139,7 @@ public:
 
 private:
     void ClearSlots();
+    void SetSlot(std::size_t i, int v);  // slot, list value and seal key
+    void Effect(GameObject* tpl, const Vector3& at, float scale, float lifetime);
+    void StartMerge(const std::vector<MachinePart*>& pair);
 };

@@ -1,5 +1,8 @@
+// The line's templates built in code: notes and coins per level, seal slots, the level-3
+// shelves, the cash label; and the scaled meshes of the line's parts.
 #include "scenes/line_assets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "line/Dollor.h"
@@ -8,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "scenes/seal_sprites.h"
 
 namespace line_assets {
 
@@ -30,23 +34,47 @@ std::shared_ptr<Mesh> NoteMesh(float length, float width, float height) {
     return mesh;
 }
 
-// A seal face: a round stamp in the face colour with a darker rim.
-std::shared_ptr<Texture> SealTexture(int value) {
-    constexpr int n = 64;
-    auto tex = std::make_shared<Texture>(n, n);
-    tex->name = "h_" + std::to_string(value);
-    Color fill = FaceColor(value);
-    Color rim = fill * 0.6f;
-    rim.a = 1;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = static_cast<float>(x) + 0.5f - n / 2.0f, dy = static_cast<float>(y) + 0.5f - n / 2.0f;
-            float r = std::sqrt(dx * dx + dy * dy) / (n / 2.0f);
-            tex->SetPixel(x, y, r > 1.0f ? Color::clear() : (r > 0.8f ? rim : fill));
-        }
-    tex->Apply();
-    return tex;
+
+// The face part of a seal slot: a sprite renderer lying on the slot, facing the slot's up.
+SpriteRenderer* SlotFace(Transform* slot, float length, float width) {
+    GameObject* frame = CreatePrimitive("frame", Mesh::Box(), Color{0.3f, 0.3f, 0.34f}, slot);
+    frame->transform()->SetLocalScale({length * 0.9f, 0.03f, width * 0.9f});
+    GameObject* face = GameObject::Create("face", slot);
+    face->transform()->SetAsFirstSibling();
+    face->transform()->SetLocalPosition({0, 0.03f, 0});
+    face->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+    float scale = std::min(length, width) * 0.85f / 0.64f;
+    face->transform()->SetLocalScale({scale, scale, 1});
+    return face->AddComponent<SpriteRenderer>();
 }
+
+void RegisterShelf(int k) {
+    const std::string path = "PrintShelf/Level_3/shelf_" + std::to_string(k);
+    Resources::RegisterTemplate(path, [k](GameObject* root) {
+        int columns = 1, rows = 3;
+        ShelfGrid(k, columns, rows);
+        const float len = 1.0f, wid = 0.43f;
+        // The drum, its axis along x over the columns.
+        GameObject* drum = CreatePrimitive("drum", CylinderMesh(kShelfRadius - 0.03f, static_cast<float>(columns) * len + 0.1f),
+                                           Color{0.42f, 0.45f, 0.52f}, root->transform());
+        drum->transform()->SetLocalPosition({static_cast<float>(columns - 1) * len * 0.5f, 0, 0});
+        drum->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+        // Slots in row-major order, the order the seal machine reads them in.
+        for (int r = 1; r <= rows; ++r) {
+            Quaternion turn = Quaternion::Euler(360.0f / static_cast<float>(rows) * static_cast<float>(r - 1), 0, 0);
+            Quaternion back = Quaternion::Inverse(turn);
+            Vector3 radial = back * Vector3{0, -kShelfRadius, 0};
+            for (int c = 1; c <= columns; ++c) {
+                GameObject* slot = GameObject::Create("slot_" + std::to_string(r) + "_" + std::to_string(c), root->transform());
+                slot->transform()->SetLocalPosition({static_cast<float>(c - 1) * len, radial.y, radial.z});
+                slot->transform()->SetLocalRotation(back * Quaternion::Euler(180, 0, 0));
+                auto* part = slot->AddComponent<MachinePart>();
+                part->spriteRenderer = SlotFace(slot->transform(), len, wid);
+            }
+        }
+    });
+}
+
 }  // namespace
 
 Color FaceColor(int value) {
@@ -65,27 +93,27 @@ void RegisterAll() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (int level = 1; level <= 4; ++level)
-        for (int v : kFaces) {
-            std::string path = "PrintTemps/PrintTempLevel_" + std::to_string(level) + "/h_" + std::to_string(v);
-            Resources::Register<Sprite>(path, [v] { return Sprite::FromTexture(SealTexture(v)); });
-        }
+    seal_sprites::RegisterAll();
+    for (int k = 1; k <= 6; ++k) RegisterShelf(k);
 }
 
 Tarnwick::Pooling::Poolable* NoteTemplate(int level, float length, float width, float height) {
     std::string path = "Notes/Level_" + std::to_string(level);
     if (!Resources::Has(path)) {
         Resources::RegisterTemplate(path, [level, length, width, height](GameObject* root) {
+            const bool coin = level == 2;
             root->tag = "Dollor";
             root->SetLayer(Dollor::kLayerLine);
             auto* box = root->AddComponent<BoxCollider>();
             box->size = {length * 0.9f, height, width * 0.9f};
-            root->AddComponent<MeshFilter>()->mesh = NoteMesh(length, width, height);
+            root->AddComponent<MeshFilter>()->mesh =
+                coin ? CylinderMesh(std::min(length, width) * 0.45f, height * 0.9f) : NoteMesh(length, width, height);
             auto* note = root->AddComponent<Dollor>();
+            note->isCoin = coin;
             auto* blank = root->AddComponent<MeshRenderer>();
             auto paper = std::make_shared<Material>();
-            paper->name = "paper";
-            paper->color = Color{0.97f, 0.97f, 0.94f};
+            paper->name = coin ? "blank coin" : "paper";
+            paper->color = coin ? Color{0.78f, 0.78f, 0.74f} : Color{0.97f, 0.97f, 0.94f};
             blank->SetMaterial(paper);
             note->meshRenderers.emplace_back(blank);
             for (int v : NoteFaces(level)) {
@@ -98,6 +126,17 @@ Tarnwick::Pooling::Poolable* NoteTemplate(int level, float length, float width, 
                 note->meshRenderers.emplace_back(face);
             }
             note->boxCollider = box;
+            if (coin) {
+                // The rim stamped out of the sheet: shown until the coin is cut, its collider
+                // carries the coin to the cash box once the body collider is off.
+                GameObject* rim = CreatePrimitive("coinOut", Mesh::Ring(), Color{0.85f, 0.7f, 0.3f}, root->transform());
+                float d = std::min(length, width) * 0.95f;
+                rim->transform()->SetLocalScale({d, height * 4.0f, d});
+                note->coinOut = rim->GetComponent<MeshRenderer>();
+                auto* outline = root->AddComponent<BoxCollider>();
+                outline->size = {length * 0.95f, height, width * 0.95f};
+                note->outColl = outline;
+            }
             note->poolable = root->AddComponent<Tarnwick::Pooling::Poolable>();
         });
     }
@@ -106,19 +145,12 @@ Tarnwick::Pooling::Poolable* NoteTemplate(int level, float length, float width, 
 }
 
 GameObject* SealSlotTemplate(float length, float width) {
-    const std::string path = "PrintTemps/Slot";
+    const std::string path = "PrintTemps/Slot_" + std::to_string(static_cast<int>(length * 100)) + "x" +
+                             std::to_string(static_cast<int>(width * 100));
     if (!Resources::Has(path)) {
         Resources::RegisterTemplate(path, [length, width](GameObject* root) {
             auto* part = root->AddComponent<MachinePart>();
-            GameObject* frame = CreatePrimitive("frame", Mesh::Box(), Color{0.3f, 0.3f, 0.34f}, root->transform());
-            frame->transform()->SetLocalScale({length * 0.9f, 0.03f, width * 0.9f});
-            GameObject* face = GameObject::Create("face", root->transform());
-            face->transform()->SetAsFirstSibling();
-            face->transform()->SetLocalPosition({0, 0.03f, 0});
-            face->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
-            float scale = std::min(length, width) * 0.85f / 0.64f;
-            face->transform()->SetLocalScale({scale, scale, 1});
-            part->spriteRenderer = face->AddComponent<SpriteRenderer>();
+            part->spriteRenderer = SlotFace(root->transform(), length, width);
         });
     }
     return Resources::Load<GameObject>(path);
@@ -142,6 +174,29 @@ Tarnwick::Pooling::Poolable* CashLabelTemplate() {
     }
     GameObject* tpl = Resources::Load<GameObject>(path);
     return tpl ? tpl->GetComponent<Tarnwick::Pooling::Poolable>() : nullptr;
+}
+
+void ShelfGrid(int k, int& columns, int& rows) {
+    static const int kGrids[][2] = {{1, 3}, {1, 4}, {2, 4}, {2, 5}, {3, 5}, {3, 6}};
+    k = std::clamp(k, 1, 6);
+    columns = kGrids[k - 1][0];
+    rows = kGrids[k - 1][1];
+}
+
+std::shared_ptr<Mesh> BoxMesh(Vector3 size) {
+    auto mesh = std::make_shared<Mesh>(*Mesh::Box());
+    for (Vector3& v : mesh->vertices) v = Vector3::Scale(v, size);
+    mesh->name = "box";
+    ++mesh->version;
+    return mesh;
+}
+
+std::shared_ptr<Mesh> CylinderMesh(float radius, float height) {
+    auto mesh = std::make_shared<Mesh>(*Mesh::Cylinder());
+    for (Vector3& v : mesh->vertices) v = Vector3::Scale(v, {radius * 2.0f, height * 0.5f, radius * 2.0f});
+    mesh->name = "cylinder";
+    ++mesh->version;
+    return mesh;
 }
 
 }  // namespace line_assets

@@ -1,10 +1,14 @@
-// The level scenes "Level_1" ... "Level_4": the printing line (conveyor, press, knife, carriages,
-// cash box, triggers), the seal machine, the camera and the interface, assembled from templates
-// and from the per-level data in assets/levels/.
+// The level scenes "Level_1" ... "Level_4" (build indices 1 ... 4): the printing line (conveyor,
+// press or rotating shelf, knife beds and cutters, carriages, cash box, triggers), the seal
+// machine, the follow camera and the interface, assembled from templates and from the per-level
+// data in assets/levels/level_N.json (moveSpeed, cuttype, 长度方面, the two price lists).
 //
-// Geometry: the conveyor runs towards -z. Paper is spawned upstream (+z) under `movetrans`;
-// the stop trigger stands at z = kStopZ, the press above it; the knife waits downstream at the
-// marker of the platform extension for the row count; the cash-box trigger stands further on.
+// Geometry: the conveyor runs towards -z. Paper is spawned upstream (+z) under `movetrans`; the
+// stop trigger stands at z = kStopZ, the press (level 3: the drum) over the first row there.
+// The carriage takes a block of R rows to the knife beds: entry r - 1 of the platform
+// extensions marks its stop, so the block's last row always ends at kBlockRearZ and its front
+// reaches further down the line as rows are added. The cash box follows the front on levels 1
+// and 3 (the layout moves it) and stands past the largest block on levels 2 and 4.
 #include <nlohmann/json.hpp>
 
 #include "framework/pooling/Pool.h"
@@ -23,6 +27,7 @@
 #include "platform/ui.h"
 #include "scenes/line_assets.h"
 #include "scenes/line_ui.h"
+#include "scenes/shell_ui.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
 
@@ -31,19 +36,26 @@ namespace {
 constexpr int kLayerLineTrigger = 12;
 constexpr int kLayerCashTrigger = 13;
 constexpr float kStopZ = -0.6f;
-constexpr float kCashZ = -3.4f;
-constexpr int kMaxRows = 8;
+constexpr float kRowAtStop = kStopZ + 0.21f;      // centre of the first row when it stops the line
+constexpr float kMarkerZ = kStopZ - 1.3f;         // knife stop of a one-row block
+constexpr float kBlockRearZ = kRowAtStop + kMarkerZ;  // the last row of a carried block
+constexpr int kMaxRows = 8;                       // platform extensions and cutter entries
 
 struct LevelSpec {
     int level;
     float len, wid, hgt;
+    int maxColumns;  // columns after every space upgrade
+    float cashNearZ;  // near edge of the cash box with two rows
+    bool rotary;      // level 3 prints with the rotating shelf
+    bool coins;
 };
 
 LevelSpec SpecOf(int level) {
     switch (level) {
-        case 2: return {2, 0.43f, 0.43f, 0.05f};
-        case 4: return {4, 0.43f, 0.3f, 0.02f};
-        default: return {level, 1.0f, 0.43f, 0.02f};
+        case 2: return {2, 0.43f, 0.43f, 0.05f, 7, -4.6f, false, true};
+        case 3: return {3, 1.0f, 0.43f, 0.02f, 3, -3.2f, true, false};
+        case 4: return {4, 0.43f, 0.3f, 0.02f, 5, -3.7f, false, false};
+        default: return {1, 1.0f, 0.43f, 0.02f, 3, -3.2f, false, false};
     }
 }
 
@@ -57,6 +69,12 @@ void SetUpLayers() {
     }
     Physics::IgnoreLayerCollision(kLayerLineTrigger, Dollor::kLayerLine, false);
     Physics::IgnoreLayerCollision(kLayerCashTrigger, Dollor::kLayerLeader, false);
+}
+
+GameObject* Empty(const std::string& name, Transform* parent, Vector3 position = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(position);
+    return go;
 }
 
 GameObject* StaticBox(const std::string& name, Transform* parent, Vector3 position, Vector3 size, Color color,
@@ -83,6 +101,312 @@ GameObject* Visual(const std::string& name, Transform* parent, Vector3 position,
     go->transform()->SetLocalPosition(position);
     go->transform()->SetLocalScale(size);
     return go;
+}
+
+// A part with a mesh of its own size, so the layout may set its scale.
+GameObject* Shaped(const std::string& name, Transform* parent, Vector3 position, std::shared_ptr<Mesh> mesh, Color color) {
+    GameObject* go = CreatePrimitive(name, std::move(mesh), color, parent);
+    go->transform()->SetLocalPosition(position);
+    return go;
+}
+
+// ---- level data -------------------------------------------------------------------------------
+
+struct LevelData {
+    float moveSpeed = 1.0f;
+    样式 cuttype = 样式::knife;
+    std::vector<float> distances;
+    std::vector<std::int64_t> thicknessPrices, incomePrices;
+};
+
+LevelData LoadLevelData(int level) {
+    LevelData d;
+    const std::string path = "levels/level_" + std::to_string(level);
+    const nlohmann::json* data = Resources::LoadJson(path);
+    if (!data || !data->is_object()) {
+        Log::Error("缺少关卡配置: " + path);
+        return d;
+    }
+    if (auto it = data->find("moveSpeed"); it != data->end() && it->is_number()) d.moveSpeed = it->get<float>();
+    if (auto it = data->find("cuttype"); it != data->end() && it->is_string()) d.cuttype = *it == "laser" ? 样式::laser : 样式::knife;
+    auto list = [&](const char* key, auto& out) {
+        auto it = data->find(key);
+        if (it == data->end() || !it->is_array() || it->empty()) {
+            Log::Error(path + ": " + key + " 缺少数据");
+            return;
+        }
+        for (const auto& v : *it)
+            if (v.is_number()) out.push_back(v.get<typename std::decay_t<decltype(out)>::value_type>());
+    };
+    list("长度方面", d.distances);
+    list("升级厚度花钱2", d.thicknessPrices);
+    list("升级cash2", d.incomePrices);
+    return d;
+}
+
+// Level 3: where the print carriage waits for a block of r rows (entry r - 1). The belt keeps
+// running while the shelf prints r rows (0.45 s each up to three rows, else 0.53 s); the stop
+// lies that far behind, so the carried block ends where a stamped one would.
+std::vector<float> ShelfStops(float moveSpeed) {
+    std::vector<float> stops;
+    for (int r = 1; r <= kMaxRows; ++r) {
+        float wait = r <= 3 ? 0.45f : 0.53f;
+        stops.push_back(-static_cast<float>(r) * wait * moveSpeed - 0.1f);
+    }
+    return stops;
+}
+
+// ---- the line ---------------------------------------------------------------------------------
+
+const Color kSteel{0.55f, 0.58f, 0.63f}, kDark{0.22f, 0.24f, 0.28f}, kBelt{0.16f, 0.17f, 0.2f};
+const Color kWood{0.55f, 0.36f, 0.2f}, kBlade{0.85f, 0.86f, 0.9f}, kLaser{1.0f, 0.2f, 0.25f};
+
+struct Built {
+    DollorSpawnMove* director = nullptr;
+    PrintMachine* machine = nullptr;
+};
+
+void BuildBelt(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLinker* linker, float gridW, float gridX) {
+    (void)linker;
+    // The belt sits at z 2 with two rows; the layout moves it by -0.02 per row.
+    GameObject* beltAnchor = Empty("传送带Anchor", L, {gridX, 0, 2.347f});
+    GameObject* belt = Empty("传送带", beltAnchor->transform(), {0, 0, -0.347f});
+    Visual("belt", belt->transform(), {0, -0.06f, 0}, {gridW + 0.6f, 0.08f, 8.0f}, kBelt);
+    d->传送带 = belt->transform();
+    // The floor under belt, press and carriage; past it the cash box's lip takes over.
+    float floorEnd = s.cashNearZ;
+    StaticBox("BeltFloor", L, {gridX, -0.11f, (6.1f + floorEnd) * 0.5f}, {gridW + 3.0f, 0.1f, 6.1f - floorEnd}, kDark, false);
+
+    // Side rails: the left one with the belt, the right one follows the last column.
+    GameObject* sideAnchor = Empty("传送带侧边Anchor", L, {0, 0, 0.661f});
+    GameObject* side = Empty("传送带侧边", sideAnchor->transform(), {0, 0, 1.339f});
+    Visual("railLeft", side->transform(), {-s.len * 0.5f - 0.1f, 0.03f, 0}, {0.08f, 0.12f, 8.0f}, kSteel);
+    GameObject* right = Empty("侧边右", side->transform());
+    float rightOffset = s.len * 0.5f + 0.1f + (s.level == 2 || s.level == 4 ? 0.174f : 0.0f);
+    Visual("railRight", right->transform(), {rightOffset, 0.03f, 0}, {0.08f, 0.12f, 8.0f}, kSteel);
+    d->传送带侧边 = side->transform();
+    d->侧边右 = right->transform();
+}
+
+void BuildPlatforms(const LevelSpec& s, Transform* L, DollorSpawnMove* d) {
+    const bool wide = s.level == 1 || s.level == 3;
+    // Base widths so the layout's scale covers the grid: 1 + 0.7 per extra column (levels 1, 3),
+    // 0.5 + 0.27 per extra column (levels 2, 4).
+    const float base = wide ? s.len + 0.3f : (s.len + 0.3f) / 0.5f;
+    GameObject* front = Empty("前边平台", L, {0, 0, 0});
+    Visual("slab", front->transform(), {0, -0.12f, kStopZ - 0.6f}, {base, 0.06f, 2.6f}, kSteel);
+    d->前边平台 = front->transform();
+
+    // Behind the front of a carried block; with two rows the layout puts it at z -0.83 (-0.86).
+    GameObject* back = Empty("后边平台", L, {0, 0, 0});
+    const float twoRows = wide ? -0.83f : -0.86f;
+    Visual("slab", back->transform(), {0, -0.13f, kBlockRearZ - 0.65f - twoRows}, {base, 0.06f, 0.6f}, kSteel);
+    d->后边平台 = back->transform();
+}
+
+void BuildCashBox(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gridW, float gridX) {
+    // Levels 1 and 3 move it with the rows (local z = R x -0.415); levels 2 and 4 leave it.
+    const bool follows = s.level == 1 || s.level == 3;
+    const float near = s.cashNearZ;
+    GameObject* box = follows ? Empty("后边平台cashBox", L, {0, 0, 0}) : Empty("后边平台cashBox", L, {0, 0, near + 2.37f});
+    d->后边平台cashBox = box->transform();
+    Transform* B = box->transform();
+    // Local frame: two rows (or the fixed place) put the near edge at -2.37 + 0.83.
+    const float nearLocal = follows ? near + 0.83f : -2.37f;
+    // The lip before the box, with the platform's floor.
+    StaticBox("lip", B, {gridX, -0.11f, nearLocal + 1.25f}, {gridW + 3.0f, 0.1f, 2.5f}, kDark, false);
+    Visual("lipTop", B, {gridX, -0.13f, nearLocal + 0.3f}, {gridW + 0.6f, 0.06f, 0.6f}, kSteel);
+    for (int c = 1; c <= s.maxColumns; ++c) {
+        float w = static_cast<float>(c) * s.len + 0.8f;
+        float x = static_cast<float>(c - 1) * s.len * 0.5f;
+        GameObject* entry = Empty("cashBox_" + std::to_string(c), B, {x, 0, nearLocal - 0.8f});
+        StaticBox("floor", entry->transform(), {0, -0.55f, 0}, {w, 0.1f, 1.6f}, kWood);
+        StaticBox("wallFar", entry->transform(), {0, -0.3f, -0.8f}, {w, 0.6f, 0.06f}, kWood);
+        StaticBox("wallLeft", entry->transform(), {-w * 0.5f, -0.3f, 0}, {0.06f, 0.6f, 1.6f}, kWood);
+        StaticBox("wallRight", entry->transform(), {w * 0.5f, -0.3f, 0}, {0.06f, 0.6f, 1.6f}, kWood);
+        d->cashBox.emplace_back(entry);
+        GameObject* sign = Visual("cashBoxBuy_" + std::to_string(c), B, {x, 0.35f, nearLocal - 1.65f},
+                                  {w * 0.6f, 0.25f, 0.04f}, Color{0.3f, 0.7f, 0.35f});
+        d->cashBoxBuy.emplace_back(sign);
+    }
+    Trigger("DeathChecker", B, {gridX, 0.05f, nearLocal - 0.2f}, {12.0f, 0.5f, 0.1f}, kLayerCashTrigger)
+        ->AddComponent<DeathChecker>();
+}
+
+// The stamping press (levels 1, 2, 4) or the rotating shelf (level 3), and the seal anchor.
+void BuildPress(const LevelSpec& s, Transform* L, DollorSpawnMove* d, PrintMachine* m, float gridW, float gridX) {
+    GameObject* pressRoot = Empty("Press", L, {0, 0.42f, kRowAtStop + s.wid * 0.5f});
+    Transform* P = pressRoot->transform();
+    GameObject* rod = Empty("下压gan", P);
+    d->下压gan = rod->transform();
+    GameObject* plate = Empty("下压pa", P);
+    d->下压pa = plate->transform();
+    if (!s.rotary) {
+        Visual("rod", rod->transform(), {gridX, 0.55f, 0}, {0.1f, 0.9f, 0.1f}, kDark);
+        GameObject* head = Visual("下压", rod->transform(), {gridX, -0.1f, 0}, {gridW + 0.3f, 0.12f, 1.1f}, kSteel);
+        d->下压 = head->transform();
+        GameObject* pa2 = Visual("下压pa2", plate->transform(), {-s.len * 0.5f - 0.3f, 0.8f, 0}, {0.12f, 0.9f, 0.12f}, kDark);
+        GameObject* pa3 = Visual("下压pa3", plate->transform(), {gridW - s.len * 0.5f + 0.3f, 0.8f, 0}, {0.12f, 0.9f, 0.12f}, kDark);
+        d->下压pa2 = pa2->transform();
+        d->下压pa3 = pa3->transform();
+        // Seals ride on the press plate, one slot over each stack of the stopped block.
+        GameObject* seals = Empty("印刷框点位", plate->transform(), {0, 0.02f, kRowAtStop - P->localPosition().z});
+        m->印刷框 = line_assets::SealSlotTemplate(s.len, s.wid);
+        m->印刷框点位 = seals->transform();
+        m->xrage = s.len;
+        m->zrage = s.wid;
+        if (s.level == 2 || s.level == 4) m->lev2pos = Empty("lev2pos", L, {0, 0.3f, kMarkerZ})->transform();
+        return;
+    }
+    // Level 3: the drum turns over the first row; a rod beside it rises with the stack.
+    Visual("rod", rod->transform(), {gridW - s.len * 0.5f + 0.35f, 0.3f, 0}, {0.1f, 0.6f, 0.1f}, kDark);
+    GameObject* axle = Empty("RotShelfAxle", L, {0, 0.7f + line_assets::kShelfRadius, kRowAtStop});
+    GameObject* rot = Empty("level3RotShelf", axle->transform());
+    GameObject* shelfPos = Empty("level3ShelfPos", rot->transform());
+    d->level3RotShelf = rot->transform();
+    m->level3ShelfPos = shelfPos->transform();
+    m->xrage = s.len;
+    m->zrage = s.wid;
+}
+
+void BuildKnife(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLinker* linker, float gridW, float gridX) {
+    const bool stamped = s.level == 2 || s.level == 4;
+    // Platform extension r - 1: the knife bed of the r-th row from the block's rear; its first
+    // child marks the carriage stop for r rows.
+    GameObject* beds = Empty("增加平台组", L);
+    for (int i = 0; i < kMaxRows; ++i) {
+        float z = kBlockRearZ - s.wid * static_cast<float>(i);
+        GameObject* bed = Empty("平台_" + std::to_string(i + 1), beds->transform(), {0, 0, z});
+        Empty("knife", bed->transform(), {0, 0, (kMarkerZ - s.wid * static_cast<float>(i)) - z});
+        Visual("bed", bed->transform(), {gridX, -0.08f, 0}, {gridW + 0.4f, 0.04f, s.wid}, kDark);
+        // The knife over this row: a slicer (levels 1, 3) or a cut frame pressing down (2, 4).
+        Transform* mount = stamped ? Empty("mount", bed->transform(), {0, 0.3f, 0})->transform() : bed->transform();
+        GameObject* blade = Visual("切割刀", mount, {gridX, stamped ? -0.2f : 0.4f, 0},
+                                   {gridW + 0.3f, 0.02f, s.wid * 0.9f}, kBlade);
+        linker->增加平台组.emplace_back(bed);
+        linker->切割刀.emplace_back(blade->transform());
+    }
+    if (!stamped) {
+        // Cutter sets, one entry per gap between rows: lasers and knife blades.
+        GameObject* lasers = Empty("切割刀组", L);
+        GameObject* knives = Empty("切割刀组2", L);
+        const float width = s.len + 0.2f;
+        for (int i = 0; i < kMaxRows - 1; ++i) {
+            float z = kBlockRearZ - s.wid * (static_cast<float>(i) + 0.5f);
+            GameObject* laserEntry = Empty("laser_" + std::to_string(i + 1), lasers->transform(), {0, 0, z});
+            GameObject* beam = Shaped("激光镭射线", laserEntry->transform(), {0, 0.15f, 0},
+                                      line_assets::CylinderMesh(0.5f, width), kLaser);
+            beam->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+            linker->切割刀组.emplace_back(laserEntry);
+            linker->激光镭射线.emplace_back(beam->transform());
+
+            GameObject* knifeEntry = Empty("knife_" + std::to_string(i + 1), knives->transform(), {0, 0, z});
+            GameObject* body = Shaped("刀刃", knifeEntry->transform(), {0, 0.2f, 0},
+                                      line_assets::BoxMesh({1.0f / 104.4f, 0.35f / 142.0f, 0.03f / 104.4f}), kBlade);
+            GameObject* top = Shaped("刀刃上", knifeEntry->transform(), {0, 0.4f, 0},
+                                     line_assets::BoxMesh({1.05f / 100.0f, 0.06f / 100.0f, 0.06f / 100.0f}), kDark);
+            GameObject* handle = Empty("切割刀右侧刀柄", knifeEntry->transform(), {0, 0.4f, 0});
+            Visual("grip", handle->transform(), {s.len * 0.5f + 0.3f, 0, 0}, {0.5f, 0.08f, 0.08f}, kWood);
+            GameObject* post = Empty("切割刀右侧立柱", knifeEntry->transform(), {0, 0, 0});
+            Visual("post", post->transform(), {s.len * 0.5f + 0.5f, 0.25f, 0}, {0.08f, 0.5f, 0.08f}, kDark);
+            linker->切割刀组2.emplace_back(knifeEntry);
+            linker->刀刃.emplace_back(body->transform());
+            linker->刀刃上.emplace_back(top->transform());
+            linker->切割刀右侧刀柄.emplace_back(handle->transform());
+            linker->切割刀右侧立柱.emplace_back(post->transform());
+        }
+    }
+    GameObject* tuiq = Visual("tuiq", L, {gridX, 0.2f, kStopZ - 1.05f}, {gridW + 0.4f, 0.3f, 0.05f}, kSteel);
+    d->tuiq = tuiq;
+}
+
+void BuildFittings(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gridW, float gridX) {
+    GameObject* exit = Empty("出口", L, {gridX, 0, kStopZ - 0.55f});
+    Visual("arch", exit->transform(), {0, 0.3f, 0}, {gridW + 0.5f, 0.05f, 0.08f}, kSteel);
+    Visual("postLeft", exit->transform(), {-(gridW + 0.5f) * 0.5f, 0.15f, 0}, {0.06f, 0.3f, 0.06f}, kSteel);
+    Visual("postRight", exit->transform(), {(gridW + 0.5f) * 0.5f, 0.15f, 0}, {0.06f, 0.3f, 0.06f}, kSteel);
+    d->出口 = exit->transform();
+
+    GameObject* arm = Empty("you印刷杆", L, {0, 0, kRowAtStop + s.wid * 0.5f});
+    Visual("post", arm->transform(), {0, 0.6f, 0}, {0.12f, 1.2f, 0.12f}, kDark);
+    Visual("bar", arm->transform(), {-0.5f, 1.15f, 0}, {1.0f, 0.08f, 0.08f}, kDark);
+    d->you印刷杆 = arm->transform();
+
+    GameObject* wallAnchor = Empty("隐藏墙体Anchor", L, {0, 0, kStopZ + 0.8f});
+    d->隐藏墙体 = Empty("隐藏墙体", wallAnchor->transform())->transform();
+    d->mixpos = Empty("mixpos", L, {0, 1.3f, kRowAtStop + 0.3f})->transform();
+    d->脚本组件 = Empty("脚本组件", L, {0, 0, -0.45f})->transform();
+}
+
+void BuildCamera(DollorSpawnMove* d) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 50.0f;
+    camera->backgroundColor = Color{0.33f, 0.62f, 0.78f};
+    // From above and behind the paper, looking down the line past the press; the offset pulls it
+    // towards the line by the level's distance.
+    auto* follow = cam->AddComponent<FollowCamera>();
+    follow->target = d->脚本组件;
+    follow->followOffset = {1.65f, 8.92f, 5.36f};
+    follow->lookAtTarget = true;
+    follow->lookAtOffset = {0, 0, -0.95f};
+    follow->SetOffset({0, 0, 3.0f});
+    cam->transform()->SetPosition(Vector3{0, 0, -0.45f} + follow->followOffset);
+    d->followCamera = follow;
+}
+
+Built BuildLine(int level) {
+    LevelSpec spec = SpecOf(level);
+    LevelData data = LoadLevelData(level);
+    SetUpLayers();
+
+    GameObject* lineRoot = GameObject::Create("Line");
+    Transform* L = lineRoot->transform();
+    auto* director = lineRoot->AddComponent<DollorSpawnMove>();
+    auto* linker = lineRoot->AddComponent<ObjectsLinker>();
+    auto* machine = lineRoot->AddComponent<PrintMachine>();
+    director->objects = linker;
+    director->printMachine = machine;
+    director->moveSpeed = data.moveSpeed;
+    director->cuttype = data.cuttype;
+    director->长度方面 = data.distances;
+    director->升级厚度花钱2 = data.thicknessPrices;
+    director->升级cash2 = data.incomePrices;
+    if (spec.rotary) director->第三关传送点 = ShelfStops(data.moveSpeed);
+
+    const float gridW = static_cast<float>(spec.maxColumns) * spec.len;
+    const float gridX = static_cast<float>(spec.maxColumns - 1) * spec.len * 0.5f;
+
+    BuildBelt(spec, L, director, linker, gridW, gridX);
+
+    GameObject* movetrans = GameObject::Create("movetrans", L);
+    GameObject* notePool = GameObject::Create("NotePool", movetrans->transform());
+    auto* pool = notePool->AddComponent<Tarnwick::Pooling::Pool>();
+    pool->poolableTemplate = line_assets::NoteTemplate(level, spec.len, spec.wid, spec.hgt);
+    pool->desiredSize = 160;
+    pool->maxSize = 6000;  // the largest grid: 16 rows on the belt plus two prints in flight of 7 x 6 x 19
+    pool->loadDynamic = false;
+    director->poolableTemplate = pool->poolableTemplate;
+    auto* sizer = notePool->AddComponent<NotePoolSizer>();
+    sizer->pool = pool;
+    sizer->updateInterval = 0.5f;
+    director->movetrans = movetrans->transform();
+
+    director->printtrans = GameObject::Create("printtrans", L)->transform();
+    director->cuttrans = GameObject::Create("cuttrans", L)->transform();
+    director->cuttrans2 = GameObject::Create("cuttrans2", L)->transform();
+    director->dollorPool = GameObject::Create("dollorPool", L)->transform();
+
+    BuildPlatforms(spec, L, director);
+    BuildPress(spec, L, director, machine, gridW, gridX);
+    Trigger("PrintStoper", L, {gridX, 0.05f, kStopZ}, {gridW + 3.0f, 0.3f, 0.04f}, kLayerLineTrigger)
+        ->AddComponent<PrintStoper>();
+    BuildKnife(spec, L, director, linker, gridW, gridX);
+    BuildCashBox(spec, L, director, gridW, gridX);
+    BuildFittings(spec, L, director, gridW, gridX);
+    BuildCamera(director);
+    return {director, machine};
 }
 
 void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove* line, PrintMachine* machine) {
@@ -136,120 +460,29 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     director->labelParent = labelsRect;
     director->poolableText = line_assets::CashLabelTemplate();
 
+    shell_ui::Build(rootRect, director);
     line_ui::BuildUpgradeButtons(rootRect, line);
     line_ui::BuildSealControls(rootRect, machine);
-}
 
-void BuildLine(int level) {
-    LevelSpec spec = SpecOf(level);
-    const nlohmann::json* data = Resources::LoadJson("levels/level_" + std::to_string(level));
-    SetUpLayers();
-
-    GameObject* lineRoot = GameObject::Create("Line");
-    Transform* L = lineRoot->transform();
-    auto* director = lineRoot->AddComponent<DollorSpawnMove>();
-    auto* linker = lineRoot->AddComponent<ObjectsLinker>();
-    auto* machine = lineRoot->AddComponent<PrintMachine>();
-    director->objects = linker;
-    director->printMachine = machine;
-    if (data) director->moveSpeed = data->value("moveSpeed", 1.0f);
-
-    const Color steel{0.55f, 0.58f, 0.63f}, dark{0.22f, 0.24f, 0.28f}, belt{0.16f, 0.17f, 0.2f};
-
-    // Conveyor and its paper.
-    GameObject* conveyorBody = Visual("传送带", L, {0, -0.06f, 2.0f}, {4.0f, 0.08f, 8.0f}, belt);
-    StaticBox("BeltFloor", L, {0, -0.11f, -1.0f}, {6.0f, 0.1f, 14.0f}, dark, false);
-    (void)conveyorBody;
-    GameObject* movetrans = GameObject::Create("movetrans", L);
-    GameObject* notePool = GameObject::Create("NotePool", movetrans->transform());
-    auto* pool = notePool->AddComponent<Tarnwick::Pooling::Pool>();
-    pool->poolableTemplate = line_assets::NoteTemplate(level, spec.len, spec.wid, spec.hgt);
-    pool->desiredSize = 160;
-    pool->maxSize = 6000;  // the largest grid: 16 rows on the belt plus two prints in flight of 7 x 6 x 19
-    pool->loadDynamic = false;
-    director->poolableTemplate = pool->poolableTemplate;
-    auto* sizer = notePool->AddComponent<NotePoolSizer>();
-    sizer->pool = pool;
-    sizer->updateInterval = 0.5f;
-    director->movetrans = movetrans->transform();
-
-    GameObject* printtrans = GameObject::Create("printtrans", L);
-    GameObject* cuttrans = GameObject::Create("cuttrans", L);
-    GameObject* cuttrans2 = GameObject::Create("cuttrans2", L);
-    GameObject* dollorPool = GameObject::Create("dollorPool", L);
-    director->printtrans = printtrans->transform();
-    director->cuttrans = cuttrans->transform();
-    director->cuttrans2 = cuttrans2->transform();
-    director->dollorPool = dollorPool->transform();
-
-    // Press: the head and two plates above the stop position.
-    GameObject* pressRoot = GameObject::Create("Press", L);
-    pressRoot->transform()->SetLocalPosition({0, 0.9f, kStopZ + 0.25f});
-    GameObject* head = Visual("下压", pressRoot->transform(), {0, -0.1f, 0}, {1.2f, 0.2f, 1.1f}, steel);
-    GameObject* pa2 = Visual("下压pa2", pressRoot->transform(), {-0.75f, 0.8f, 0}, {0.15f, 0.9f, 0.15f}, dark);
-    GameObject* pa3 = Visual("下压pa3", pressRoot->transform(), {0.75f, 0.8f, 0}, {0.15f, 0.9f, 0.15f}, dark);
-    director->下压 = head->transform();
-    director->下压pa2 = pa2->transform();
-    director->下压pa3 = pa3->transform();
-    Trigger("PrintStoper", L, {0, 0.05f, kStopZ}, {6.0f, 0.3f, 0.04f}, kLayerLineTrigger)->AddComponent<PrintStoper>();
-
-    // Seal grid over the press, one slot per stack of the front block.
-    GameObject* sealAnchor = GameObject::Create("印刷框点位", L);
-    sealAnchor->transform()->SetLocalPosition({0, 0.55f, kStopZ + 0.2f});
-    machine->印刷框 = line_assets::SealSlotTemplate(spec.len, spec.wid);
-    machine->印刷框点位 = sealAnchor->transform();
-    machine->xrage = spec.len;
-    machine->zrage = spec.wid;
-
-    // Platform extensions: entry r-1 marks where the knife stands for r rows.
-    GameObject* platforms = GameObject::Create("增加平台组", L);
-    for (int r = 1; r <= kMaxRows; ++r) {
-        float z = kStopZ - 1.3f - spec.wid * static_cast<float>(r - 1);
-        GameObject* ext = Visual("平台_" + std::to_string(r), platforms->transform(), {0, -0.1f, z}, {3.0f, 0.06f, 0.4f}, dark);
-        GameObject* marker = GameObject::Create("knife", ext->transform());
-        marker->transform()->SetLocalPosition(Vector3::zero());
-        linker->增加平台组.emplace_back(ext);
-    }
-
-    // The knife: one blade across the belt past the press.
-    GameObject* knife = Visual("切割刀", L, {0, 0.4f, kStopZ - 1.5f}, {3.2f, 0.04f, 0.06f}, Color{0.85f, 0.86f, 0.9f});
-    linker->切割刀.emplace_back(knife->transform());
-    GameObject* tuiq = Visual("tuiq", L, {0, 0.2f, kStopZ - 1.05f}, {3.0f, 0.3f, 0.05f}, steel);
-    director->tuiq = tuiq;
-
-    // Cash box with its trigger.
-    GameObject* box = GameObject::Create("cashBox", L);
-    box->transform()->SetLocalPosition({0, 0, kCashZ - 0.6f});
-    const Color wood{0.55f, 0.36f, 0.2f};
-    StaticBox("floor", box->transform(), {0, -0.55f, 0}, {3.0f, 0.1f, 1.6f}, wood);
-    StaticBox("wallFront", box->transform(), {0, -0.3f, -0.8f}, {3.0f, 0.6f, 0.06f}, wood);
-    StaticBox("wallLeft", box->transform(), {-1.5f, -0.3f, 0}, {0.06f, 0.6f, 1.6f}, wood);
-    StaticBox("wallRight", box->transform(), {1.5f, -0.3f, 0}, {0.06f, 0.6f, 1.6f}, wood);
-    Trigger("DeathChecker", L, {0, 0.05f, kCashZ}, {6.0f, 0.5f, 0.1f}, kLayerCashTrigger)->AddComponent<DeathChecker>();
-
-    // Camera looking down the line from above the paper.
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    auto* camera = cam->AddComponent<Camera>();
-    camera->fieldOfView = 50.0f;
-    camera->backgroundColor = Color{0.33f, 0.62f, 0.78f};
-    cam->transform()->SetPosition({1.2f, 6.5f, 3.2f});
-    cam->transform()->LookAt({0.0f, 0.0f, -1.4f});
-
-    // Wallet and mode director with the interface.
-    GameObject* managers = GameObject::Create("Managers");
-    auto* wallet = managers->AddComponent<SaveManager>();
-    auto* gm = managers->AddComponent<GameManager>();
-    BuildInterface(wallet, gm, director, machine);
+    // The director hides the line's interface during the side games and lifts the bar on iOS.
+    if (Transform* upgrades = rootRect->Find("Upgrades")) director->cutUI = upgrades->gameObject();
+    if (Transform* barT = rootRect->Find("Upgrades/BarAnchor/Bar")) director->upgradebtns = barT->gameObject();
+    director->dollorSpawnMove = line;
+    if (!director->mixPos && line->mixpos) director->mixPos = line->mixpos;
 }
 
 void BuildLevelScene(Scene&, int level) {
     line_assets::RegisterAll();
-    BuildLine(level);
+    Built built = BuildLine(level);
+    GameObject* managers = GameObject::Create("Managers");
+    auto* wallet = managers->AddComponent<SaveManager>();
+    auto* gm = managers->AddComponent<GameManager>();
+    BuildInterface(wallet, gm, built.director, built.machine);
 }
 
 const bool kRegistered = [] {
-    SceneManager::Register(1, "Level_1", [](Scene& s) { BuildLevelScene(s, 1); });
+    for (int level = 1; level <= 4; ++level)
+        SceneManager::Register(level, "Level_" + std::to_string(level), [level](Scene& s) { BuildLevelScene(s, level); });
     return true;
 }();
 

@@ -1,7 +1,215 @@
-// The seal machine's merge button and cash-upgrade panel (built with merging).
+// The seal machine's interface and scene wiring: the merge button on the line with its price
+// text, the line's cash-upgrade button, the cash-upgrade panel (current and next face, video
+// button, gem button with its price, close), the gem price list, the seal faces, the merge and
+// birth effects, and the merge point the merged seals fly to.
+//
+//   UIRoot/SealControls/MixHolder/MixBtn  merge (PrintMachine.点击合成按钮), price in MixBtn/Price;
+//                                         the holder takes the line's press animation
+//   UIRoot/SealControls/CashUpBtn         cash upgrade by video (hidden until offered)
+//   UIRoot/SealControls/CashUpPanel       the panel: Box/FaceNow, Box/FaceNext, Box/VideoBtn,
+//                                         Box/GemBtn (price in Box/GemBtn/Price), Box/CloseBtn
+#include <nlohmann/json.hpp>
+
+#include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
+#include "platform/particles.h"
 #include "scenes/line_ui.h"
+#include "scenes/seal_sprites.h"
+#include "shell/GameManager.h"
+
+namespace {
+
+const Color kMergeGreen = Color::FromBytes(86, 190, 92);
+const Color kPanelBlue = Color::FromBytes(44, 62, 96);
+
+RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
+
+RectTransform* Place(RectTransform* rt, Vector2 anchor, Vector2 position) {
+    rt->SetAnchors(anchor, anchor);
+    rt->SetAnchoredPosition(position);
+    return rt;
+}
+
+Text* Label(const std::string& name, Transform* parent, Vector2 size, Vector2 position, const std::string& text,
+            int fontSize, Color color = Color::white()) {
+    Text* t = UI::CreateText(name, parent, size, text, fontSize);
+    t->color = color;
+    t->raycastTarget = false;
+    RectOf(t)->SetAnchoredPosition(position);
+    return t;
+}
+
+// A rounded button with a white label.
+Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, const std::string& text, int fontSize,
+                   Color color) {
+    Button* b = UI::CreateButton(name, parent, size, "", color);
+    if (!text.empty()) Label("Text", b->transform(), size, {0, 0}, text, fontSize);
+    return b;
+}
+
+// A one-shot burst of sparks (the merge and the birth of a seal).
+GameObject* BurstTemplate(const std::string& path, Color from, Color to, int count, float speed, float size) {
+    if (!Resources::Has(path)) {
+        Resources::RegisterTemplate(path, [=](GameObject* root) {
+            auto* ps = root->AddComponent<ParticleSystem>();
+            ps->main.duration = 1.0f;
+            ps->main.looping = false;
+            ps->main.startLifetime = {0.45f, 0.8f};
+            ps->main.startSpeed = {speed * 0.6f, speed};
+            ps->main.startSize = {size * 0.6f, size};
+            ps->main.startColor = ParticleColor(from, to);
+            ps->main.gravityModifier = 0.25f;
+            ps->main.simulationSpace = ParticleSimulationSpace::World;
+            ps->emission.rateOverTime = 0;
+            ps->emission.bursts = {ParticleBurst{0, count, 1, 0.01f}};
+            ps->shape.shapeType = ParticleShapeType::Sphere;
+            ps->shape.radius = 0.1f;
+            ps->sizeOverLifetime.enabled = true;
+            ps->sizeOverLifetime.end = 0.2f;
+            ps->colorOverLifetime.enabled = true;
+        });
+    }
+    return Resources::Load<GameObject>(path);
+}
+
+std::vector<int> GemPrices() {
+    std::vector<int> prices;
+    const nlohmann::json* data = Resources::LoadJson("levels/gem_prices");
+    if (!data || !data->contains("升级加等级按钮") || !(*data)["升级加等级按钮"].is_array()) {
+        Log::Warning("gem_prices: no cash-upgrade gem prices");
+        return prices;
+    }
+    for (const auto& v : (*data)["升级加等级按钮"])
+        if (v.is_number_integer()) prices.push_back(v.get<int>());
+    return prices;
+}
+
+void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
+    Ref<PrintMachine> m = machine;
+
+    // A dim full-screen layer that takes every touch while the panel is up.
+    Image* dim = UI::CreateImage("CashUpPanel", parent, {0, 0}, Color{0, 0, 0, 0.55f});
+    RectOf(dim)->Stretch();
+    GameObject* panel = dim->gameObject();
+
+    Image* box = UI::CreateImage("Box", panel->transform(), {860, 820}, kPanelBlue, UI::RoundedSprite(Color::white(), 36));
+    box->type = Image::Type::Sliced;
+    Transform* B = box->transform();
+    Label("Title", B, {800, 110}, {0, 320}, "UPGRADE CASH", 64, Color::FromBytes(255, 226, 90));
+    Label("Info", B, {800, 80}, {0, 235}, "New seals come with a higher value", 36);
+
+    Image* now = UI::CreateImage("FaceNow", B, {230, 230}, Color::white());
+    RectOf(now)->SetAnchoredPosition({-220, 60});
+    now->preserveAspect = true;
+    now->raycastTarget = false;
+    Label("Arrow", B, {160, 160}, {0, 60}, "→", 110);
+    Image* next = UI::CreateImage("FaceNext", B, {230, 230}, Color::white());
+    RectOf(next)->SetAnchoredPosition({220, 60});
+    next->preserveAspect = true;
+    next->raycastTarget = false;
+
+    Button* video = MakeButton("VideoBtn", B, {440, 140}, "FREE ▶", 60, kMergeGreen);
+    RectOf(video)->SetAnchoredPosition({0, -150});
+    video->onClick.AddListener([m] {
+        if (m) m->当点击升级钱按钮();
+    });
+    video->gameObject()->SetActive(false);
+
+    Button* gem = MakeButton("GemBtn", B, {440, 140}, "", 0, Color::white());
+    RectOf(gem)->SetAnchoredPosition({0, -150});
+    Label("Gem", gem->transform(), {80, 100}, {-90, 0}, "◆", 64, Color::FromBytes(120, 220, 255));
+    Text* price = Label("Price", gem->transform(), {200, 100}, {40, 0}, "0", 60);
+    gem->onClick.AddListener([m] {
+        if (m) m->当点击升级钱按钮_ByGem();
+    });
+    gem->gameObject()->SetActive(false);
+
+    Button* close = MakeButton("CloseBtn", B, {320, 90}, "No, thanks", 40, Color::FromBytes(120, 128, 140));
+    RectOf(close)->SetAnchoredPosition({0, -320});
+    close->onClick.AddListener([m] {
+        if (m) m->当点击不需要升级钱();
+    });
+
+    panel->SetActive(false);
+
+    machine->升级钱面板 = panel;
+    machine->panelVideoButton = video->gameObject();
+    machine->升级钱按钮_Gem = gem->gameObject();
+    machine->面板升级按钮img = gem->image();
+    machine->upBtnGemText = price;
+    machine->updownImgs = {now, next};
+    machine->sps = {UI::RoundedSprite(Color::FromBytes(140, 140, 150), 12), UI::RoundedSprite(kMergeGreen, 12)};
+    machine->所有升级时现实的面值.clear();
+    for (int cashLevel = 1; cashLevel <= 11; ++cashLevel)
+        machine->所有升级时现实的面值.push_back(Resources::LoadShared<Sprite>(
+            "PrintTemps/PrintTempLevel_" + std::to_string(level) + "/h_" +
+            std::to_string(PrintMachine::通过面值等级获取面值(cashLevel))));
+}
+
+}  // namespace
 
 namespace line_ui {
-void BuildSealControls(RectTransform*, PrintMachine*) {}
+
+void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
+    if (!uiRoot || !machine) return;
+    seal_sprites::RegisterAll();  // until the line's asset registration calls it
+    const int level = Prefs::GetInt("Level_map", 1);
+    Ref<PrintMachine> m = machine;
+
+    GameObject* root = GameObject::CreateWith<RectTransform>("SealControls", uiRoot);
+    auto* rootRect = static_cast<RectTransform*>(root->transform());
+    rootRect->Stretch();
+
+    // The merge button over the upgrade bar, with its price, in a holder of its own.
+    GameObject* holder = GameObject::CreateWith<RectTransform>("MixHolder", rootRect);
+    Place(static_cast<RectTransform*>(holder->transform()), {0.5f, 0}, {0, 470})->SetSizeDelta({340, 170});
+    Button* mix = MakeButton("MixBtn", holder->transform(), {340, 170}, "", 0, kMergeGreen);
+    Label("Title", mix->transform(), {320, 80}, {0, 30}, "MERGE", 56);
+    Text* price = Label("Price", mix->transform(), {320, 70}, {0, -40}, "", 44, Color::FromBytes(255, 240, 170));
+    mix->onClick.AddListener([m] {
+        if (m) m->点击合成按钮();
+    });
+
+    // The line's cash-upgrade button (a video), shown while an upgrade is open.
+    Button* cashUp = MakeButton("CashUpBtn", rootRect, {280, 120}, "CASH UP ▶", 44, Color::FromBytes(236, 160, 52));
+    Place(RectOf(cashUp), {1, 0.5f}, {-160, 120});
+    cashUp->onClick.AddListener([m] {
+        if (m) m->当点击升级钱按钮();
+    });
+    cashUp->gameObject()->SetActive(false);
+    machine->升级钱按钮 = cashUp->gameObject();
+
+    BuildPanel(rootRect, machine, level);
+    machine->gemPrices = GemPrices();
+
+    machine->mixEfx = BurstTemplate("Effects/SealMerge", Color::FromBytes(255, 214, 80), Color::white(), 40, 2.4f, 0.12f);
+    machine->bornEfx = BurstTemplate("Effects/SealBirth", Color::FromBytes(170, 255, 170), Color::white(), 18, 1.2f, 0.07f);
+
+    // The merge point: the line's merge anchor (its layout centres it over the grid), else one
+    // made here above the grid's first row.
+    DollorSpawnMove* line = machine->GetComponent<DollorSpawnMove>();
+    if (!line) line = FindObjectOfType<DollorSpawnMove>(true);
+    Transform* point = line && line->mixpos ? line->mixpos.get() : nullptr;
+    if (!point) {
+        Transform* anchor = machine->印刷框点位 ? machine->印刷框点位.get() : machine->transform();
+        point = GameObject::Create("mixpos", machine->transform())->transform();
+        point->SetPosition(anchor->position() + Vector3{0, 1.0f, 0});
+        if (line) line->mixpos = point;
+    }
+    GameObject* pool = GameObject::Create("MixAnimPool", machine->transform());
+    if (GameManager* director = FindObjectOfType<GameManager>(true)) {
+        if (!director->mixAnimPool) director->mixAnimPool = pool->transform();
+        if (!director->mixPos) director->mixPos = point;
+    }
+
+    // The line refreshes the merge button with the others (index 0 of its button lists).
+    if (line) {
+        line->mixBtnObj = holder;
+        if (line->btnImgs.empty()) line->btnImgs.resize(6);
+        line->btnImgs[DollorSpawnMove::kMergeButton] = mix->image();
+        if (line->cashShowText.empty()) line->cashShowText.resize(5);
+        line->cashShowText[0] = price;
+    }
+}
+
 }  // namespace line_ui

@@ -1,29 +1,177 @@
 #include "shell/GameManager.h"
 
+#include <cstdio>
+
 #include "framework/pooling/PoolManager.h"
+#include "line/DollorSpawnMove.h"
 #include "line/Waiting.h"
+#include "platform/ads.h"
+#include "platform/analytics.h"
+#include "platform/application.h"
+#include "platform/publisher.h"
+#include "platform/review.h"
+#include "platform/tween.h"
 #include "shell/MultiHaptic.h"
+#include "shell/SdkInit.h"
+#include "shell/ShellListeners.h"
+#include "wallet/SaveManager.h"
+#include "wallet/WalletListeners.h"
+
+namespace {
+
+void Show(const Ref<GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+bool Shown(const Ref<GameObject>& go) { return go && go->activeSelf(); }
+void SetText(const Ref<Text>& label, std::string text) {
+    if (label) label->SetText(std::move(text));
+}
+void AddMission(const char* kind) {
+    if (WalletListeners::addMissionData) WalletListeners::addMissionData(kind, 1);
+}
+// A rewarded video or an interstitial is up: the ad manager's flag, else the ad service's own.
+bool AdOnScreen() { return ShellListeners::adShowing ? ShellListeners::adShowing() : Ads::IsShowingFullScreen(); }
+
+}  // namespace
+
+// ---- start-up ------------------------------------------------------------------------------------
 
 void GameManager::Awake() {
-    instance = this;
     hapted = false;
     tt = 0.05f;
+    // Launched straight into a level scene: boot through the loading scene instead.
+    if (!SdkInit::instance && !(Application::isHeadless() && SdkInit::headlessLevelsStandAlone)) {
+        SceneManager::LoadScene(0);
+        SetEnabled(false);
+        return;
+    }
+    Tween::KillAll();
+    instance = this;
+    Time::SetTargetFrameRate(120);
+}
+
+void GameManager::Start() {
+    ratesize = RenderScaleFor(Screen::height());
+    Application::SetRenderScale(ratesize);
+    if (upgradebtns) {
+        Vector3 p = upgradebtns->transform()->localPosition();
+        p.y = Application::platform() == RuntimePlatform::IPhone ? -17.0f : -85.0f;
+        upgradebtns->transform()->SetLocalPosition(p);
+    }
+    if (!dollorSpawnMove) dollorSpawnMove = DollorSpawnMove::instance;
+    if (countImg && countSps.size() >= 2) countImg->sprite = countSps[Prefs::GetInt("unlock50") > 0 ? 1 : 0];
+    if (!Prefs::HasKey("pingjia_1")) Prefs::SetInt("pingjia_1", 0);
 }
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+float GameManager::RenderScaleFor(int screenHeight) {
+    bool tall = screenHeight > 3000;
+    if (Application::platform() == RuntimePlatform::IPhone) return tall ? 0.75f : 0.9f;
+    return tall ? 0.65f : 0.8f;
+}
+
+// ---- every frame ---------------------------------------------------------------------------------
+
 void GameManager::Update() {
-    // Haptic lock.
+    const float dt = Time::deltaTime();
+    const float realDt = Time::unscaledDeltaTime();
+
+    // 1. The SDK became ready: side modes may show.
+    if (!abok && SdkReady()) {
+        abok = true;
+        if (SdkInit::instance->IfHaveSpecialMode == 1) Show(付玩法, true);
+    }
+
+    // 2. Start-up guard: the game must not start frozen.
+    if (showIncomeCold) {
+        if (Time::timeScale() <= 0.0f) Time::SetTimeScale(1.0f);
+        showtipTime -= dt / Time::timeScale();
+        if (showtipTime <= 0.0f) {
+            showIncomeCold = false;
+            showtipTime = 0.05f;
+        }
+    }
+
+    // 3. Cup challenge cool-down (real time).
+    if (cupcolding) {
+        SetText(text2, ToTimeFormat(cupColdtime));
+        cupColdtime -= realDt;
+        if (cupColdtime <= 0.0f) {
+            cupcolding = false;
+            if (ShellListeners::allowCupAgain) ShellListeners::allowCupAgain();
+            if (ShellListeners::refreshCupButton) ShellListeners::refreshCupButton();
+            if (animCupIcon) animCupIcon->speed = 3.5f;
+        }
+    } else {
+        SetText(text2, "");
+    }
+
+    // 4. Count-money cool-down (real time): only the video entry meanwhile.
+    if (countcolding) {
+        SetText(text3, ToTimeFormat(countColdtime));
+        countColdtime -= realDt;
+        if (countColdtime <= 0.0f) countcolding = false;
+        if (Shown(countGame_freeBtn)) {
+            Show(countGame_freeBtn, false);
+            Show(countGame_adBtn, true);
+        }
+    } else if (Prefs::GetInt("unlock50") > 0) {
+        SetText(text3, "Play");
+        Show(countGame_freeBtn, true);
+        Show(countGame_adBtn, false);
+        if (countImg && countSps.size() >= 2) countImg->sprite = countSps[1];
+        Show(countUnlocV, false);
+    }
+
+    // 5. Haptic lock (game time).
     if (hapted) {
-        tt -= Time::deltaTime();
-        if (tt <= 0) {
+        tt -= dt;
+        if (tt <= 0.0f) {
             tt = 0.1f;
             hapted = false;
         }
     }
+
+    // 6. Tap speed-up and its hint; the auto-click skill owns the speed while it runs.
+    if (!AutoClickRuns()) {
+        // Back to normal speed unless the turbo skill or an advertisement holds the time scale.
+        auto normalSpeed = [this] {
+            if (!TurboRuns() && !AdOnScreen()) Time::SetTimeScale(1.0f);
+        };
+        if (speedUping) {
+            当前剩余增速时长 -= realDt;
+            if (当前剩余增速时长 <= 0.0f) {
+                当前剩余增速时长 = 0.0f;
+                speedUping = false;
+                normalSpeed();
+            }
+        } else {
+            normalSpeed();
+            if (taptospeed && !taptospeed->activeSelf()) {
+                tipTime += dt;
+                if (tipTime >= 25.0f) {
+                    tipTime = 0.0f;
+                    taptospeed->SetActive(true);
+                    if (ShellListeners::showSkillPanel) ShellListeners::showSkillPanel(1);
+                }
+            }
+        }
+    }
+
+    // 7. The play-time review prompt; refused while an ad shows, so it comes back 50 s later.
+    if (Prefs::GetInt("pingjia_1") == 0) {
+        gametimess += dt;
+        if (gametimess >= 600.0f) {
+            gametimess = 550.0f;
+            弹出乐观评价("pingjia_1");
+        }
+    }
 }
+
+// ---- haptics and labels --------------------------------------------------------------------------
 
 void GameManager::Haptic(int kind) {
     if (hapted || cuping) return;
@@ -41,11 +189,235 @@ void GameManager::AddCashAndShowUI(Transform* target, const std::string& text) {
     if (auto* w = label->GetComponent<Waiting>()) w->Show(target, text, Vector3::zero(), true);
 }
 
+void GameManager::AddCashAndShowUI_CountGame(Transform* target, const std::string& text) {
+    if (!poolableText || !target) return;
+    auto* label = Tarnwick::Pooling::PoolManager::Spawn(poolableText.get(), Vector3::zero(), Quaternion::identity());
+    if (!label) return;
+    if (labelParent && label->transform()->parent() != labelParent.get())
+        label->transform()->SetParent(labelParent.get(), false);
+    label->transform()->SetLocalScale({0.8f, 0.8f, 0.8f});
+    if (auto* w = label->GetComponent<Waiting>()) w->Show(target, text, Vector3{0.2f, 0.9f, 0.0f}, false);
+}
+
+// ---- tap to speed up -----------------------------------------------------------------------------
+
+void GameManager::点击加速() {
+    if (ShellListeners::crossPromTap) ShellListeners::crossPromTap();
+    if (countgameing || AutoClickRuns() || AdOnScreen()) return;
+    speedUping = true;
+    当前剩余增速时长 = 点击单次时长;
+    tipTime = 0.0f;
+    if (Shown(taptospeed)) taptospeed->SetActive(false);
+    Time::SetTimeScale(TurboRuns() ? 3.5f : 2.0f);
+    if (ShellListeners::resetInterstitialCountdown) ShellListeners::resetInterstitialCountdown();
+    MultiHaptic::HapTic(0);
+}
+
+// ---- cup challenge -------------------------------------------------------------------------------
+
+void GameManager::GoToCupChallenge() {
+    if (!ShellListeners::canPlayCup || !ShellListeners::canPlayCup()) return;
+    EnterCup(true);
+}
+
+void GameManager::GoToCupChallengeFree() { EnterCup(false); }
+
+void GameManager::EnterCup(bool paid) {
+    if (ShellListeners::setCupButtonActive) ShellListeners::setCupButtonActive(false);
+    if (paid) MultiHaptic::HapTic(0);
+    Show(cupCam, true);
+    Show(cupGame, true);
+    std::int64_t price = ShellListeners::cupPlayPrice ? ShellListeners::cupPlayPrice() : 0;
+    if (price <= 0) price = 100;
+    if (ShellListeners::cupChallengeInit) ShellListeners::cupChallengeInit(price);
+    if (paid && SaveManager::instance) SaveManager::instance->UpdateMoney(-static_cast<double>(price));
+    if (!paid && ShellListeners::hideCupTipPanel) ShellListeners::hideCupTipPanel();
+    Show(cutUI, false);
+    Invoke("ShowCupU", paid ? 2.0f : 1.1f);
+    cuping = true;
+    if (animCupIcon) animCupIcon->speed = 0.0f;
+    if (paid && SdkReady()) Publisher::ReportLevelStarted(2);
+    Analytics::DesignEvent("Enter_NewMode");
+}
+
+void GameManager::ShowCupU() { Show(cupgameUI, true); }
+
+void GameManager::BackToNormalGame() {
+    cupcolding = true;
+    cupColdtime = 180.0f;
+    Show(cupCam, false);
+    Show(cupgameUI, false);
+    Invoke("HideCupScene", 1.2f);
+    if (SdkReady()) Publisher::ReportLevelCompleted(2);
+}
+
+void GameManager::HideCupScene() {
+    if (ShellListeners::cupClearPiggyBank) ShellListeners::cupClearPiggyBank();
+    if (WalletListeners::refreshAllButtons) WalletListeners::refreshAllButtons();
+    cuping = false;
+    Show(cutUI, true);
+    Show(cupGame, false);
+    if (ShellListeners::setCupButtonActive) ShellListeners::setCupButtonActive(true);
+    AddMission("m_playcups");
+}
+
+// ---- count-money game ----------------------------------------------------------------------------
+
+void GameManager::打开数钱面板() {
+    if (Prefs::GetInt("unlock50") <= 0 && Prefs::GetInt("Level_map") == 1) return;
+    Show(countPanel, true);
+    Show(countGame, true);
+    MultiHaptic::HapTic(0);
+    if (ShellListeners::countMoneyShowPreview) ShellListeners::countMoneyShowPreview();
+    Analytics::DesignEvent("C_CountingMoney");
+}
+
+void GameManager::关闭数钱玩法面板() {
+    if (ShellListeners::countMoneyHidePreview) ShellListeners::countMoneyHidePreview();
+    Show(countPanel, false);
+    MultiHaptic::HapTic(0);
+    Show(countGame, false);
+}
+
+void GameManager::GoToCountMoney_Game_AD() {
+    if (ShellListeners::showCountMoneyVideo) ShellListeners::showCountMoneyVideo();
+    Analytics::DesignEvent("RV_CountingMoney");
+    Analytics::DesignEvent("Enter_CountMoney");
+}
+
+void GameManager::GoToCountMoney_Game_Free() {
+    关闭数钱玩法面板();
+    countgameing = true;
+    Show(数钱btn, false);
+    MultiHaptic::HapTic(0);
+    Show(countGame, true);
+    Show(cutUI, false);
+    if (ShellListeners::setCountGaming) ShellListeners::setCountGaming(true);
+    if (SdkReady()) Publisher::ReportLevelStarted(3);
+    Invoke("ShowCountU", 1.2f);
+    if (ShellListeners::countMoneyInit) ShellListeners::countMoneyInit();
+    Analytics::DesignEvent("Free_CountingMoney");
+    Analytics::DesignEvent("Enter_CountMoney");
+}
+
+void GameManager::ShowCountU() { Show(countgameUI, true); }
+
+void GameManager::BackToNormalGame_Count() {
+    countcolding = true;
+    countColdtime = 180.0f;
+    Show(countCam, false);
+    Show(countgameUI, false);
+    Invoke("HideCountScene", 1.2f);
+    if (SdkReady()) Publisher::ReportLevelCompleted(3);
+}
+
+void GameManager::HideCountScene() {
+    Show(countGame, false);
+    countgameing = false;
+    Show(cutUI, true);
+    Show(countgameUI, false);
+    if (ShellListeners::setCountGaming) ShellListeners::setCountGaming(false);
+    if (ShellListeners::showCountMoneyButton) ShellListeners::showCountMoneyButton();
+    AddMission("m_playcounts");
+}
+
+// ---- review prompt -------------------------------------------------------------------------------
+
+void GameManager::弹出乐观评价(const std::string& key) {
+    if (AdOnScreen()) return;
+    Prefs::SetInt(key, 1);
+    StartCoroutine(ReviewFlow());
+}
+
+void GameManager::OpenReview() { StartCoroutine(ReviewFlow()); }
+
+Co GameManager::ReviewFlow() {
+    // The waits capture raw pointers: the frame's own shared pointers keep the operations alive.
+    auto request = StoreReview::RequestReviewFlow();
+    co_await WaitUntil([op = request.get()] { return op->isDone; });
+    if (request->error != ReviewErrorCode::NoError || !request->info) {
+        Log::Info(std::string("requestFlowOperation:") + ReviewErrorName(request->error));
+        co_return;
+    }
+    auto launch = StoreReview::LaunchReviewFlow(*request->info);
+    co_await WaitUntil([op = launch.get()] { return op->isDone; });
+    if (launch->error == ReviewErrorCode::NoError) Log::Info("open review over !");
+}
+
+// ---- level jumps, privacy ------------------------------------------------------------------------
+
+void GameManager::GoToLevel(int level) {
+    Tween::KillAll();
+    Prefs::SetInt("Level_map", level);
+    if (SdkInit::instance) SdkInit::instance->threeLevelNoPop = false;
+    SceneManager::LoadScene(level);
+    Tween::KillAll();
+}
+
+void GameManager::ShowYINSI() {
+    MultiHaptic::HapTic(0);
+    if (ShellListeners::openPrivacy) ShellListeners::openPrivacy();
+    else Publisher::ShowPrivacySettings();
+}
+
+std::string GameManager::ToTimeFormat(float seconds) {
+    int s = static_cast<int>(seconds) % 3600;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+    return buf;
+}
+
+// ---- helpers -------------------------------------------------------------------------------------
+
+bool GameManager::AutoClickRuns() const { return dollorSpawnMove && dollorSpawnMove->技能1生效; }
+bool GameManager::TurboRuns() const { return dollorSpawnMove && dollorSpawnMove->技能3生效; }
+bool GameManager::SdkReady() { return SdkInit::instance && SdkInit::instance->initok; }
+
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {
-    t.Field("cuping", &GameManager::cuping)
-        .Field("countgameing", &GameManager::countgameing)
+    t.Field("ratesize", &GameManager::ratesize)
+        .Field("tipTime", &GameManager::tipTime)
+        .Field("tt", &GameManager::tt)
+        .Field("showtipTime", &GameManager::showtipTime)
+        .Field("当前剩余增速时长", &GameManager::当前剩余增速时长)
+        .Field("点击单次时长", &GameManager::点击单次时长)
+        .Field("cupColdtime", &GameManager::cupColdtime)
+        .Field("gametimess", &GameManager::gametimess)
+        .Field("countColdtime", &GameManager::countColdtime)
+        .Field("taptospeed", &GameManager::taptospeed)
         .Field("speedUping", &GameManager::speedUping)
-        .Method("Haptic", &GameManager::Haptic);
+        .Field("abok", &GameManager::abok)
+        .Field("showIncomeCold", &GameManager::showIncomeCold)
+        .Field("cupcolding", &GameManager::cupcolding)
+        .Field("countcolding", &GameManager::countcolding)
+        .Field("cuping", &GameManager::cuping)
+        .Field("countgameing", &GameManager::countgameing)
+        .Field("text2", &GameManager::text2)
+        .Field("text3", &GameManager::text3)
+        .Property("hapted", [](GameManager*) { return GameManager::hapted; })
+        .Method("Haptic", &GameManager::Haptic)
+        .Method("GoToCupChallenge", &GameManager::GoToCupChallenge)
+        .Method("GoToCupChallengeFree", &GameManager::GoToCupChallengeFree)
+        .Method("BackToNormalGame", &GameManager::BackToNormalGame)
+        .Method("HideCupScene", &GameManager::HideCupScene)
+        .Method("ShowCupU", &GameManager::ShowCupU)
+        .Method("打开数钱面板", &GameManager::打开数钱面板)
+        .Method("关闭数钱玩法面板", &GameManager::关闭数钱玩法面板)
+        .Method("GoToCountMoney_Game_AD", &GameManager::GoToCountMoney_Game_AD)
+        .Method("GoToCountMoney_Game_Free", &GameManager::GoToCountMoney_Game_Free)
+        .Method("BackToNormalGame_Count", &GameManager::BackToNormalGame_Count)
+        .Method("HideCountScene", &GameManager::HideCountScene)
+        .Method("ShowCountU", &GameManager::ShowCountU)
+        .Method("点击加速", &GameManager::点击加速)
+        .Method("SpeedUping", &GameManager::SpeedUping)
+        .Method("弹出乐观评价", &GameManager::弹出乐观评价)
+        .Method("OpenReview", &GameManager::OpenReview)
+        .Method("回到第一关", &GameManager::回到第一关)
+        .Method("回到第二关", &GameManager::回到第二关)
+        .Method("回到第三关", &GameManager::回到第三关)
+        .Method("回到第四关", &GameManager::回到第四关)
+        .Method("ShowYINSI", &GameManager::ShowYINSI)
+        .Static("ToTimeFormat", &GameManager::ToTimeFormat)
+        .Static("RenderScaleFor", &GameManager::RenderScaleFor);
 }
 
 REGISTER_TYPE(GameManager);

@@ -1,21 +1,26 @@
 #include "shell/MultiHaptic.h"
 
 #include "platform/engine.h"
-
-namespace {
-std::int64_t g_pulses = 0;
-}
+#include "platform/haptics.h"
+#include "shell/AndroidManager.h"
 
 void MultiHaptic::HapTic(int /*kind*/) {
     if (Prefs::GetInt("Haptic", 1) == 0) return;
-    ++g_pulses;
+    AndroidManager::HapticFeedback();
 }
 
-std::int64_t MultiHaptic::Pulses() { return g_pulses; }
-void MultiHaptic::ResetPulses() { g_pulses = 0; }
+void MultiHaptic::Vibrate(int milliseconds) { Haptics::Vibrate(milliseconds); }
+void MultiHaptic::Cancel() { Haptics::Cancel(); }
+
+std::int64_t MultiHaptic::Pulses() { return Haptics::Pulses(); }
+void MultiHaptic::ResetPulses() { Haptics::ResetCount(); }
 
 void MultiHaptic::Reflect(TypeBuilder<MultiHaptic>& t) {
-    t.Static("HapTic", &MultiHaptic::HapTic).Static("Pulses", &MultiHaptic::Pulses);
+    t.Static("HapTic", &MultiHaptic::HapTic)
+        .Static("Vibrate", &MultiHaptic::Vibrate)
+        .Static("Cancel", &MultiHaptic::Cancel)
+        .Static("IsAndroid", &MultiHaptic::IsAndroid)
+        .Static("Pulses", &MultiHaptic::Pulses);
 }
 
 REGISTER_TYPE(MultiHaptic);

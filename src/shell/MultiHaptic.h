@@ -1,4 +1,6 @@
-// The game-wide haptic pulse: silent while the preference "Haptic" is 0.
+// The game-wide haptic pulse: one static entry point, silent while the preference "Haptic" is 0.
+// A pulse is the view's standard virtual-key feedback (AndroidManager); the vibrator calls are
+// there for completeness and not used by the game.
 #pragma once
 #include <cstdint>
 
@@ -7,8 +9,13 @@
 class MultiHaptic {
 public:
     static constexpr const char* kTypeName = "MultiHaptic";
+    // One pulse when vibration is on; the argument has no effect.
     static void HapTic(int kind);
-    static std::int64_t Pulses();  // pulses fired since start (tests, console)
+    static void Vibrate(int milliseconds);
+    static void Cancel();
+    static bool IsAndroid() { return true; }
+    // Pulses fired through the platform since start or the last reset (tests, console).
+    static std::int64_t Pulses();
     static void ResetPulses();
     static void Reflect(TypeBuilder<MultiHaptic>& t);
 };

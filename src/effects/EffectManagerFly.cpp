@@ -1,0 +1,169 @@
+#include "effects/EffectManagerFly.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "effects/fly_assets.h"
+#include "platform/animation.h"
+#include "platform/application.h"
+#include "platform/camera.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "shell/MultiHaptic.h"
+
+namespace {
+
+struct VariantSpec {
+    float radius;
+    float flightMin, flightMax;
+    float flightAt;  // flight start, times the scatter time
+};
+
+// A point drawn uniformly inside the unit sphere.
+Vector3 InsideUnitSphere() {
+    while (true) {
+        Vector3 p{Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+        if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.0f) return p;
+    }
+}
+
+// A chain of scale steps (target, seconds) played in order on game time.
+void ScaleChain(Transform* t, std::initializer_list<std::pair<float, float>> steps) {
+    Tween::Sequence chain = Tween::NewSequence().SetTarget(t);
+    for (auto [to, seconds] : steps) chain.Append(Tween::Scale(t, to, seconds));
+}
+
+// Runs the bar's registered arrival animation.
+void RealAnims(Component* bar) {
+    if (!bar) return;
+    const TypeInfo::Method* m = bar->GetType().FindMethod("RealAnims");
+    if (!m || m->arity != 0) return;
+    std::string result, err;
+    if (!m->call(bar, {}, result, err)) Log::Error("RealAnims failed: " + err);
+}
+
+}  // namespace
+
+EffectManagerFly* EffectManagerFly::Instance() {
+    if (!_instance) {
+        GameObject* go = GameObject::Create("EffectManager");
+        DontDestroyOnLoad(go);
+        _instance = go->AddComponent<EffectManagerFly>();
+    }
+    return _instance;
+}
+
+void EffectManagerFly::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void EffectManagerFly::ShowAwardEffectGold(Vector3 start, Vector3 target, Transform* parent, const std::string& path,
+                                           int siblingIndex, int count, Done done) {
+    Fly(Variant::Gold, nullptr, start, target, parent, path, siblingIndex, count, std::move(done));
+}
+
+void EffectManagerFly::ShowAwardEffectGems(Vector3 start, Vector3 target, Transform* parent, const std::string& path,
+                                           int siblingIndex, int count, Done done) {
+    Fly(Variant::Gold, nullptr, start, target, parent, path, siblingIndex, count, std::move(done));
+}
+
+void EffectManagerFly::ShowAwardEffectGoldStar(Vector3 start, Vector3 target, Transform* parent,
+                                               const std::string& path, int siblingIndex, int count, Done done) {
+    Fly(Variant::Star, nullptr, start, target, parent, path, siblingIndex, count, std::move(done));
+}
+
+void EffectManagerFly::ShowAwardEffectGoldStar2(Vector3 start, Vector3 target, Transform* parent,
+                                                const std::string& path, int siblingIndex, int count, Done done) {
+    Fly(Variant::Star2, nullptr, start, target, parent, path, siblingIndex, count, std::move(done));
+}
+
+void EffectManagerFly::ShowAwardEffectGoldUnlock(Component* unlockBar, Vector3 start, Vector3 target,
+                                                 Transform* parent, const std::string& path, int siblingIndex,
+                                                 int count, Done done) {
+    Fly(Variant::Unlock, unlockBar, start, target, parent, path, siblingIndex, count, std::move(done));
+}
+
+void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start, Vector3 target, Transform* parent,
+                           const std::string& path, int siblingIndex, int count, Done done) {
+    if (!Camera::main()) return;
+    GameObject* uiRoot = GameObject::FindWithTag("UIRoot");
+    if (!uiRoot || !uiRoot->GetComponent<Canvas>()) return;
+
+    fly_assets::RegisterAll();
+    static constexpr VariantSpec kGold{300, 2.0f, 3.0f, 1.4f}, kStar{150, 1.0f, 1.7f, 1.4f},
+        kUnlock{100, 0.6f, 0.8f, 1.1f};
+    const VariantSpec& spec = variant == Variant::Gold ? kGold : variant == Variant::Unlock ? kUnlock : kStar;
+
+    GameObject* icon = Resources::Load<GameObject>(path);
+    if (!icon) Log::Warning("EffectManagerFly: no icon at " + path);
+    Ref<Component> bar(unlockBar);
+
+    Tween::Sequence timeline = Tween::NewSequence().SetRealtime(true);
+    for (int i = 0; icon && i < count; ++i) {
+        GameObject* copy = Instantiate(icon, parent, false);
+        if (!copy) break;
+        Transform* t = copy->transform();
+        switch (variant) {
+            case Variant::Gold: Tween::Scale(t, 1.0f, 1.5f); break;
+            case Variant::Star:
+            case Variant::Star2:
+                ScaleChain(t, {{1.35f, 0.2f}, {1.0f, 0.15f}, {1.15f, 0.15f}, {0.95f, 0.1f}, {0.7f, 0.8f}});
+                break;
+            case Variant::Unlock: ScaleChain(t, {{1.35f, 0.2f}, {1.0f, 0.15f}, {1.15f, 0.15f}, {0.8f, 0.1f}}); break;
+        }
+        if (siblingIndex != -1) t->SetSiblingIndex(siblingIndex);
+        float d = Random::Range(0.4f, 0.6f);
+        t->SetPosition(start);
+        if (auto* anim = copy->GetComponentInChildren<Animator>(true)) anim->SetTrigger("jump");
+        Vector3 scatter = InsideUnitSphere() * spec.radius + start;
+        timeline.Insert(0.0f, Tween::Move(t, scatter, d).SetEase(Tarnwick::EaseType::Linear));
+        timeline.SetEase(Tarnwick::EaseType::SineEaseOut);
+        float flight = Random::Range(spec.flightMin, spec.flightMax);
+        Ref<GameObject> landed(copy);
+        auto arrive = [variant, landed, bar] {
+            GameObject* go = landed.get();
+            if (!go) return;
+            switch (variant) {
+                case Variant::Gold:
+                    MultiHaptic::HapTic(0);
+                    Destroy(go);
+                    break;
+                case Variant::Star:
+                case Variant::Star2: {
+                    MultiHaptic::HapTic(0);
+                    auto& handOver = variant == Variant::Star ? animStarr : animStarr2;
+                    if (handOver) handOver(go);
+                    else Destroy(go);
+                    break;
+                }
+                case Variant::Unlock:
+                    RealAnims(bar.get());
+                    go->SetActive(false);
+                    Destroy(go, 2.0f);
+                    break;
+            }
+        };
+        timeline.Insert(spec.flightAt * d,
+                        Tween::Move(t, target, flight).SetEase(Tarnwick::EaseType::SineEaseInOut).OnComplete(arrive));
+    }
+    if (done) timeline.AppendCallback([done = std::move(done)] { done(); });
+}
+
+void EffectManagerFly::FlyTo(const std::string& path, const std::string& targetPath, int count) {
+    GameObject* root = GameObject::FindWithTag("UIRoot");
+    GameObject* target = GameObject::Find(targetPath);
+    if (!root || !target) {
+        Log::Warning("EffectManagerFly: no \"UIRoot\" or no " + targetPath);
+        return;
+    }
+    Vector3 centre{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.0f};
+    if (Canvas* canvas = root->GetComponent<Canvas>()) {
+        Vector2 local = canvas->ScreenToCanvas({centre.x, centre.y});
+        centre = root->transform()->TransformPoint({local.x, local.y, 0.0f});
+    }
+    Instance()->ShowAwardEffectGold(centre, target->transform()->position(), root->transform(), path, -1, count);
+}
+
+void EffectManagerFly::Reflect(TypeBuilder<EffectManagerFly>& t) { t.Static("FlyTo", &EffectManagerFly::FlyTo); }
+
+REGISTER_TYPE(EffectManagerFly);

@@ -1,0 +1,12 @@
+// The icons of the fly-to-counter effect, drawn in code and registered as templates:
+// "Others/FlyCash" (a banknote), "Others/FlyGem" (a gem), "Others/FlyStar" (a star) and the
+// unlock pictures "Unlocks/Level_N/u_" + note value (N = 1..4). Each is an interface element
+// whose child "icon" carries the picture and an Animator with the trigger "jump".
+#pragma once
+
+namespace fly_assets {
+
+// Registers every path above. Idempotent.
+void RegisterAll();
+
+}  // namespace fly_assets

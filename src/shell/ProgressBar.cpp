@@ -1,0 +1,57 @@
+#include "shell/ProgressBar.h"
+
+#include "platform/application.h"
+
+void ProgressBar::Start() { StartCoroutine(Loading()); }
+
+void ProgressBar::ShowPercent(int percent) {
+    shown_ = percent;
+    if (_progress) _progress->fillAmount = static_cast<float>(percent) / 100.0f;
+}
+
+Co ProgressBar::Loading() {
+    co_await WaitForSeconds(0.2f);
+    levelStr = "Level_" + std::to_string(Prefs::GetInt("Level_map"));
+    op = SceneManager::LoadSceneAsync(levelStr);
+    if (!op) co_return;  // not registered (logged by the loader)
+    op->allowSceneActivation = false;
+    while (op->progress < 0.9f) {
+        int target = static_cast<int>(op->progress * 100.0f);
+        while (shown_ < target) {
+            ShowPercent(shown_ + 1);
+            co_await EndOfFrame();
+        }
+        co_await NextFrame();
+    }
+    while (shown_ < 100) {
+        ShowPercent(shown_ + 1);
+        co_await EndOfFrame();
+    }
+    cangogo = true;
+}
+
+void ProgressBar::Update() {
+    if (!cangogo || !op) return;
+    if (gogo) {
+        gogo = false;
+        cangogo = false;
+        op->allowSceneActivation = true;
+        return;
+    }
+    timeee += Time::deltaTime();
+    if (timeee >= (Application::isMobilePlatform() ? 1.0f : 0.5f)) {
+        cangogo = false;
+        op->allowSceneActivation = true;
+    }
+}
+
+void ProgressBar::Reflect(TypeBuilder<ProgressBar>& t) {
+    t.Field("timeee", &ProgressBar::timeee)
+        .Field("gogo", &ProgressBar::gogo)
+        .Field("cangogo", &ProgressBar::cangogo)
+        .Field("levelStr", &ProgressBar::levelStr)
+        .Property("percent", [](ProgressBar* p) { return p->shown_; })
+        .Method("SetGo", &ProgressBar::SetGo);
+}
+
+REGISTER_TYPE(ProgressBar);
