@@ -234,6 +234,11 @@ void MainThread::Post(std::function<void()> fn) {
 void MainThread::Drain() {
     // What is queued now; work queued by these handlers waits for the next drain, so a handler
     // that posts again cannot keep the frame from ending.
+    {
+        // The usual frame has nothing queued: return before making a batch (a deque allocates).
+        std::lock_guard lock(services::QueueMutex());
+        if (services::Queue().empty()) return;
+    }
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(services::QueueMutex());
