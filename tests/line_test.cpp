@@ -8,6 +8,7 @@
 #include "line/Dollor.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
+#include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
 
 namespace {
@@ -71,6 +72,8 @@ TEST_P(PrintTimelineTest, OneStampingPrintFollowsItsTimeline) {
     DollorSpawnMove* line = LoadLevel(1);
     ASSERT_NE(line, nullptr);
     float scale = GetParam().scale;
+    // The mode director puts the scale back to 1 every frame unless a speed-up holds it.
+    if (GameManager::instance) GameManager::instance->SetEnabled(false);
     Time::SetTimeScale(scale);
     // Wait for the stop trigger.
     int guard = 0;
@@ -96,6 +99,7 @@ TEST_P(PrintTimelineTest, OneStampingPrintFollowsItsTimeline) {
         if (cutAt >= 0 && restartAt < 0 && !line->printing) restartAt = t;
         if (restartAt >= 0 && cutMoveAt < 0 && line->cutmoveing) cutMoveAt = t;
     }
+    ASSERT_FLOAT_EQ(Time::timeScale(), scale);
     // Game-time checkpoints, within two frames of game time.
     const double tol = 2.0 / 120.0 * scale + 1e-6;
     const int R = 2;

@@ -216,7 +216,10 @@ void BuildCashBox(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gr
     // The lip before the box, with the platform's floor.
     StaticBox("lip", B, {gridX, -0.11f, nearLocal + 1.25f}, {gridW + 3.0f, 0.1f, 2.5f}, kDark, false);
     Visual("lipTop", B, {gridX, -0.13f, nearLocal + 0.3f}, {gridW + 0.6f, 0.06f, 0.6f}, kSteel);
-    for (int c = 1; c <= s.maxColumns; ++c) {
+    // Levels 1 and 3: one box per column count, the layout shows the one that fits; levels 2
+    // and 4: one box for the widest grid.
+    const int first = follows ? 1 : s.maxColumns;
+    for (int c = first; c <= s.maxColumns; ++c) {
         float w = static_cast<float>(c) * s.len + 0.8f;
         float x = static_cast<float>(c - 1) * s.len * 0.5f;
         GameObject* entry = Empty("cashBox_" + std::to_string(c), B, {x, 0, nearLocal - 0.8f});
@@ -224,10 +227,12 @@ void BuildCashBox(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gr
         StaticBox("wallFar", entry->transform(), {0, -0.3f, -0.8f}, {w, 0.6f, 0.06f}, kWood);
         StaticBox("wallLeft", entry->transform(), {-w * 0.5f, -0.3f, 0}, {0.06f, 0.6f, 1.6f}, kWood);
         StaticBox("wallRight", entry->transform(), {w * 0.5f, -0.3f, 0}, {0.06f, 0.6f, 1.6f}, kWood);
-        d->cashBox.emplace_back(entry);
         GameObject* sign = Visual("cashBoxBuy_" + std::to_string(c), B, {x, 0.35f, nearLocal - 1.65f},
                                   {w * 0.6f, 0.25f, 0.04f}, Color{0.3f, 0.7f, 0.35f});
-        d->cashBoxBuy.emplace_back(sign);
+        if (follows) {
+            d->cashBox.emplace_back(entry);
+            d->cashBoxBuy.emplace_back(sign);
+        }
     }
     Trigger("DeathChecker", B, {gridX, 0.05f, nearLocal - 0.2f}, {12.0f, 0.5f, 0.1f}, kLayerCashTrigger)
         ->AddComponent<DeathChecker>();
@@ -281,8 +286,8 @@ void BuildKnife(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLin
         Visual("bed", bed->transform(), {gridX, -0.08f, 0}, {gridW + 0.4f, 0.04f, s.wid}, kDark);
         // The knife over this row: a slicer (levels 1, 3) or a cut frame pressing down (2, 4).
         Transform* mount = stamped ? Empty("mount", bed->transform(), {0, 0.3f, 0})->transform() : bed->transform();
-        GameObject* blade = Visual("切割刀", mount, {gridX, stamped ? -0.2f : 0.4f, 0},
-                                   {gridW + 0.3f, 0.02f, s.wid * 0.9f}, kBlade);
+        GameObject* blade = Visual("切割刀", mount, {gridX, stamped ? -0.2f : 0.4f, -s.wid * 0.45f},
+                                   {gridW + 0.3f, 0.03f, 0.05f}, kBlade);
         linker->增加平台组.emplace_back(bed);
         linker->切割刀.emplace_back(blade->transform());
     }
@@ -344,13 +349,14 @@ void BuildCamera(DollorSpawnMove* d) {
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 50.0f;
     camera->backgroundColor = Color{0.33f, 0.62f, 0.78f};
-    // From above and behind the paper, looking down the line past the press; the offset pulls it
-    // towards the line by the level's distance.
+    // High over the paper, looking down the line at the knife so the line runs up the portrait
+    // screen (belt at the bottom under the buttons, cash box at the top); the offset brings it
+    // closer by the level's distance.
     auto* follow = cam->AddComponent<FollowCamera>();
     follow->target = d->脚本组件;
-    follow->followOffset = {1.65f, 8.92f, 5.36f};
+    follow->followOffset = {0, 11.59f, 5.47f};
     follow->lookAtTarget = true;
-    follow->lookAtOffset = {0, 0, -0.95f};
+    follow->lookAtOffset = {0, 0, -1.35f};
     follow->SetOffset({0, 0, 3.0f});
     cam->transform()->SetPosition(Vector3{0, 0, -0.45f} + follow->followOffset);
     d->followCamera = follow;
@@ -460,9 +466,9 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     director->labelParent = labelsRect;
     director->poolableText = line_assets::CashLabelTemplate();
 
-    shell_ui::Build(rootRect, director);
     line_ui::BuildUpgradeButtons(rootRect, line);
     line_ui::BuildSealControls(rootRect, machine);
+    shell_ui::Build(rootRect, director);  // last: the settings panel draws on top
 
     // The director hides the line's interface during the side games and lifts the bar on iOS.
     if (Transform* upgrades = rootRect->Find("Upgrades")) director->cutUI = upgrades->gameObject();
