@@ -101,12 +101,7 @@ struct Scene {
 };
 
 Scene Build(int notes, bool stream) {
-    if (!engine::Initialised()) {
-        engine::Options o;
-        o.quiet = true;
-        o.seed = 1;
-        engine::Init(o);
-    }
+    engine::EnsureHeadless();
     engine::ResetWorld();
     Random::InitState(1);
     // The line's layer table: notes in the box ignore each other and the paper.

@@ -21,12 +21,7 @@ namespace {
 namespace render = engine::render;
 
 bool Ready(benchmark::State& state) {
-    if (!engine::Initialised()) {
-        engine::Options o;
-        o.quiet = true;
-        o.seed = 1;
-        engine::Init(o);
-    }
+    engine::EnsureHeadless();
     engine::ResetWorld();
     std::string why;
     if (!render::EnsureContext(why)) {
