@@ -2,6 +2,7 @@
 // level's space upgrades say; the layout places the line around the grid (a new level 1, level 3
 // with seven rows); the level-3 drum prints each row with its own seals; the camera distance
 // follows the space upgrades; the level advance, its wrap from level 4 and the level shortcuts.
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
 #include "platform/analytics.h"
+#include "shell/GameManager.h"
+#include "shell/SdkInit.h"
 #include "wallet/SaveManager.h"
 
 namespace {
@@ -267,14 +270,42 @@ TEST_F(LevelsTest, TheCameraPullsBackWithEverySpaceUpgrade) {
     const float goal = line->长度方面[1] + 3;
     EXPECT_FLOAT_EQ(line->cameraTarget, goal);
     EXPECT_FLOAT_EQ(line->followCamera->offsetGoal.z, goal);
-    // Each frame closes a fraction 3 x dt of the distance, in real time.
-    const float before = line->followCamera->offset.z;
-    Frames(1);
-    const float after = line->followCamera->offset.z;
-    EXPECT_NEAR(after, before + (goal - before) * 3.0f / 120.0f, 1e-4);
+    // Each frame closes clamp(3 x dt, 0, 1) of the distance, dt in real time: at game speed 2
+    // half a real second leaves 0.975^60 of it.
+    if (GameManager::instance) GameManager::instance->SetEnabled(false);  // it resets the speed
     Time::SetTimeScale(2);
-    Seconds(4);
-    EXPECT_NEAR(line->followCamera->offset.z, goal, 1e-3);
+    const float before = goal - line->followCamera->offset.z;
+    ASSERT_GT(std::abs(before), 0.1f);
+    Frames(60);
+    const float after = goal - line->followCamera->offset.z;
+    EXPECT_NEAR(after / before, std::pow(1.0f - 3.0f / 120.0f, 60.0f), 0.005f);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(LevelsTest, WithTheShowcaseOptionTheLineStepsAsideAndTheCameraComesCloser) {
+    GameObject* startup = GameObject::Create("SdkInit");
+    auto* sdk = startup->AddComponent<SdkInit>();
+    ASSERT_EQ(SdkInit::instance, sdk);
+    sdk->GameOpt5 = 1;
+    DollorSpawnMove* line = LoadLevel(2);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->transform()->localPosition().z, 0.17f);
+    EXPECT_FLOAT_EQ(line->cameraTarget, line->长度方面[0] + 3.5f - 0.8f);
+    line = LoadLevel(1);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->transform()->localPosition().z, -0.25f);
+    EXPECT_FLOAT_EQ(line->cameraTarget, line->长度方面[0] + 3.0f - 0.8f);
+
+    // A space upgrade on level 3 marks the in-place reload for the start-up component.
+    line = LoadLevel(3);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(sdk->threeLevelNoPop);
+    Prefs::SetString("Money", "100000000");
+    line->增加空间();
+    EXPECT_TRUE(sdk->threeLevelNoPop);
+    Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level_3");
+    Destroy(startup);
 }
 
 // ---- the level-3 drum ------------------------------------------------------------------------

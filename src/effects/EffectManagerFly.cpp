@@ -1,3 +1,5 @@
+// The fly-to-counter effect: the manager made on first use, the five variants with their scale
+// animations, scatter radii, flight times and arrival actions, on one real-time timeline per call.
 #include "effects/EffectManagerFly.h"
 
 #include <initializer_list>
@@ -13,7 +15,7 @@
 
 namespace {
 
-struct VariantSpec {
+struct Motion {
     float radius;
     float flightMin, flightMax;
     float flightAt;  // flight start, times the scatter time
@@ -90,9 +92,9 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
     if (!uiRoot || !uiRoot->GetComponent<Canvas>()) return;
 
     fly_assets::RegisterAll();
-    static constexpr VariantSpec kGold{300, 2.0f, 3.0f, 1.4f}, kStar{150, 1.0f, 1.7f, 1.4f},
+    static constexpr Motion kGold{300, 2.0f, 3.0f, 1.4f}, kStar{150, 1.0f, 1.7f, 1.4f},
         kUnlock{100, 0.6f, 0.8f, 1.1f};
-    const VariantSpec& spec = variant == Variant::Gold ? kGold : variant == Variant::Unlock ? kUnlock : kStar;
+    const Motion& motion = variant == Variant::Gold ? kGold : variant == Variant::Unlock ? kUnlock : kStar;
 
     GameObject* icon = Resources::Load<GameObject>(path);
     if (!icon) Log::Warning("EffectManagerFly: no icon at " + path);
@@ -115,10 +117,10 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
         float d = Random::Range(0.4f, 0.6f);
         t->SetPosition(start);
         if (auto* anim = copy->GetComponentInChildren<Animator>(true)) anim->SetTrigger("jump");
-        Vector3 scatter = InsideUnitSphere() * spec.radius + start;
+        Vector3 scatter = InsideUnitSphere() * motion.radius + start;
         timeline.Insert(0.0f, Tween::Move(t, scatter, d).SetEase(Tarnwick::EaseType::Linear));
         timeline.SetEase(Tarnwick::EaseType::SineEaseOut);
-        float flight = Random::Range(spec.flightMin, spec.flightMax);
+        float flight = Random::Range(motion.flightMin, motion.flightMax);
         Ref<GameObject> landed(copy);
         auto arrive = [variant, landed, bar] {
             GameObject* go = landed.get();
@@ -143,7 +145,7 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
                     break;
             }
         };
-        timeline.Insert(spec.flightAt * d,
+        timeline.Insert(motion.flightAt * d,
                         Tween::Move(t, target, flight).SetEase(Tarnwick::EaseType::SineEaseInOut).OnComplete(arrive));
     }
     if (done) timeline.AppendCallback([done = std::move(done)] { done(); });

@@ -1,3 +1,4 @@
+// The fly icons and unlock pictures, painted in code and registered as templates.
 #include "effects/fly_assets.h"
 
 #include <cmath>

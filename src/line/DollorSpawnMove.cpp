@@ -476,7 +476,8 @@ void DollorSpawnMove::Reflect(TypeBuilder<DollorSpawnMove>& t) {
         .Static("SpaceLimit", &DollorSpawnMove::SpaceLimit)
         .Static("NextThickness", &DollorSpawnMove::NextThickness)
         .Static("SealFace", &DollorSpawnMove::SealFace)
-        .Static("FaceScale", &DollorSpawnMove::FaceScale);
+        .Static("FaceScale", &DollorSpawnMove::FaceScale)
+        .Static("PriceText", &DollorSpawnMove::PriceText);
 }
 
 REGISTER_TYPE(DollorSpawnMove);

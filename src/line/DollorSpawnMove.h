@@ -159,6 +159,8 @@ public:
     void OfferIncomeBooster();
     // Whether a button shows its greyed sprite.
     bool IsGreyed(int button) const;
+    // A price as the buttons show it: "$" + the compact number with one digit.
+    static std::string PriceText(std::int64_t price);
 
     // Dwell time of dropped notes for a grid of n notes.
     static float DwellTime(int n);

@@ -51,8 +51,6 @@ void SetActive(const Ref<GameObject>& go, bool active) {
     if (go && go->activeSelf() != active) go->SetActive(active);
 }
 
-std::string PriceText(std::int64_t price) { return "$" + SaveManager::NumDispose(price, 1); }
-
 void Haptic() {
     if (GameManager::instance) GameManager::instance->Haptic(1);
 }
@@ -60,6 +58,8 @@ void Haptic() {
 int StartupOption5() { return SdkInit::instance ? SdkInit::instance->GameOpt5 : 0; }
 
 }  // namespace
+
+std::string DollorSpawnMove::PriceText(std::int64_t price) { return "$" + SaveManager::NumDispose(price, 1); }
 
 // ---- prices -------------------------------------------------------------------------------------
 

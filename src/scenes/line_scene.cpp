@@ -166,8 +166,7 @@ struct Built {
     PrintMachine* machine = nullptr;
 };
 
-void BuildBelt(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLinker* linker, float gridW, float gridX) {
-    (void)linker;
+void BuildBelt(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gridW, float gridX) {
     // The belt sits at z 2 with two rows; the layout moves it by -0.02 per row.
     GameObject* beltAnchor = Empty("传送带Anchor", L, {gridX, 0, 2.347f});
     GameObject* belt = Empty("传送带", beltAnchor->transform(), {0, 0, -0.347f});
@@ -384,7 +383,7 @@ Built BuildLine(int level) {
     const float gridW = static_cast<float>(spec.maxColumns) * spec.len;
     const float gridX = static_cast<float>(spec.maxColumns - 1) * spec.len * 0.5f;
 
-    BuildBelt(spec, L, director, linker, gridW, gridX);
+    BuildBelt(spec, L, director, gridW, gridX);
 
     GameObject* movetrans = GameObject::Create("movetrans", L);
     GameObject* notePool = GameObject::Create("NotePool", movetrans->transform());
@@ -466,6 +465,8 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     director->labelParent = labelsRect;
     director->poolableText = line_assets::CashLabelTemplate();
 
+    // Merged seals fly to the line's merge anchor, which the layout keeps over the grid.
+    if (!director->mixPos && line->mixpos) director->mixPos = line->mixpos;
     line_ui::BuildUpgradeButtons(rootRect, line);
     line_ui::BuildSealControls(rootRect, machine);
     shell_ui::Build(rootRect, director);  // last: the settings panel draws on top
@@ -474,7 +475,6 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     if (Transform* upgrades = rootRect->Find("Upgrades")) director->cutUI = upgrades->gameObject();
     if (Transform* barT = rootRect->Find("Upgrades/BarAnchor/Bar")) director->upgradebtns = barT->gameObject();
     director->dollorSpawnMove = line;
-    if (!director->mixPos && line->mixpos) director->mixPos = line->mixpos;
 }
 
 void BuildLevelScene(Scene&, int level) {

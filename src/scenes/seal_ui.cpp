@@ -1,7 +1,7 @@
 // The seal machine's interface and scene wiring: the merge button on the line with its price
 // text, the line's cash-upgrade button, the cash-upgrade panel (current and next face, video
-// button, gem button with its price, close), the gem price list, the seal faces, the merge and
-// birth effects, and the merge point the merged seals fly to.
+// button, gem button with its price, close), the gem price list, the cut frames of levels 2 and 4,
+// the merge and birth effects, and the merge point the merged seals fly to.
 //
 //   UIRoot/SealControls/MixHolder/MixBtn  merge (PrintMachine.点击合成按钮), price in MixBtn/Price;
 //                                         the holder takes the line's press animation
@@ -13,8 +13,8 @@
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
 #include "platform/particles.h"
+#include "platform/physics.h"
 #include "scenes/line_ui.h"
-#include "scenes/seal_sprites.h"
 #include "shell/GameManager.h"
 
 namespace {
@@ -67,6 +67,37 @@ GameObject* BurstTemplate(const std::string& path, Color from, Color to, int cou
             ps->sizeOverLifetime.enabled = true;
             ps->sizeOverLifetime.end = 0.2f;
             ps->colorOverLifetime.enabled = true;
+        });
+    }
+    return Resources::Load<GameObject>(path);
+}
+
+// The cut frame of levels 2 and 4: a thin outline around one stack, one piece per edge. The
+// pieces are triggers tagged "Outine" that stop short of the corners, so a piece meets only the
+// piece of the neighbouring frame on the same edge, and the two remove each other.
+GameObject* CutFrameTemplate(float length, float width) {
+    const std::string path =
+        "PrintTemps/CutFrame_" + std::to_string(static_cast<int>(length * 1000)) + "x" + std::to_string(static_cast<int>(width * 1000));
+    if (!Resources::Has(path)) {
+        Resources::RegisterTemplate(path, [length, width](GameObject* root) {
+            auto* cutter = root->AddComponent<CoinCutter>();
+            const float t = 0.03f;
+            struct Piece {
+                const char* name;
+                Vector3 at, size;
+            } pieces[] = {{"left", {-length * 0.5f, 0, 0}, {t, 0.02f, width * 0.8f}},
+                          {"right", {length * 0.5f, 0, 0}, {t, 0.02f, width * 0.8f}},
+                          {"front", {0, 0, -width * 0.5f}, {length * 0.85f, 0.02f, t}},
+                          {"back", {0, 0, width * 0.5f}, {length * 0.85f, 0.02f, t}}};
+            for (const Piece& p : pieces) {
+                GameObject* piece = CreatePrimitive(p.name, Mesh::Box(), Color::FromBytes(236, 200, 80), root->transform());
+                piece->tag = "Outine";
+                piece->transform()->SetLocalPosition(p.at);
+                piece->transform()->SetLocalScale(p.size);
+                auto* box = piece->AddComponent<BoxCollider>();
+                box->isTrigger = true;
+                cutter->checks.emplace_back(piece->AddComponent<CoinCutterCheck>());
+            }
         });
     }
     return Resources::Load<GameObject>(path);
@@ -152,7 +183,6 @@ namespace line_ui {
 
 void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
     if (!uiRoot || !machine) return;
-    seal_sprites::RegisterAll();  // until the line's asset registration calls it
     const int level = Prefs::GetInt("Level_map", 1);
     Ref<PrintMachine> m = machine;
 
@@ -182,6 +212,7 @@ void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
     BuildPanel(rootRect, machine, level);
     machine->gemPrices = GemPrices();
 
+    if ((level == 2 || level == 4) && !machine->切割框) machine->切割框 = CutFrameTemplate(machine->xrage, machine->zrage);
     machine->mixEfx = BurstTemplate("Effects/SealMerge", Color::FromBytes(255, 214, 80), Color::white(), 40, 2.4f, 0.12f);
     machine->bornEfx = BurstTemplate("Effects/SealBirth", Color::FromBytes(170, 255, 170), Color::white(), 18, 1.2f, 0.07f);
 

@@ -1,3 +1,4 @@
+// Building the shell's interface of a level scene: playfield tap area, tap hint, settings.
 #include "scenes/shell_ui.h"
 
 #include "platform/engine.h"

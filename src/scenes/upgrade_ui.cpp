@@ -72,8 +72,7 @@ UpgradeButton MakeButton(const std::string& name, Transform* parent, Vector2 siz
 // A bobbing arrow pointing down at a button.
 GameObject* Arrow(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position) {
     RectTransform* rt = Element(name, parent, {140, 140}, anchor, position);
-    Text* t = Label("Glyph", rt, {140, 140}, {0, 0}, "▼", 110, kGold);
-    (void)t;
+    Label("Glyph", rt, {140, 140}, {0, 0}, "▼", 110, kGold);
     Tween::LocalMoveY(rt, rt->localPosition().y + 24.0f, 0.45f).SetLoops(-1, Tween::LoopType::Yoyo);
     rt->gameObject()->SetActive(false);
     return rt->gameObject();
@@ -128,7 +127,7 @@ void BuildUpgradeButtons(RectTransform* uiRoot, DollorSpawnMove* line) {
     line->addCashBtn = income->gameObject();
 
     // The level-advance panel under the money counter, and the shortcuts in its place.
-    RectTransform* panel = Element("NextLevel", rootRect, {360, 200}, {0, 1}, {210, -320});
+    RectTransform* panel = Element("NextLevel", rootRect, {360, 200}, {1, 1}, {-210, -320});
     line->nextlCanvas = panel->gameObject()->AddComponent<CanvasGroup>();
     UpgradeButton next = MakeButton("Holder", panel, {340, 190}, mid, {0, 0}, "NEXT LEVEL", normal);
     OnClick(next.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::NextLevel);
@@ -140,8 +139,8 @@ void BuildUpgradeButtons(RectTransform* uiRoot, DollorSpawnMove* line) {
         const std::string name = level == 3 ? "GoToLevel3" : "GoToLevel2";
         Button* shortcut = UI::CreateButton(name, rootRect, {340, 150}, "LEVEL " + std::to_string(level + 1) + " ▶", kBlue);
         RectTransform* rt = RectOf(shortcut);
-        rt->SetAnchors({0, 1}, {0, 1});
-        rt->SetAnchoredPosition({210, -320});
+        rt->SetAnchors({1, 1}, {1, 1});
+        rt->SetAnchoredPosition({-210, -320});
         OnClick(shortcut, &DollorSpawnMove::GoToReachedLevel);
         shortcut->gameObject()->SetActive(false);
         (level == 3 ? line->goToLevel3Btn : line->goToLevel2Btn) = shortcut->gameObject();

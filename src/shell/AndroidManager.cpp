@@ -1,3 +1,4 @@
+// The game view's haptic feedback manager, made on first use.
 #include "shell/AndroidManager.h"
 
 #include "platform/haptics.h"

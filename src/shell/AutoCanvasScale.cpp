@@ -1,3 +1,4 @@
+// The wide-screen reference resolution of the loading canvas.
 #include "shell/AutoCanvasScale.h"
 
 #include "platform/application.h"

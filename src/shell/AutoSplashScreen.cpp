@@ -1,3 +1,4 @@
+// Choosing and fading in the splash picture for the screen's aspect ratio.
 #include "shell/AutoSplashScreen.h"
 
 #include <cmath>

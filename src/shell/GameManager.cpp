@@ -1,3 +1,5 @@
+// The mode director: start-up steps, the per-frame steps in their order, the tap speed-up, the
+// side-game entries and exits with their delayed calls, the review flow and the level jumps.
 #include "shell/GameManager.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The haptic entry point: the vibration switch, then the game view's feedback.
 #include "shell/MultiHaptic.h"
 
 #include "platform/engine.h"

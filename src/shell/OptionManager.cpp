@@ -1,3 +1,5 @@
+// The settings panel: first-start keys, the vibration switch with its tweens and events, the
+// sound button, the panel's slide and the effect sounds.
 #include "shell/OptionManager.h"
 
 #include "platform/analytics.h"

@@ -1,3 +1,4 @@
+// The loading bar's stepwise load of the saved level and its activation rule.
 #include "shell/ProgressBar.h"
 
 #include "platform/application.h"

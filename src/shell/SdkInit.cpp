@@ -1,3 +1,5 @@
+// Start-up: the options set at creation, the first-launch keys, the publisher's listeners and
+// what the ready signal changes.
 #include "shell/SdkInit.h"
 
 #include "platform/application.h"
