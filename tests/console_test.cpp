@@ -214,6 +214,9 @@ TEST_F(ConsoleScript, OutputAndStatus) {
          "let before get X.y\nlet after calc $before * 3\nexpect calc $after - $before == 8\n"
          "expect calc 7 / 2 == 3.5\nexpect calc 9 / 3 == 3\n",
          "4\n12\nok\nok\nok\n", 0},
+        {"a quoted $ is plain text",
+         "let v echo 3\necho \"$v\" $v \"$\"\nlet w echo \"$v\"\n",
+         "3\n$v 3 $\n$v\n", 0},
         {"unknown variables and bad arithmetic are errors",
          "echo $nope\ncalc 1 / 0.0\ncalc 1 ^ 2\nlet x\nlet y frob\necho $y\n",
          "ERROR 1: unknown variable $nope\nERROR 2: division by zero\nERROR 3: unknown operator '^'\n"

@@ -42,7 +42,7 @@ std::string OneLine(std::string_view text) {
 
 // Writes a word back the way a script would spell it, quoting only when it has to.
 std::string Spell(const std::string& word) {
-    bool plain = !word.empty() && word.find_first_of(" \t#\"\\\n") == std::string::npos;
+    bool plain = !word.empty() && word[0] != '$' && word.find_first_of(" \t#\"\\\n") == std::string::npos;
     if (plain) return word;
     std::string quoted = "\"";
     for (char c : word) {
@@ -131,15 +131,19 @@ const char* kExpectUsage =
 
 }  // namespace
 
-bool Tokenize(std::string_view line, std::vector<std::string>& words, std::string& why) {
+namespace {
+// Splits a line; `variables` (when given) tells for each word whether it is an unquoted $NAME.
+bool Split(std::string_view line, std::vector<std::string>& words, std::vector<bool>* variables, std::string& why) {
     words.clear();
     why.clear();
+    if (variables) variables->clear();
     std::size_t i = 0;
     while (i < line.size()) {
         if (IsBlank(line[i])) { ++i; continue; }
         if (line[i] == '#') break;
         // One word: plain runs and quoted strings, glued together until a blank or a comment.
         std::string word;
+        if (variables) variables->push_back(line[i] == '$');
         while (i < line.size() && !IsBlank(line[i]) && line[i] != '#') {
             if (line[i] != '"') { word += line[i++]; continue; }
             ++i;
@@ -169,7 +173,13 @@ bool Tokenize(std::string_view line, std::vector<std::string>& words, std::strin
         }
         words.push_back(std::move(word));
     }
+    if (variables && variables->size() != words.size()) variables->resize(words.size(), false);
     return true;
+}
+}  // namespace
+
+bool Tokenize(std::string_view line, std::vector<std::string>& words, std::string& why) {
+    return Split(line, words, nullptr, why);
 }
 
 bool Compare(const std::string& found, const std::string& op, const std::string& expected,
@@ -285,13 +295,14 @@ std::string Interpreter::Execute(std::string_view line, int lineNumber) {
     };
 
     std::vector<std::string> words;
+    std::vector<bool> variable;
     std::string why;
-    if (!Tokenize(line, words, why)) return error(why);
+    if (!Split(line, words, &variable, why)) return error(why);
     if (words.empty()) return {};
 
-    // $NAME words take the value a `let` stored (after `let NAME`, the name itself is literal).
+    // Unquoted $NAME words take the value a `let` stored; "$NAME" in quotes stays as it is.
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (words[i].size() < 2 || words[i][0] != '$') continue;
+        if (!variable[i] || words[i].size() < 2) continue;
         auto v = variables_.find(words[i].substr(1));
         if (v == variables_.end()) return error("unknown variable " + words[i]);
         words[i] = v->second;
