@@ -42,7 +42,8 @@ SpriteRenderer* SlotFace(Transform* slot, float length, float width) {
     GameObject* face = GameObject::Create("face", slot);
     face->transform()->SetAsFirstSibling();
     face->transform()->SetLocalPosition({0, 0.03f, 0});
-    face->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+    // Lying on the slot, its top towards the cash box: upright for the camera over the paper.
+    face->transform()->SetLocalRotation(Quaternion::Euler(90, 180, 0));
     float scale = std::min(length, width) * 0.85f / 0.64f;
     face->transform()->SetLocalScale({scale, scale, 1});
     return face->AddComponent<SpriteRenderer>();

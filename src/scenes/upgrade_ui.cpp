@@ -40,6 +40,8 @@ Text* Label(const std::string& name, Transform* parent, Vector2 size, Vector2 po
     Text* t = UI::CreateText(name, parent, size, text, fontSize);
     t->color = color;
     t->raycastTarget = false;
+    // One line each: "  NO SPACE  " keeps its blanks instead of wrapping into a hidden second line.
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
     RectOf(t)->SetAnchoredPosition(position);
     return t;
 }
