@@ -640,4 +640,9 @@ Text* CreateText(const std::string& name, Transform* parent, Vector2 size, const
                  TextAnchor alignment = TextAnchor::MiddleCenter);
 Button* CreateButton(const std::string& name, Transform* parent, Vector2 size, const std::string& label,
                      Color color = Color::white());
+// A one-line label that takes no touches, centred at `position` in its parent.
+Text* CreateLabel(const std::string& name, Transform* parent, Vector2 size, Vector2 position, const std::string& text,
+                  int fontSize, Color color = Color::white());
+// The rect transform of an interface component.
+inline RectTransform* RectOf(const Component* c) { return static_cast<RectTransform*>(c->transform()); }
 }  // namespace UI

@@ -50,7 +50,7 @@ void RegisterSplashes() {
     }
 }
 
-RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
+using UI::RectOf;
 
 void BuildLoading(Scene&) {
     RegisterSplashes();

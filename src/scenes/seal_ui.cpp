@@ -22,7 +22,7 @@ namespace {
 const Color kMergeGreen = Color::FromBytes(86, 190, 92);
 const Color kPanelBlue = Color::FromBytes(44, 62, 96);
 
-RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
+using UI::RectOf;
 
 RectTransform* Place(RectTransform* rt, Vector2 anchor, Vector2 position) {
     rt->SetAnchors(anchor, anchor);
@@ -30,20 +30,11 @@ RectTransform* Place(RectTransform* rt, Vector2 anchor, Vector2 position) {
     return rt;
 }
 
-Text* Label(const std::string& name, Transform* parent, Vector2 size, Vector2 position, const std::string& text,
-            int fontSize, Color color = Color::white()) {
-    Text* t = UI::CreateText(name, parent, size, text, fontSize);
-    t->color = color;
-    t->raycastTarget = false;
-    RectOf(t)->SetAnchoredPosition(position);
-    return t;
-}
-
 // A rounded button with a white label.
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, const std::string& text, int fontSize,
                    Color color) {
     Button* b = UI::CreateButton(name, parent, size, "", color);
-    if (!text.empty()) Label("Text", b->transform(), size, {0, 0}, text, fontSize);
+    if (!text.empty()) UI::CreateLabel("Text", b->transform(), size, {0, 0}, text, fontSize);
     return b;
 }
 
@@ -126,14 +117,14 @@ void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
     Image* box = UI::CreateImage("Box", panel->transform(), {860, 820}, kPanelBlue, UI::RoundedSprite(Color::white(), 36));
     box->type = Image::Type::Sliced;
     Transform* B = box->transform();
-    Label("Title", B, {800, 110}, {0, 320}, "UPGRADE CASH", 64, Color::FromBytes(255, 226, 90));
-    Label("Info", B, {800, 80}, {0, 235}, "New seals come with a higher value", 36);
+    UI::CreateLabel("Title", B, {800, 110}, {0, 320}, "UPGRADE CASH", 64, Color::FromBytes(255, 226, 90));
+    UI::CreateLabel("Info", B, {800, 80}, {0, 235}, "New seals come with a higher value", 36);
 
     Image* now = UI::CreateImage("FaceNow", B, {230, 230}, Color::white());
     RectOf(now)->SetAnchoredPosition({-220, 60});
     now->preserveAspect = true;
     now->raycastTarget = false;
-    Label("Arrow", B, {160, 160}, {0, 60}, "→", 110);
+    UI::CreateLabel("Arrow", B, {160, 160}, {0, 60}, "→", 110);
     Image* next = UI::CreateImage("FaceNext", B, {230, 230}, Color::white());
     RectOf(next)->SetAnchoredPosition({220, 60});
     next->preserveAspect = true;
@@ -148,8 +139,8 @@ void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
 
     Button* gem = MakeButton("GemBtn", B, {440, 140}, "", 0, Color::white());
     RectOf(gem)->SetAnchoredPosition({0, -150});
-    Label("Gem", gem->transform(), {80, 100}, {-90, 0}, "◆", 64, Color::FromBytes(120, 220, 255));
-    Text* price = Label("Price", gem->transform(), {200, 100}, {40, 0}, "0", 60);
+    UI::CreateLabel("Gem", gem->transform(), {80, 100}, {-90, 0}, "◆", 64, Color::FromBytes(120, 220, 255));
+    Text* price = UI::CreateLabel("Price", gem->transform(), {200, 100}, {40, 0}, "0", 60);
     gem->onClick.AddListener([m] {
         if (m) m->当点击升级钱按钮_ByGem();
     });
@@ -194,8 +185,8 @@ void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
     GameObject* holder = GameObject::CreateWith<RectTransform>("MixHolder", rootRect);
     Place(static_cast<RectTransform*>(holder->transform()), {0.5f, 0}, {0, 470})->SetSizeDelta({340, 170});
     Button* mix = MakeButton("MixBtn", holder->transform(), {340, 170}, "", 0, kMergeGreen);
-    Label("Title", mix->transform(), {320, 80}, {0, 30}, "MERGE", 56);
-    Text* price = Label("Price", mix->transform(), {320, 70}, {0, -40}, "", 44, Color::FromBytes(255, 240, 170));
+    UI::CreateLabel("Title", mix->transform(), {320, 80}, {0, 30}, "MERGE", 56);
+    Text* price = UI::CreateLabel("Price", mix->transform(), {320, 70}, {0, -40}, "", 44, Color::FromBytes(255, 240, 170));
     mix->onClick.AddListener([m] {
         if (m) m->点击合成按钮();
     });

@@ -9,7 +9,7 @@ namespace shell_ui {
 
 namespace {
 
-RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
+using UI::RectOf;
 
 // A text label with the shell's look.
 Text* Label(const std::string& name, Transform* parent, Vector2 size, const std::string& text, int fontSize,

@@ -24,7 +24,7 @@ const Color kOrange = Color::FromBytes(250, 160, 40);
 const Color kGrey = Color::FromBytes(140, 142, 150);
 const Color kBlue = Color::FromBytes(70, 150, 235);
 
-RectTransform* RectOf(Component* c) { return static_cast<RectTransform*>(c->transform()); }
+using UI::RectOf;
 
 RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor, Vector2 position) {
     GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
@@ -33,17 +33,6 @@ RectTransform* Element(const std::string& name, Transform* parent, Vector2 size,
     rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(position);
     return rt;
-}
-
-Text* Label(const std::string& name, Transform* parent, Vector2 size, Vector2 position, const std::string& text,
-            int fontSize, Color color = Color::white()) {
-    Text* t = UI::CreateText(name, parent, size, text, fontSize);
-    t->color = color;
-    t->raycastTarget = false;
-    // One line each: "  NO SPACE  " keeps its blanks instead of wrapping into a hidden second line.
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    RectOf(t)->SetAnchoredPosition(position);
-    return t;
 }
 
 template <class F>
@@ -66,15 +55,15 @@ UpgradeButton MakeButton(const std::string& name, Transform* parent, Vector2 siz
     Button* button = UI::CreateButton("Button", holder, size, "", Color::white());
     Image* image = button->image();
     image->sprite = look;
-    Label("Title", button->transform(), {size.x - 20, size.y * 0.4f}, {0, size.y * 0.2f}, title, 40);
-    Text* price = Label("Price", button->transform(), {size.x - 20, size.y * 0.45f}, {0, -size.y * 0.18f}, "", 54, kGold);
+    UI::CreateLabel("Title", button->transform(), {size.x - 20, size.y * 0.4f}, {0, size.y * 0.2f}, title, 40);
+    Text* price = UI::CreateLabel("Price", button->transform(), {size.x - 20, size.y * 0.45f}, {0, -size.y * 0.18f}, "", 54, kGold);
     return {holder, image, price};
 }
 
 // A bobbing arrow pointing down at a button.
 GameObject* Arrow(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position) {
     RectTransform* rt = Element(name, parent, {140, 140}, anchor, position);
-    Label("Glyph", rt, {140, 140}, {0, 0}, "▼", 110, kGold);
+    UI::CreateLabel("Glyph", rt, {140, 140}, {0, 0}, "▼", 110, kGold);
     Tween::LocalMoveY(rt, rt->localPosition().y + 24.0f, 0.45f).SetLoops(-1, Tween::LoopType::Yoyo);
     rt->gameObject()->SetActive(false);
     return rt->gameObject();
@@ -120,7 +109,7 @@ void BuildUpgradeButtons(RectTransform* uiRoot, DollorSpawnMove* line) {
 
     // Income: a side button with the multiplier the next purchase gives.
     RectTransform* income = Element("Income", rootRect, {320, 300}, {1, 0}, {-190, 660});
-    Text* multiplier = Label("IncomeText", income, {320, 70}, {0, 110}, "", 44, Color::white());
+    Text* multiplier = UI::CreateLabel("IncomeText", income, {320, 70}, {0, 110}, "", 44, Color::white());
     UpgradeButton cash = MakeButton("Holder", income, {300, 200}, mid, {0, -40}, "INCOME", normal);
     OnClick(cash.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加收入);
     line->btnImgs[DollorSpawnMove::kIncomeButton] = cash.image;

@@ -99,3 +99,14 @@ Button* UI::CreateButton(const std::string& name, Transform* parent, Vector2 siz
     }
     return button;
 }
+
+Text* UI::CreateLabel(const std::string& name, Transform* parent, Vector2 size, Vector2 position,
+                      const std::string& text, int fontSize, Color color) {
+    Text* t = CreateText(name, parent, size, text, fontSize);
+    t->color = color;
+    t->raycastTarget = false;
+    // One line: a text such as "  NO SPACE  " keeps its blanks instead of wrapping out of sight.
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    RectOf(t)->SetAnchoredPosition(position);
+    return t;
+}
