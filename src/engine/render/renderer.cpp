@@ -707,8 +707,11 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     // Front faces wind clockwise on screen for the engine's (left-handed) view and projection; a
     // view or projection that mirrors flips that.
     bool viewMirrored = Det3(view.view) * Det3(view.projection) < 0;
-    std::vector<const MeshItem*> opaque;
-    std::vector<TransparentEntry> transparent;
+    // Kept across views and frames, so a steady frame allocates nothing here.
+    static std::vector<const MeshItem*> opaque;
+    static std::vector<TransparentEntry> transparent;
+    opaque.clear();
+    transparent.clear();
     Frustum frustum(viewProj);
     for (const MeshItem& it : scene.meshes) {
         if (!(view.cullingMask & (1u << it.layer))) continue;
