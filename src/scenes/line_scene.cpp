@@ -28,6 +28,7 @@
 #include "scenes/line_assets.h"
 #include "scenes/line_ui.h"
 #include "scenes/shell_ui.h"
+#include "effects/tap_effects.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
 
@@ -469,7 +470,8 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     if (!director->mixPos && line->mixpos) director->mixPos = line->mixpos;
     line_ui::BuildUpgradeButtons(rootRect, line);
     line_ui::BuildSealControls(rootRect, machine);
-    shell_ui::Build(rootRect, director);  // last: the settings panel draws on top
+    shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
+    tap_effects::Install(rootRect);       // taps show over everything
 
     // The director hides the line's interface during the side games and lifts the bar on iOS.
     if (Transform* upgrades = rootRect->Find("Upgrades")) director->cutUI = upgrades->gameObject();
