@@ -1,16 +1,19 @@
 // Keys, entities, data dictionaries, dynamic values and the persistent-data facade.
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "fixture.h"
+#include "platform/application.h"
 #include "framework/core/data_dictionary.h"
 #include "framework/core/dynamic_value.h"
 #include "framework/core/entity.h"
 #include "framework/core/key.h"
 #include "framework/core/persistent_data.h"
 #include "framework/core/save_data.h"
+#include "framework/core/tag.h"
 
 using namespace Tarnwick;
 
@@ -22,6 +25,12 @@ public:
     int loads = 0;
     void Load() override { ++loads; }
     void Save() override {}
+};
+
+class MarkTag : public Tag {
+public:
+    std::vector<GameObject*> seen;
+    void Run(Component*, GameObject* object) override { seen.push_back(object); }
 };
 
 class KeysTest : public EngineTest {
@@ -246,8 +255,8 @@ TEST_F(KeysTest, HierarchyWalksParentsAndStopsOnASelfParent) {
 
 TEST_F(KeysTest, ObjectRegistryTracksObjectsPerEntityAndRaisesEvents) {
     Entity coin(9, "Coin");
-    auto* a = new GameObject("a");
-    auto* b = new GameObject("b");
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
     int registered = 0, deregistered = 0;
     Entity::onEntityRegistered += [&](Entity* e, Object*) { registered += e == &coin; };
     Entity::onEntityDeregistered += [&](Entity*, Object* o) { deregistered += o == a; };
@@ -375,7 +384,7 @@ TEST_F(KeysTest, DynamicValueRefusesUnsupportedTypesAndHoldsObjects) {
     } catch (const std::invalid_argument& e) {
         EXPECT_EQ(std::string(e.what()), "Object of type double is not supported by DynamicValue");
     }
-    auto* go = new GameObject("thing");
+    auto* go = GameObject::Create("thing");
     DynamicValue obj(static_cast<Object*>(go));
     EXPECT_EQ(obj.storedType, "GameObject");
     EXPECT_EQ(obj.As<GameObject*>(), go);
@@ -478,7 +487,9 @@ TEST_F(PersistentFilesTest, PathsMustStayInsideTheFolder) {
     for (const auto& c : cases) {
         auto p = PersistentData::ResolvePath(c.rel);
         EXPECT_EQ(p.has_value(), c.ok) << c.rel;
-        if (p) EXPECT_EQ(p->string().rfind(dir_.string(), 0), 0u) << c.rel;
+        if (p) {
+            EXPECT_EQ(p->string().rfind(dir_.string(), 0), 0u) << c.rel;
+        }
     }
     Application::SetPersistentDataPath("");
     EXPECT_FALSE(PersistentData::ResolvePath("x.json"));
@@ -516,4 +527,20 @@ TEST_F(KeysTest, FacadeForwardsToThePreferenceStore) {
     EXPECT_FALSE(PersistentData::HasKey("i"));
     PersistentData::DeleteAll();
     EXPECT_FALSE(Prefs::HasKey("s"));
+}
+
+TEST_F(KeysTest, TagRunsOnlyWhileEnabledAndTakesItsTypeName) {
+    auto* host = GameObject::Create("host");
+    Component* connection = host->transform();
+    auto* target = GameObject::Create("target");
+    MarkTag tag;
+    tag.name = "renamed me";
+    EXPECT_EQ(tag.GetComponent<Transform>(), nullptr);
+    tag.Initialize(connection);
+    EXPECT_EQ(tag.name, "MarkTag");
+    EXPECT_EQ(tag.GetComponent<Transform>(), host->transform());
+    tag.RunTag(connection, target);
+    tag.enabled = false;
+    tag.RunTag(connection, host);
+    EXPECT_EQ(tag.seen, std::vector<GameObject*>{target});
 }
