@@ -29,6 +29,8 @@
 #include "scenes/line_ui.h"
 #include "scenes/shell_ui.h"
 #include "effects/tap_effects.h"
+#include "meta/RankingManager.h"
+#include "meta/ranking_ui.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
 
@@ -485,7 +487,9 @@ void BuildLevelScene(Scene&, int level) {
     GameObject* managers = GameObject::Create("Managers");
     auto* wallet = managers->AddComponent<SaveManager>();
     auto* gm = managers->AddComponent<GameManager>();
+    auto* ranking = managers->AddComponent<RankingManager>();
     BuildInterface(wallet, gm, built.director, built.machine);
+    if (GameObject* ui = GameObject::Find("UIRoot")) ranking_ui::Build(UI::RectOf(ui->transform()), ranking);
 }
 
 const bool kRegistered = [] {
