@@ -40,13 +40,7 @@ template <class T> T DataDictionary::Get(const std::string& key, const T& defaul
         return defaultValue;
     }
     const auto& v = it->second;
-    if (std::holds_alternative<std::monostate>(v)) return T{};
-    if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>) {
-        if (auto* r = std::get_if<Ref<Object>>(&v))
-            if (auto* t = dynamic_cast<T>(r->get())) return t;
-    } else if constexpr (std::is_constructible_v<DynamicValue::Value, T>) {
-        if (auto* t = std::get_if<T>(&v)) return *t;
-    }
+    if (std::optional<T> value = ValueAs<T>(v)) return *value;
     // A value of another type is the caller's mistake: say so and fall back.
     Log::Error(name + " holds " + DynamicValue::TypeNameOf(v) + " under key " + key + ", not " + TypeName<T>());
     return defaultValue;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -110,6 +111,18 @@ template <class T> T DynamicValue::As() const {
         if (auto* p = std::get_if<T>(&v)) return *p;
         return T{};
     }
+}
+
+// A stored value read as T: T{} for an empty value, nothing when it holds another type.
+template <class T> std::optional<T> ValueAs(const DynamicValue::Value& v) {
+    if (std::holds_alternative<std::monostate>(v)) return T{};
+    if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>) {
+        if (auto* r = std::get_if<Ref<Object>>(&v))
+            if (auto* t = dynamic_cast<T>(r->get())) return t;
+    } else if constexpr (std::is_constructible_v<DynamicValue::Value, T>) {
+        if (auto* t = std::get_if<T>(&v)) return *t;
+    }
+    return std::nullopt;
 }
 
 struct DynamicValueData {
