@@ -9,7 +9,7 @@
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
-int g_trace = 0;        // backtraces left to print
+int g_trace = 0;  // backtraces left to print
 thread_local bool g_inTrace = false;
 
 void MaybeTrace() {

@@ -6,4 +6,4 @@ namespace alloc_counter {
 std::uint64_t Count();  // allocations so far in this process
 // Prints a backtrace to stderr for each of the next `allocations` allocations (finding leaks).
 void Trace(int allocations);
-}
+}  // namespace alloc_counter

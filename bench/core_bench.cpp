@@ -48,7 +48,10 @@ REGISTER_TYPE(Blinker);
 // Runs `warm` frames, then measures frames with the allocation counter.
 template <class F>
 void MeasureFrames(benchmark::State& state, F perFrame) {
-    for (int i = 0; i < 240; ++i) { perFrame(); engine::RunFrames(1); }
+    for (int i = 0; i < 240; ++i) {
+        perFrame();
+        engine::RunFrames(1);
+    }
     std::uint64_t allocs = 0, frames = 0;
     if (const char* t = std::getenv("MINTLINE_TRACE_ALLOCS")) alloc_counter::Trace(std::atoi(t));
     for (auto _ : state) {
@@ -58,7 +61,8 @@ void MeasureFrames(benchmark::State& state, F perFrame) {
         allocs += alloc_counter::Count() - before;
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

@@ -67,7 +67,13 @@ void BM_LineFrame_level1_first_start(benchmark::State& state) { RunLine(state, 0
 void BM_LineFrame_big_grid(benchmark::State& state) { RunLine(state, 7, 6, 19); }
 
 // Whole print cycles: several thousand frames per repetition.
-BENCHMARK(BM_LineFrame_level1_first_start)->Name("BM_LineFrame/level1_first_start")->Iterations(6000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LineFrame_big_grid)->Name("BM_LineFrame/big_grid")->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineFrame_level1_first_start)
+    ->Name("BM_LineFrame/level1_first_start")
+    ->Iterations(6000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineFrame_big_grid)
+    ->Name("BM_LineFrame/big_grid")
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

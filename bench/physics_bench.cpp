@@ -67,7 +67,8 @@ public:
         note->SetActive(false);
         note->transform()->SetPositionAndRotation(
             {Random::Range(-1.6f, 1.6f), Random::Range(1.5f, 3.0f), Random::Range(-1.6f, 1.6f)},
-            Quaternion::Euler(Random::Range(-30.0f, 30.0f), Random::Range(0.0f, 360.0f), Random::Range(-30.0f, 30.0f)));
+            Quaternion::Euler(Random::Range(-30.0f, 30.0f), Random::Range(0.0f, 360.0f),
+                              Random::Range(-30.0f, 30.0f)));
         note->SetActive(true);
         auto* rb = note->GetComponent<Rigidbody>();
         rb->SetVelocity({0, -1, 0});
@@ -75,7 +76,8 @@ public:
     }
 };
 
-GameObject* StaticBox(const char* name, Vector3 pos, Vector3 size, Transform* parent = nullptr, bool trigger = false) {
+GameObject* StaticBox(const char* name, Vector3 pos, Vector3 size, Transform* parent = nullptr,
+                      bool trigger = false) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(pos);
     auto* b = go->AddComponent<BoxCollider>();
@@ -89,7 +91,8 @@ void Sheets(Transform* parent, int rows, int cols, int height) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             for (int k = 0; k < height; ++k) {
-                GameObject* s = StaticBox("Sheet", {c * 0.35f, k * 0.012f, r * 0.2f}, {0.3f, 0.01f, 0.15f}, parent);
+                GameObject* s =
+                    StaticBox("Sheet", {c * 0.35f, k * 0.012f, r * 0.2f}, {0.3f, 0.01f, 0.15f}, parent);
                 s->SetLayer(kSheetLayer);
                 s->tag = "Dollor";
             }
@@ -122,7 +125,8 @@ Scene Build(int notes, bool stream) {
     }
     // Five trigger volumes: the press stop, the knife, two along the belt, the cash-box check.
     const Vector3 triggerAt[] = {{0, 2.7f, 5.9f}, {0, 2.7f, 4.2f}, {0, 2.7f, 8}, {0, 2.7f, 10}, {0, 1, 0}};
-    const Vector3 triggerSize[] = {{3, 0.6f, 0.1f}, {3, 0.6f, 0.2f}, {3, 0.6f, 0.3f}, {0.5f, 0.6f, 0.5f}, {3.4f, 1.6f, 3.4f}};
+    const Vector3 triggerSize[] = {
+        {3, 0.6f, 0.1f}, {3, 0.6f, 0.2f}, {3, 0.6f, 0.3f}, {0.5f, 0.6f, 0.5f}, {3.4f, 1.6f, 3.4f}};
     for (int i = 0; i < 5; ++i)
         StaticBox("Trigger", triggerAt[i], triggerSize[i], nullptr, true)->AddComponent<BenchCounter>();
     // The cash box: floor and four walls.

@@ -11,8 +11,8 @@ namespace {
 
 using Tarnwick::Pooling::HideMode;
 using Tarnwick::Pooling::Pool;
-using Tarnwick::Pooling::PoolManager;
 using Tarnwick::Pooling::Poolable;
+using Tarnwick::Pooling::PoolManager;
 
 // A note-like copy: something to tell on spawn and kill, and a child.
 class BenchNote : public Component, public Tarnwick::ISpawnable {
@@ -41,7 +41,8 @@ void BM_PoolSpawnKill(benchmark::State& state) {
 
     // Warm: every copy out and back once, a few frames so lifecycle lists settle.
     std::vector<Poolable*> out;
-    for (int i = 0; i < 64; ++i) out.push_back(PoolManager::Spawn(poolable, {1, 2, 3}, Quaternion::identity()));
+    for (int i = 0; i < 64; ++i)
+        out.push_back(PoolManager::Spawn(poolable, {1, 2, 3}, Quaternion::identity()));
     for (Poolable* p : out) p->Kill();
     engine::RunFrames(4);
 

@@ -46,8 +46,8 @@ private:
 };
 
 void ReportAllocs(benchmark::State& state, std::uint64_t before) {
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(alloc_counter::Count() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_PrefsWrite1000AndCommit(benchmark::State& state) {

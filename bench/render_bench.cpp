@@ -42,7 +42,8 @@ void Boxes(int count) {
         go->AddComponent<MeshRenderer>()->SetMaterial(material);
         // 50 x 100 on the ground, all inside the portrait view.
         int x = i % 50, z = i / 50;
-        go->transform()->SetPosition({static_cast<float>(x) * 0.12f - 2.94f, 0.05f, static_cast<float>(z) * 0.1f});
+        go->transform()->SetPosition(
+            {static_cast<float>(x) * 0.12f - 2.94f, 0.05f, static_cast<float>(z) * 0.1f});
         go->transform()->SetLocalScale({0.08f, 0.08f, 0.08f});
     }
 }
@@ -55,25 +56,31 @@ void FullInterface() {
     Image* top = UI::CreateImage("TopBar", root, {720, 140}, Color{0.1f, 0.1f, 0.15f, 0.8f});
     top->rectTransform()->SetAnchoredPosition({0, 570});
     for (int i = 0; i < 3; ++i) {
-        Image* icon = UI::CreateImage("Icon", top->transform(), {60, 60}, Color{1, 0.8f, 0.2f}, UI::RoundedSprite(Color::white(), 20));
+        Image* icon = UI::CreateImage("Icon", top->transform(), {60, 60}, Color{1, 0.8f, 0.2f},
+                                      UI::RoundedSprite(Color::white(), 20));
         icon->rectTransform()->SetAnchoredPosition({-300.0f + 230.0f * static_cast<float>(i), 0});
         Text* t = UI::CreateText("Counter", top->transform(), {150, 60}, "<color=#ffe066>$</color>12.5K", 36);
         t->rectTransform()->SetAnchoredPosition({-200.0f + 230.0f * static_cast<float>(i), 0});
     }
     Image* back = UI::CreateImage("BarBack", root, {560, 40}, Color{0.1f, 0.1f, 0.1f, 0.8f});
     back->rectTransform()->SetAnchoredPosition({0, 460});
-    Image* fill = UI::CreateImage("BarFill", back->transform(), {560, 40}, Color{0.3f, 0.9f, 0.4f}, UI::SolidSprite(Color::white()));
+    Image* fill = UI::CreateImage("BarFill", back->transform(), {560, 40}, Color{0.3f, 0.9f, 0.4f},
+                                  UI::SolidSprite(Color::white()));
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillAmount = 0.6f;
     for (int i = 0; i < 4; ++i) {
-        Button* b = UI::CreateButton("Upgrade", root, {160, 120}, "Add " + std::to_string(i + 1), Color{0.2f, 0.6f, 1});
-        static_cast<RectTransform*>(b->transform())->SetAnchoredPosition({-255.0f + 170.0f * static_cast<float>(i), -540});
-        Text* price = UI::CreateText("Price", b->transform(), {150, 40}, "$" + std::to_string(150 * (i + 1)) + "K", 28);
+        Button* b = UI::CreateButton("Upgrade", root, {160, 120}, "Add " + std::to_string(i + 1),
+                                     Color{0.2f, 0.6f, 1});
+        static_cast<RectTransform*>(b->transform())
+            ->SetAnchoredPosition({-255.0f + 170.0f * static_cast<float>(i), -540});
+        Text* price =
+            UI::CreateText("Price", b->transform(), {150, 40}, "$" + std::to_string(150 * (i + 1)) + "K", 28);
         price->rectTransform()->SetAnchoredPosition({0, -40});
     }
     for (int i = 0; i < 6; ++i) {
-        Image* panel = UI::CreateImage("Side", root, {90, 90}, Color{1, 1, 1, 0.85f}, UI::RoundedSprite(Color::white(), 16));
+        Image* panel = UI::CreateImage("Side", root, {90, 90}, Color{1, 1, 1, 0.85f},
+                                       UI::RoundedSprite(Color::white(), 16));
         panel->type = Image::Type::Sliced;
         panel->rectTransform()->SetAnchoredPosition({300, 300.0f - 110.0f * static_cast<float>(i)});
         UI::CreateText("Tag", panel->transform(), {90, 30}, "x" + std::to_string(i + 2), 24);
@@ -111,7 +118,8 @@ void Measure(benchmark::State& state, int w, int h) {
     state.counters["instances"] = s.meshInstances;
     state.counters["culled"] = s.culled;
     state.counters["ui_batches"] = s.uiBatches;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1);
     Screen::SetSize(720, 1280);
     Application::SetRenderScale(1.0f);
     engine::ResetWorld();

@@ -171,10 +171,14 @@ TEST_F(AnimatorTest, CurvesGiveKnownValuesAtKnownTimes) {
         CurveBlend blend;
         float t, expected;
     } cases[] = {
-        {CurveBlend::Linear, 0.25f, 1.5f}, {CurveBlend::Linear, 0.75f, 3.0f}, {CurveBlend::Smooth, 0.25f, 1.5f},
+        {CurveBlend::Linear, 0.25f, 1.5f},
+        {CurveBlend::Linear, 0.75f, 3.0f},
+        {CurveBlend::Smooth, 0.25f, 1.5f},
         {CurveBlend::Smooth, 0.125f, 1.0f + 0.25f * 0.25f * (3 - 0.5f)},  // u = 0.25 eased
-        {CurveBlend::Step, 0.4f, 1.0f}, {CurveBlend::Step, 0.5f, 2.0f},
-        {CurveBlend::Linear, -1.0f, 1.0f}, {CurveBlend::Linear, 2.0f, 4.0f},  // held outside the keys
+        {CurveBlend::Step, 0.4f, 1.0f},
+        {CurveBlend::Step, 0.5f, 2.0f},
+        {CurveBlend::Linear, -1.0f, 1.0f},
+        {CurveBlend::Linear, 2.0f, 4.0f},  // held outside the keys
     };
     for (const Case& c : cases) {
         Curve<float> curve({{0.0f, 1.0f}, {0.5f, 2.0f}, {1.0f, 4.0f}}, c.blend);
@@ -260,7 +264,7 @@ TEST_F(AnimatorTest, NumericConditionsCompareWithTheirThresholds) {
         float speed;
         int mood;
         const char* state;
-    } steps[] = {{0.5f, 0, "Idle"}, {0.6f, 0, "Run"}, {0.3f, 0, "Run"}, {0.05f, 0, "Idle"},
+    } steps[] = {{0.5f, 0, "Idle"},  {0.6f, 0, "Run"},   {0.3f, 0, "Run"}, {0.05f, 0, "Idle"},
                  {0.0f, 3, "Cheer"}, {0.9f, 3, "Cheer"}, {0.9f, 1, "Idle"}};
     for (const Step& s : steps) {
         a->SetFloat("speed", s.speed);
@@ -340,10 +344,18 @@ TEST_F(AnimatorTest, ReadyMadeTriggersPlayVisiblyAndSettle) {
         Seconds(c.mid);
         EXPECT_EQ(a->currentState(), c.trigger);
         switch (c.look) {
-            case Look::ScaleUp: EXPECT_GT(t->localScale().x, s0.x * 1.1f); break;
-            case Look::Up: EXPECT_GT(t->localPosition().y, p0.y + 0.1f); break;
-            case Look::Down: EXPECT_LT(t->localPosition().y, p0.y - 0.1f); break;
-            case Look::Turned: EXPECT_GT(Quaternion::Angle(t->localRotation(), r0), 5.0f); break;
+            case Look::ScaleUp:
+                EXPECT_GT(t->localScale().x, s0.x * 1.1f);
+                break;
+            case Look::Up:
+                EXPECT_GT(t->localPosition().y, p0.y + 0.1f);
+                break;
+            case Look::Down:
+                EXPECT_LT(t->localPosition().y, p0.y - 0.1f);
+                break;
+            case Look::Turned:
+                EXPECT_GT(Quaternion::Angle(t->localRotation(), r0), 5.0f);
+                break;
         }
         Seconds(c.end - c.mid);
         if (c.stays) {
@@ -387,7 +399,8 @@ TEST_F(AnimatorTest, AvatarStatesFollowWalkAndHold) {
     struct Case {
         bool walk, hold;
         const char* state;
-    } cases[] = {{true, false, "Walk"}, {true, true, "HoldWalk"}, {false, true, "Hold"}, {false, false, "Idle"}};
+    } cases[] = {
+        {true, false, "Walk"}, {true, true, "HoldWalk"}, {false, true, "Hold"}, {false, false, "Idle"}};
     for (const Case& c : cases) {
         a->SetBool("Walk", c.walk);
         a->SetBool("Hold", c.hold);

@@ -35,7 +35,8 @@ GameRun RunGame(const std::string& dataDir, const std::string& script, const std
 }
 
 std::string TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("mintline-app-test-" + std::to_string(getpid())) / name;
+    auto dir =
+        std::filesystem::temp_directory_path() / ("mintline-app-test-" + std::to_string(getpid())) / name;
     std::filesystem::remove_all(dir);
     return dir.string();
 }
@@ -65,9 +66,11 @@ TEST(App, ExitStatusTellsCleanFailedAndErroredRuns) {
 
 TEST(App, PrefsSurviveARestartWithTheSameDataDir) {
     std::string dir = TempDir("restart");
-    GameRun first = RunGame(dir, "prefs set Money string 1234567890123\nprefs set 关卡 int 3\nprefs set f float 0.25\nrun 0.1\n");
+    GameRun first = RunGame(
+        dir, "prefs set Money string 1234567890123\nprefs set 关卡 int 3\nprefs set f float 0.25\nrun 0.1\n");
     ASSERT_EQ(first.status, 0) << first.out;
-    GameRun second = RunGame(dir, "expect prefs get Money == 1234567890123\nexpect prefs get 关卡 == 3\nprefs dump\n");
+    GameRun second =
+        RunGame(dir, "expect prefs get Money == 1234567890123\nexpect prefs get 关卡 == 3\nprefs dump\n");
     EXPECT_EQ(second.status, 0) << second.out;
     EXPECT_NE(second.out.find("Money=1234567890123 f=0.25 关卡=3"), std::string::npos) << second.out;
     EXPECT_TRUE(std::filesystem::exists(dir + "/prefs.sqlite3"));

@@ -229,9 +229,9 @@ TEST_F(MixerTest, DecibelParametersSetTheGroupGain) {
     struct Case {
         float db, gain;
     } cases[] = {
-        {0.0f, 1.0f}, {-6.0206f, 0.5f}, {-20.0f, 0.1f}, {-60.0f, 0.001f}, {-80.0f, 0.0f},
-        {-200.0f, 0.0f},  // clamped to -80
-        {20.0f, 10.0f},   {35.0f, 10.0f},  // clamped to +20
+        {0.0f, 1.0f},     {-6.0206f, 0.5f}, {-20.0f, 0.1f},
+        {-60.0f, 0.001f}, {-80.0f, 0.0f},   {-200.0f, 0.0f},  // clamped to -80
+        {20.0f, 10.0f},   {35.0f, 10.0f},                     // clamped to +20
     };
     auto clip = Constant(0.5f, 1.0f);
     AudioSource* s = MakeSource(clip.get());
@@ -267,7 +267,8 @@ TEST_F(MixerTest, UnknownParametersAreRefused) {
 }
 
 TEST_F(MixerTest, GainConversionsRoundTrip) {
-    for (float db : {-79.0f, -40.0f, -6.0f, 0.0f, 6.0f, 19.0f}) EXPECT_NEAR(AudioMixer::LinearToDb(AudioMixer::DbToLinear(db)), db, 1e-3);
+    for (float db : {-79.0f, -40.0f, -6.0f, 0.0f, 6.0f, 19.0f})
+        EXPECT_NEAR(AudioMixer::LinearToDb(AudioMixer::DbToLinear(db)), db, 1e-3);
     EXPECT_EQ(AudioMixer::LinearToDb(0.0f), -80.0f);
     EXPECT_NEAR(AudioMixer::LinearToDb(0.001f), -60.0f, 1e-3);
     EXPECT_EQ(AudioMixer::LinearToDb(20.0f), 20.0f);
@@ -517,8 +518,8 @@ TEST_F(WavTest, LoadsAndConvertsToFloat48k) {
         int frames = c.rate / 2;  // half a second
         std::vector<std::int16_t> pcm;
         for (int i = 0; i < frames; ++i) {
-            pcm.push_back(16384);                            // left (or mono): 0.5
-            if (c.channels == 2) pcm.push_back(-8192);       // right: -0.25
+            pcm.push_back(16384);                       // left (or mono): 0.5
+            if (c.channels == 2) pcm.push_back(-8192);  // right: -0.25
         }
         std::string path = (dir / ("tone" + std::to_string(c.rate) + ".wav")).string();
         WriteWav(path, c.rate, c.channels, pcm);
@@ -528,7 +529,8 @@ TEST_F(WavTest, LoadsAndConvertsToFloat48k) {
         EXPECT_EQ(clip->frequency(), 48000);
         EXPECT_EQ(clip->channels(), c.channels);
         EXPECT_NEAR(clip->length(), 0.5f, 0.01f);
-        std::size_t mid = static_cast<std::size_t>(clip->samples() / 2) * static_cast<std::size_t>(c.channels);
+        std::size_t mid =
+            static_cast<std::size_t>(clip->samples() / 2) * static_cast<std::size_t>(c.channels);
         EXPECT_NEAR(clip->data()[mid], 0.5f, 0.01f);
         if (c.channels == 2) {
             EXPECT_NEAR(clip->data()[mid + 1], -0.25f, 0.01f);
@@ -648,10 +650,12 @@ TEST_F(AudioTest, OutputThroughTheDeviceCallbackWritesTheMix) {
 
     std::ifstream in(file, std::ios::binary);
     std::vector<float> samples((std::filesystem::file_size(file, ec)) / sizeof(float));
-    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(float)));
     std::filesystem::remove(file);
     ASSERT_GE(samples.size(), static_cast<std::size_t>(rate / 2));
-    std::size_t loud = static_cast<std::size_t>(std::count_if(samples.begin(), samples.end(), [](float v) { return std::fabs(v - 0.3f) < 1e-6f; }));
+    std::size_t loud = static_cast<std::size_t>(
+        std::count_if(samples.begin(), samples.end(), [](float v) { return std::fabs(v - 0.3f) < 1e-6f; }));
     std::size_t silent = static_cast<std::size_t>(std::count(samples.begin(), samples.end(), 0.0f));
     EXPECT_GT(loud, samples.size() / 2);
     EXPECT_EQ(loud + silent, samples.size());  // buffers before Play are silent, the rest is the clip

@@ -122,7 +122,8 @@ TEST_F(CameraTest, RaysThroughTheCentreRunAlongTheForwardAxis) {
         Vector3 fwd = cam->transform()->forward();
         Ray centre = cam->ScreenPointToRay(Vector2{360, 640});
         ExpectNear(centre.direction, fwd, 1e-5f, "direction");
-        ExpectNear(centre.origin, Vector3{1, 2, 3} + fwd * cam->nearClipPlane, 1e-4f, "origin on the near plane");
+        ExpectNear(centre.origin, Vector3{1, 2, 3} + fwd * cam->nearClipPlane, 1e-4f,
+                   "origin on the near plane");
         Ray same = cam->ViewportPointToRay({0.5f, 0.5f, 0});
         ExpectNear(same.origin, centre.origin, 1e-5f);
 

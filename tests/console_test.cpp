@@ -49,8 +49,10 @@ TEST(ConsoleTokenize, Table) {
         std::string why = "stale";
         EXPECT_EQ(console::Tokenize(c.line, words, why), c.ok);
         EXPECT_EQ(words, c.words);
-        if (c.ok) EXPECT_EQ(why, "");
-        else EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        if (c.ok)
+            EXPECT_EQ(why, "");
+        else
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
     }
 }
 
@@ -141,10 +143,19 @@ protected:
                 return it == values.end() ? Result::Error("no key " + a[0]) : Result::Value(it->second);
             },
             "get KEY");
-        console.AddCommand("touch", [this](const Args&) { ++touched; return Result::Ok(); }, "touch");
-        console.AddCommand("fails", [](const Args&) { return Result::Error("broken on purpose"); }, "");
-        console.AddCommand("boom", [](const Args&) -> Result { throw std::runtime_error("exploded"); }, "");
-        console.AddCommand("lines", [](const Args&) { return Result::Value("a\nb"); }, "");
+        console.AddCommand(
+            "touch",
+            [this](const Args&) {
+                ++touched;
+                return Result::Ok();
+            },
+            "touch");
+        console.AddCommand(
+            "fails", [](const Args&) { return Result::Error("broken on purpose"); }, "");
+        console.AddCommand(
+            "boom", [](const Args&) -> Result { throw std::runtime_error("exploded"); }, "");
+        console.AddCommand(
+            "lines", [](const Args&) { return Result::Value("a\nb"); }, "");
     }
 
     std::string Run(const std::string& script, int& status) {
@@ -172,56 +183,52 @@ TEST_F(ConsoleScript, OutputAndStatus) {
          "# setup\necho hello  world\n\ntouch\nget X.y\nexpect get X.y == 4\nexpect get X.y == 4.0\n"
          "expect touch == ok\n",
          "hello world\nok\n4\nok\nok\nok\n", 0},
-        {"fail, then the run goes on",
-         "expect get X.y == 5\necho after\n",
+        {"fail, then the run goes on", "expect get X.y == 5\necho after\n",
          "FAIL 1: expected get X.y == 5, found 4\nafter\n", 1},
-        {"error after fail wins",
-         "expect get X.y > 10\nfrob 1 2\necho still running\n",
+        {"error after fail wins", "expect get X.y > 10\nfrob 1 2\necho still running\n",
          "FAIL 1: expected get X.y > 10, found 4\nERROR 2: unknown command 'frob'\nstill running\n", 2},
-        {"error before fail wins",
-         "fails\nexpect get X.y != 4\n",
+        {"error before fail wins", "fails\nexpect get X.y != 4\n",
          "ERROR 1: broken on purpose\nFAIL 2: expected get X.y != 4, found 4\n", 2},
-        {"throwing handler is an error, not a crash",
-         "boom\necho next\n",
+        {"throwing handler is an error, not a crash", "boom\necho next\n",
          "ERROR 1: boom failed: exploded\nnext\n", 2},
         {"expect of a failing command prints its error",
          "expect get Nope == 1\nexpect boom == 1\nexpect frob == 1\n",
          "ERROR 1: no key Nope\nERROR 2: boom failed: exploded\nERROR 3: unknown command 'frob'\n", 2},
-        {"bad string is an error",
-         "echo \"open\necho \"\\x\"\n",
+        {"bad string is an error", "echo \"open\necho \"\\x\"\n",
          "ERROR 1: unterminated string\nERROR 2: bad escape \\x in string\n", 2},
         {"quoted words in expect and in its FAIL line",
          "expect echo \"a b\" == \"a b\"\nexpect echo \"a b\" contains \"c d\"\n"
          "expect echo 金币 \"#1\" == 金币\n",
          "ok\nFAIL 2: expected echo \"a b\" contains \"c d\", found a b\n"
-         "FAIL 3: expected echo 金币 \"#1\" == 金币, found 金币 #1\n", 1},
+         "FAIL 3: expected echo 金币 \"#1\" == 金币, found 金币 #1\n",
+         1},
         {"a value with newlines prints on one line",
          "lines\nexpect lines contains \"a\\nb\"\nexpect lines == x\n",
          "a\\nb\nok\nFAIL 3: expected lines == x, found a\\nb\n", 1},
         {"BOM, CRLF, blank and comment lines count, no final newline",
-         "\xEF\xBB\xBF" "echo bom\r\n\r\n# note\r\nexpect get X.y == 5",
+         "\xEF\xBB\xBF"
+         "echo bom\r\n\r\n# note\r\nexpect get X.y == 5",
          "bom\nFAIL 4: expected get X.y == 5, found 4\n", 1},
         {"BOM only on the first line",
-         "echo a\n\xEF\xBB\xBF" "echo b\n",
-         "a\nERROR 2: unknown command '\xEF\xBB\xBF" "echo'\n", 2},
-        {"an empty value still prints its line",
-         "echo\necho \"\"\n",
-         "\n\n", 0},
-        {"help names every command",
-         "help\n",
-         "boom calc echo expect fails get help let lines touch\n", 0},
+         "echo a\n\xEF\xBB\xBF"
+         "echo b\n",
+         "a\nERROR 2: unknown command '\xEF\xBB\xBF"
+         "echo'\n",
+         2},
+        {"an empty value still prints its line", "echo\necho \"\"\n", "\n\n", 0},
+        {"help names every command", "help\n", "boom calc echo expect fails get help let lines touch\n", 0},
         {"let keeps a value for $NAME; calc does the arithmetic",
          "let before get X.y\nlet after calc $before * 3\nexpect calc $after - $before == 8\n"
          "expect calc 7 / 2 == 3.5\nexpect calc 9 / 3 == 3\n",
          "4\n12\nok\nok\nok\n", 0},
-        {"a quoted $ is plain text",
-         "let v echo 3\necho \"$v\" $v \"$\"\nlet w echo \"$v\"\n",
+        {"a quoted $ is plain text", "let v echo 3\necho \"$v\" $v \"$\"\nlet w echo \"$v\"\n",
          "3\n$v 3 $\n$v\n", 0},
         {"unknown variables and bad arithmetic are errors",
          "echo $nope\ncalc 1 / 0.0\ncalc 1 ^ 2\nlet x\nlet y frob\necho $y\n",
          "ERROR 1: unknown variable $nope\nERROR 2: division by zero\nERROR 3: unknown operator '^'\n"
          "ERROR 4: usage: let NAME COMMAND [ARGS...]\nERROR 5: unknown command 'frob'\n"
-         "ERROR 6: unknown variable $y\n", 2},
+         "ERROR 6: unknown variable $y\n",
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +299,8 @@ private:
 TEST_F(ConsoleScript, EachLineIsFlushedBeforeTheNextRuns) {
     HeldSink sink;
     std::ostream out(&sink);
-    console.AddCommand("delivered", [&](const Args&) { return Result::Value(sink.delivered); }, "");
+    console.AddCommand(
+        "delivered", [&](const Args&) { return Result::Value(sink.delivered); }, "");
     std::istringstream in("echo first\nexpect delivered == \"first\\n\"\n");
     EXPECT_EQ(console.RunScript(in, out), 0);
     EXPECT_EQ(sink.delivered, "first\nok\n");
@@ -302,14 +310,17 @@ TEST_F(ConsoleScript, Registration) {
     EXPECT_TRUE(console.HasCommand("expect"));
     EXPECT_TRUE(console.HasCommand("get"));
     EXPECT_FALSE(console.HasCommand("frob"));
-    EXPECT_THROW(console.AddCommand("get", [](const Args&) { return Result::Ok(); }, ""), std::logic_error);
-    EXPECT_THROW(console.AddCommand("two words", [](const Args&) { return Result::Ok(); }, ""),
+    EXPECT_THROW(console.AddCommand(
+                     "get", [](const Args&) { return Result::Ok(); }, ""),
+                 std::logic_error);
+    EXPECT_THROW(console.AddCommand(
+                     "two words", [](const Args&) { return Result::Ok(); }, ""),
                  std::invalid_argument);
     EXPECT_THROW(console.AddCommand("empty", nullptr, ""), std::invalid_argument);
 
     const std::vector<std::string> usage = console.Usage();
     ASSERT_EQ(usage.size(), 10u);  // the test's five, and expect, let, calc, help, echo
-    EXPECT_EQ(usage[0], "boom");  // no usage given: the name stands in
+    EXPECT_EQ(usage[0], "boom");   // no usage given: the name stands in
     EXPECT_EQ(usage[5], "get KEY");
     EXPECT_EQ(console.Execute("help get", 1), "get KEY");
     EXPECT_EQ(console.Execute("help frob", 2), "ERROR 2: unknown command 'frob'");

@@ -18,7 +18,9 @@ public:
     int updates = 0;
     Ref<Recorder> peer;
     Ref<GameObject> other;
-    void Awake() override { g_events.push_back(label + ".Awake(peer=" + (peer ? peer->label : "none") + ")"); }
+    void Awake() override {
+        g_events.push_back(label + ".Awake(peer=" + (peer ? peer->label : "none") + ")");
+    }
     void OnEnable() override { g_events.push_back(label + ".OnEnable"); }
     void Start() override { g_events.push_back(label + ".Start"); }
     void Update() override {
@@ -29,7 +31,9 @@ public:
     void 打印() { g_events.push_back(label + ".打印"); }
     void Tick() { g_events.push_back(label + ".Tick"); }
     static void Reflect(TypeBuilder<Recorder>& t) {
-        t.Field("label", &Recorder::label).Field("updates", &Recorder::updates).Method("打印", &Recorder::打印)
+        t.Field("label", &Recorder::label)
+            .Field("updates", &Recorder::updates)
+            .Method("打印", &Recorder::打印)
             .Method("Tick", &Recorder::Tick);
     }
 };
@@ -172,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, CoroutineScaleTest,
                          ::testing::Values(ScaleCase{0.0f, 0.5f, -1}, ScaleCase{1.0f, 0.5f, 0.5},
                                            ScaleCase{2.0f, 1.0f, 0.5}, ScaleCase{3.5f, 1.75f, 0.5}),
                          [](const auto& info) {
-                             return "scale" + std::to_string(static_cast<int>(info.param.scale * 10)) + "tenths";
+                             return "scale" + std::to_string(static_cast<int>(info.param.scale * 10)) +
+                                    "tenths";
                          });
 
 TEST_F(CoreTest, RealtimeWaitsIgnoreTheTimeScale) {
@@ -280,8 +285,8 @@ TEST_F(CoreTest, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
     auto* faceRec = face->AddComponent<Recorder>();
     rootRec->label = "root";
     faceRec->label = "face";
-    rootRec->peer = faceRec;       // inside the tree: remapped
-    rootRec->other = outside;      // outside the tree: kept
+    rootRec->peer = faceRec;   // inside the tree: remapped
+    rootRec->other = outside;  // outside the tree: kept
     faceRec->peer = rootRec;
     EXPECT_TRUE(g_events.empty()) << "templates never wake";
 
@@ -309,9 +314,8 @@ TEST_F(CoreTest, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
 }
 
 TEST_F(CoreTest, SceneLoadsHappenAtTheEndOfTheFrameAndKeepSurvivors) {
-    SceneManager::Register(7, "Seven", [](Scene&) {
-        GameObject::Create("seven-root")->AddComponent<Recorder>()->label = "S7";
-    });
+    SceneManager::Register(
+        7, "Seven", [](Scene&) { GameObject::Create("seven-root")->AddComponent<Recorder>()->label = "S7"; });
     SceneManager::Register(8, "Eight", [](Scene&) { GameObject::Create("eight-root"); });
     ASSERT_TRUE(SceneManager::LoadScene("Seven"));
     EXPECT_EQ(GameObject::Find("seven-root"), nullptr) << "not before the end of the frame";

@@ -112,7 +112,8 @@ TEST(Ease, EveryCurveRunsFromBToBPlusC) {
         for (const Span& s : kSpans) {
             const float startTol = e.looseStart ? 0.001f * std::fabs(s.c) : Slack(s);
             EXPECT_NEAR(e.fn(0, s.b, s.c, s.d), s.b, startTol) << "b=" << s.b << " c=" << s.c << " d=" << s.d;
-            EXPECT_NEAR(e.fn(s.d, s.b, s.c, s.d), s.b + s.c, Slack(s)) << "b=" << s.b << " c=" << s.c << " d=" << s.d;
+            EXPECT_NEAR(e.fn(s.d, s.b, s.c, s.d), s.b + s.c, Slack(s))
+                << "b=" << s.b << " c=" << s.c << " d=" << s.d;
         }
     }
 }
@@ -143,32 +144,32 @@ const Point kPoints[] = {
     {&Ease::QuadEaseInOut, "QuadEaseInOut", 0.5f, 0.5},
     {&Ease::QuadEaseOutIn, "QuadEaseOutIn", 0.25f, 0.375},
     {&Ease::CubicEaseIn, "CubicEaseIn", 0.5f, 0.125},
-    {&Ease::CubicEaseOutIn, "CubicEaseOutIn", 0.75f, 0.5625},           // 1/2 + 1/2 * (1/2)^3
-    {&Ease::QuartEaseOut, "QuartEaseOut", 0.5f, 0.9375},                // 1 - (1/2)^4
-    {&Ease::QuartEaseInOut, "QuartEaseInOut", 0.75f, 0.96875},          // 1/2 + 1/2 * 15/16
-    {&Ease::QuintEaseInOut, "QuintEaseInOut", 0.25f, 0.015625},         // 1/2 * (1/2)^5
-    {&Ease::ExpoEaseIn, "ExpoEaseIn", 0.5f, 0.03125},                   // 2^-5
-    {&Ease::ExpoEaseOut, "ExpoEaseOut", 0.5f, 0.96875},                 // 1 - 2^-5
-    {&Ease::ExpoEaseOutIn, "ExpoEaseOutIn", 0.25f, 0.484375},           // 1/2 * (1 - 2^-5)
-    {&Ease::CircEaseOut, "CircEaseOut", 0.5f, 0.8660254038},            // sqrt(3)/2
-    {&Ease::CircEaseInOut, "CircEaseInOut", 0.25f, 0.0669872981},       // (1 - sqrt(3)/2) / 2
-    {&Ease::SineEaseIn, "SineEaseIn", 0.5f, 0.2928932188},              // 1 - sqrt(2)/2
-    {&Ease::SineEaseOutIn, "SineEaseOutIn", 0.25f, 0.3535533906},       // sqrt(2)/4
-    {&Ease::SineEaseInOut, "SineEaseInOut", 0.25f, 0.1464466094},       // (1 - sqrt(2)/2) / 2
-    {&Ease::ElasticEaseOut, "ElasticEaseOut", 0.25f, 0.9116116524},     // 1 + 2^-2.5 sin(210 deg)
-    {&Ease::ElasticEaseIn, "ElasticEaseIn", 0.75f, 0.0883883476},       // -2^-2.5 sin(-390 deg)
-    {&Ease::ElasticEaseIn, "ElasticEaseIn", 0.0f, -0.00048828125},      // -2^-10 sin(-210 deg)
-    {&Ease::ElasticEaseInOut, "ElasticEaseInOut", 0.275f, 0.0220970869},  // 2^-4.5 / 2, trough
-    {&Ease::ElasticEaseInOut, "ElasticEaseInOut", 0.6125f, 1.1051120519}, // 1 + 2^-2.25 / 2, crest
+    {&Ease::CubicEaseOutIn, "CubicEaseOutIn", 0.75f, 0.5625},              // 1/2 + 1/2 * (1/2)^3
+    {&Ease::QuartEaseOut, "QuartEaseOut", 0.5f, 0.9375},                   // 1 - (1/2)^4
+    {&Ease::QuartEaseInOut, "QuartEaseInOut", 0.75f, 0.96875},             // 1/2 + 1/2 * 15/16
+    {&Ease::QuintEaseInOut, "QuintEaseInOut", 0.25f, 0.015625},            // 1/2 * (1/2)^5
+    {&Ease::ExpoEaseIn, "ExpoEaseIn", 0.5f, 0.03125},                      // 2^-5
+    {&Ease::ExpoEaseOut, "ExpoEaseOut", 0.5f, 0.96875},                    // 1 - 2^-5
+    {&Ease::ExpoEaseOutIn, "ExpoEaseOutIn", 0.25f, 0.484375},              // 1/2 * (1 - 2^-5)
+    {&Ease::CircEaseOut, "CircEaseOut", 0.5f, 0.8660254038},               // sqrt(3)/2
+    {&Ease::CircEaseInOut, "CircEaseInOut", 0.25f, 0.0669872981},          // (1 - sqrt(3)/2) / 2
+    {&Ease::SineEaseIn, "SineEaseIn", 0.5f, 0.2928932188},                 // 1 - sqrt(2)/2
+    {&Ease::SineEaseOutIn, "SineEaseOutIn", 0.25f, 0.3535533906},          // sqrt(2)/4
+    {&Ease::SineEaseInOut, "SineEaseInOut", 0.25f, 0.1464466094},          // (1 - sqrt(2)/2) / 2
+    {&Ease::ElasticEaseOut, "ElasticEaseOut", 0.25f, 0.9116116524},        // 1 + 2^-2.5 sin(210 deg)
+    {&Ease::ElasticEaseIn, "ElasticEaseIn", 0.75f, 0.0883883476},          // -2^-2.5 sin(-390 deg)
+    {&Ease::ElasticEaseIn, "ElasticEaseIn", 0.0f, -0.00048828125},         // -2^-10 sin(-210 deg)
+    {&Ease::ElasticEaseInOut, "ElasticEaseInOut", 0.275f, 0.0220970869},   // 2^-4.5 / 2, trough
+    {&Ease::ElasticEaseInOut, "ElasticEaseInOut", 0.6125f, 1.1051120519},  // 1 + 2^-2.25 / 2, crest
     {&Ease::ElasticEaseOutIn, "ElasticEaseOutIn", 0.125f, 0.4558058262},
     {&Ease::ElasticEaseOutIn, "ElasticEaseOutIn", 0.5f, 0.499755859375},  // midpoint is in the in half
-    {&Ease::BounceEaseOut, "BounceEaseOut", 0.5f, 0.765625},            // second arc: 1/64 + 3/4
-    {&Ease::BounceEaseOut, "BounceEaseOut", 0.2f, 0.3025},              // first arc: 7.5625 * 0.04
-    {&Ease::BounceEaseOut, "BounceEaseOut", 0.95f, 0.98453125},         // last arc: 1/6400 + 63/64
+    {&Ease::BounceEaseOut, "BounceEaseOut", 0.5f, 0.765625},              // second arc: 1/64 + 3/4
+    {&Ease::BounceEaseOut, "BounceEaseOut", 0.2f, 0.3025},                // first arc: 7.5625 * 0.04
+    {&Ease::BounceEaseOut, "BounceEaseOut", 0.95f, 0.98453125},           // last arc: 1/6400 + 63/64
     {&Ease::BounceEaseIn, "BounceEaseIn", 0.5f, 0.234375},
     {&Ease::BounceEaseInOut, "BounceEaseInOut", 0.25f, 0.1171875},
-    {&Ease::BackEaseOut, "BackEaseOut", 0.5f, 1.0876975},               // 1 + (1.70158 - 1.35079) / 4
-    {&Ease::BackEaseInOut, "BackEaseInOut", 0.25f, -0.0996818375},      // s = 2.5949095
+    {&Ease::BackEaseOut, "BackEaseOut", 0.5f, 1.0876975},           // 1 + (1.70158 - 1.35079) / 4
+    {&Ease::BackEaseInOut, "BackEaseInOut", 0.25f, -0.0996818375},  // s = 2.5949095
     {&Ease::BackEaseOutIn, "BackEaseOutIn", 0.75f, 0.45615125},
 };
 

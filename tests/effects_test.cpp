@@ -121,11 +121,21 @@ TEST_P(FlyVariantTest, EachVariantLandsAndActsOnArrival) {
     auto done = [&] { end = Time::realtimeSinceStartup() - t0; };
     EffectManagerFly* fx = EffectManagerFly::Instance();
     switch (c.variant) {
-        case 0: fx->ShowAwardEffectGold(start, target, parent, c.path, -1, count, done); break;
-        case 1: fx->ShowAwardEffectGems(start, target, parent, c.path, -1, count, done); break;
-        case 2: fx->ShowAwardEffectGoldStar(start, target, parent, c.path, -1, count, done); break;
-        case 3: fx->ShowAwardEffectGoldStar2(start, target, parent, c.path, -1, count, done); break;
-        case 4: fx->ShowAwardEffectGoldUnlock(bar, start, target, parent, c.path, -1, count, done); break;
+        case 0:
+            fx->ShowAwardEffectGold(start, target, parent, c.path, -1, count, done);
+            break;
+        case 1:
+            fx->ShowAwardEffectGems(start, target, parent, c.path, -1, count, done);
+            break;
+        case 2:
+            fx->ShowAwardEffectGoldStar(start, target, parent, c.path, -1, count, done);
+            break;
+        case 3:
+            fx->ShowAwardEffectGoldStar2(start, target, parent, c.path, -1, count, done);
+            break;
+        case 4:
+            fx->ShowAwardEffectGoldUnlock(bar, start, target, parent, c.path, -1, count, done);
+            break;
     }
     ASSERT_EQ(Icons().size(), static_cast<std::size_t>(count));
     Seconds(c.endMax + 0.1);
@@ -134,7 +144,8 @@ TEST_P(FlyVariantTest, EachVariantLandsAndActsOnArrival) {
     EXPECT_EQ(MultiHaptic::Pulses(), count * c.pulsesPerIcon);
     EXPECT_EQ(stars1.size(), c.variant == 2 ? 5u : 0u);
     EXPECT_EQ(stars2.size(), c.variant == 3 ? 5u : 0u);
-    for (GameObject* star : stars1) EXPECT_EQ(star->transform()->position(), target) << "handed over where it landed";
+    for (GameObject* star : stars1)
+        EXPECT_EQ(star->transform()->position(), target) << "handed over where it landed";
     EXPECT_EQ(bar->calls, c.variant == 4 ? count : 0);
     if (c.variant == 4) {
         ASSERT_EQ(Icons().size(), 5u);
@@ -178,7 +189,9 @@ TEST_F(FlyTest, NothingWithoutTheCameraOrTheInterfaceRoot) {
     struct Case {
         const char* name;
         bool camera, tag, canvas;
-    } cases[] = {{"no camera", false, true, true}, {"no UIRoot tag", true, false, true}, {"UIRoot without canvas", true, true, false}};
+    } cases[] = {{"no camera", false, true, true},
+                 {"no UIRoot tag", true, false, true},
+                 {"UIRoot without canvas", true, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         camera->gameObject()->SetActive(c.camera);
@@ -189,7 +202,8 @@ TEST_F(FlyTest, NothingWithoutTheCameraOrTheInterfaceRoot) {
             root->tag = "UIRoot";
         }
         int calls = 0;
-        EffectManagerFly::Instance()->ShowAwardEffectGold(start, target, parent, "Others/FlyCash", -1, 17, [&] { ++calls; });
+        EffectManagerFly::Instance()->ShowAwardEffectGold(start, target, parent, "Others/FlyCash", -1, 17,
+                                                          [&] { ++calls; });
         EXPECT_TRUE(Icons().empty());
         Seconds(4.0);
         EXPECT_EQ(calls, 0);
@@ -217,7 +231,8 @@ TEST_F(FlyTest, TheManagerIsMadeOnFirstUseAndSurvivesSceneLoads) {
 TEST_F(FlyTest, VibrationOffMeansSilentLandings) {
     Prefs::SetInt("Haptic", 0);
     int calls = 0;
-    EffectManagerFly::Instance()->ShowAwardEffectGold(start, target, parent, "Others/FlyCash", -1, 15, [&] { ++calls; });
+    EffectManagerFly::Instance()->ShowAwardEffectGold(start, target, parent, "Others/FlyCash", -1, 15,
+                                                      [&] { ++calls; });
     Seconds(4.0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(MultiHaptic::Pulses(), 0);

@@ -12,11 +12,16 @@ namespace {
 
 char PhaseLetter(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return 'B';
-        case TouchPhase::Moved: return 'M';
-        case TouchPhase::Stationary: return 'S';
-        case TouchPhase::Ended: return 'E';
-        case TouchPhase::Canceled: return 'C';
+        case TouchPhase::Began:
+            return 'B';
+        case TouchPhase::Moved:
+            return 'M';
+        case TouchPhase::Stationary:
+            return 'S';
+        case TouchPhase::Ended:
+            return 'E';
+        case TouchPhase::Canceled:
+            return 'C';
     }
     return '?';
 }
@@ -67,9 +72,10 @@ REGISTER_TYPE(InputRecorder);
 // frame's events.
 bool g_hookArmed = false;
 std::vector<std::string> g_hookSaw;
-const bool kHook [[maybe_unused]] = (engine::AddHook(engine::Phase::Input, [] {
-                                         if (g_hookArmed) g_hookSaw.push_back(Summary());
-                                     }),
+const bool kHook [[maybe_unused]] = (engine::AddHook(engine::Phase::Input,
+                                                     [] {
+                                                         if (g_hookArmed) g_hookSaw.push_back(Summary());
+                                                     }),
                                      true);
 
 class InputTest : public EngineTest {
@@ -211,13 +217,25 @@ TEST_F(InputTest, KeyNamesResolveInAnyCaseAndRoundTrip) {
         KeyCode key;
     };
     const Case cases[] = {
-        {"F1", KeyCode::F1},         {"f12", KeyCode::F12},        {"Escape", KeyCode::Escape},
-        {"esc", KeyCode::Escape},    {"Enter", KeyCode::Return},   {"return", KeyCode::Return},
-        {"a", KeyCode::A},           {"Z", KeyCode::Z},            {"1", KeyCode::Alpha1},
-        {"Alpha0", KeyCode::Alpha0}, {"`", KeyCode::BackQuote},    {"space", KeyCode::Space},
-        {"LeftShift", KeyCode::LeftShift}, {"PageDown", KeyCode::PageDown},
-        {"", KeyCode::None},         {"F13", KeyCode::None},       {"AA", KeyCode::None},
-        {"Count", KeyCode::None},    {"?", KeyCode::None},
+        {"F1", KeyCode::F1},
+        {"f12", KeyCode::F12},
+        {"Escape", KeyCode::Escape},
+        {"esc", KeyCode::Escape},
+        {"Enter", KeyCode::Return},
+        {"return", KeyCode::Return},
+        {"a", KeyCode::A},
+        {"Z", KeyCode::Z},
+        {"1", KeyCode::Alpha1},
+        {"Alpha0", KeyCode::Alpha0},
+        {"`", KeyCode::BackQuote},
+        {"space", KeyCode::Space},
+        {"LeftShift", KeyCode::LeftShift},
+        {"PageDown", KeyCode::PageDown},
+        {"", KeyCode::None},
+        {"F13", KeyCode::None},
+        {"AA", KeyCode::None},
+        {"Count", KeyCode::None},
+        {"?", KeyCode::None},
     };
     for (const Case& c : cases) EXPECT_EQ(Input::KeyFromName(c.name), c.key) << '"' << c.name << '"';
     for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) {
@@ -357,9 +375,10 @@ TEST_F(InputConsoleTest, PlatformAndScreenPretendToBeAPhone) {
 
 TEST_F(InputConsoleTest, BadArgumentsAreErrorsAndInjectNothing) {
     const char* lines[] = {
-        "tap", "tap 1", "tap x 2", "tap 1 2 -1", "tap 1 2 3 4", "drag 1 2 3 4", "drag 1 2 3 4 -1",
-        "drag 1 2 3 4 nan", "key", "key NoSuchKey", "key a b", "platform windows", "screen 0 100",
-        "screen 100", "screen a b",
+        "tap",          "tap 1",         "tap x 2",         "tap 1 2 -1",
+        "tap 1 2 3 4",  "drag 1 2 3 4",  "drag 1 2 3 4 -1", "drag 1 2 3 4 nan",
+        "key",          "key NoSuchKey", "key a b",         "platform windows",
+        "screen 0 100", "screen 100",    "screen a b",
     };
     for (const char* line : lines) EXPECT_EQ(console.Execute(line, 9).rfind("ERROR 9: ", 0), 0u) << line;
     EXPECT_TRUE(g_frames.empty()) << "no frames ran";
@@ -370,7 +389,8 @@ TEST_F(InputConsoleTest, BadArgumentsAreErrorsAndInjectNothing) {
 TEST_F(InputConsoleTest, HelpStatesThePixelOrigin) {
     int withOrigin = 0;
     for (const std::string& u : console.Usage())
-        if ((u.rfind("tap ", 0) == 0 || u.rfind("drag ", 0) == 0) && u.find("origin bottom-left") != std::string::npos)
+        if ((u.rfind("tap ", 0) == 0 || u.rfind("drag ", 0) == 0) &&
+            u.find("origin bottom-left") != std::string::npos)
             ++withOrigin;
     EXPECT_EQ(withOrigin, 2);
 }

@@ -45,7 +45,8 @@ protected:
         Entity::ClearRegisteredObjects();
         EngineTest::TearDown();
     }
-    template <class T = Key> static std::shared_ptr<T> Make(int id, std::string name) {
+    template <class T = Key>
+    static std::shared_ptr<T> Make(int id, std::string name) {
         return std::make_shared<T>(id, std::move(name));
     }
 };
@@ -53,10 +54,19 @@ protected:
 }  // namespace
 
 TEST_F(KeysTest, DisplayNameDropsOneLeadingGroupOnly) {
-    struct Case { const char* asset; const char* shown; } cases[] = {
-        {"(Weapon) Sword", "Sword"}, {"_Sword", "Sword"},       {"Sword_1", "Sword_1"},
-        {"(A)(B) x", "(B) x"},       {"__x", "_x"},             {"(Weapon)Sword", "Sword"},
-        {"(open Sword", "(open Sword"}, {"Sword (Weapon)", "Sword (Weapon)"}, {"", ""},
+    struct Case {
+        const char* asset;
+        const char* shown;
+    } cases[] = {
+        {"(Weapon) Sword", "Sword"},
+        {"_Sword", "Sword"},
+        {"Sword_1", "Sword_1"},
+        {"(A)(B) x", "(B) x"},
+        {"__x", "_x"},
+        {"(Weapon)Sword", "Sword"},
+        {"(open Sword", "(open Sword"},
+        {"Sword (Weapon)", "Sword (Weapon)"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         Key k(1, c.asset);
@@ -141,7 +151,11 @@ TEST_F(KeysTest, AStoredValueOfAnotherKindLoadsAsTheDefault) {
 TEST_F(KeysTest, SavingOrLoadingAnUnsupportedTypeRaises) {
     Key k(3, "Bank");
     auto message = [](auto&& f) {
-        try { f(); } catch (const std::invalid_argument& e) { return std::string(e.what()); }
+        try {
+            f();
+        } catch (const std::invalid_argument& e) {
+            return std::string(e.what());
+        }
         return std::string("no exception");
     };
     EXPECT_EQ(message([&] { k.Save("Flag", true); }), "Saving data of type bool is not supported");
@@ -222,7 +236,10 @@ TEST_F(KeysTest, EntitySaveDataExportsTheFlagAndImportsConvertedValues) {
     EXPECT_EQ(out["Unlocked7"].key, "Hat");
     EXPECT_EQ(std::get<int>(out["Unlocked7"].value), 0);
 
-    struct Case { DynamicValue::Value in; int stored; } cases[] = {
+    struct Case {
+        DynamicValue::Value in;
+        int stored;
+    } cases[] = {
         {1, 1}, {std::string("1"), 1}, {1.9f, 1}, {std::string("yes"), 0}, {std::monostate{}, 0},
     };
     for (const auto& c : cases) {
@@ -344,8 +361,16 @@ TEST_F(KeysTest, DynamicValuesRoundTripThroughTheirStoredText) {
     auto key = Make(12, "Gem");
     Key::InitializeKeys({key});
     const DynamicValue::Value values[] = {
-        true, 7, -2.5f, std::string("a \"quoted\" text"), Vector2{1, 2}, Vector3{1, 2, 3}, Vector4{1, 2, 3, 4},
-        Quaternion{0, 0.7071068f, 0, 0.7071068f}, Color{0.1f, 0.2f, 0.3f, 0.4f}, KeyField(key.get()),
+        true,
+        7,
+        -2.5f,
+        std::string("a \"quoted\" text"),
+        Vector2{1, 2},
+        Vector3{1, 2, 3},
+        Vector4{1, 2, 3, 4},
+        Quaternion{0, 0.7071068f, 0, 0.7071068f},
+        Color{0.1f, 0.2f, 0.3f, 0.4f},
+        KeyField(key.get()),
     };
     for (const auto& v : values) {
         DynamicValue written(v);
@@ -358,7 +383,12 @@ TEST_F(KeysTest, DynamicValuesRoundTripThroughTheirStoredText) {
 }
 
 TEST_F(KeysTest, DynamicValueFallsBackForEmptyMalformedAndUnknownStoredText) {
-    struct Case { const char* type; const char* text; DynamicValue::Value expect; bool logs; } cases[] = {
+    struct Case {
+        const char* type;
+        const char* text;
+        DynamicValue::Value expect;
+        bool logs;
+    } cases[] = {
         {"", "", false, false},
         {"", "true", true, false},
         {"int", "", 0, false},
@@ -395,11 +425,19 @@ TEST_F(KeysTest, DynamicValueRefusesUnsupportedTypesAndHoldsObjects) {
 }
 
 TEST_F(KeysTest, CompareOrdersTheCheckAgainstTheHeldNumber) {
-    struct Case { DynamicValue::Value held, check; ComparisonMode mode; bool result; } cases[] = {
-        {5, 7, ComparisonMode::GreaterThan, true},   {5, 3, ComparisonMode::GreaterThan, false},
-        {5, 3, ComparisonMode::LessThan, true},      {5, 5, ComparisonMode::LessThan, false},
-        {5, 5, ComparisonMode::Equal, true},         {5, 6, ComparisonMode::NotEqual, true},
-        {1.5f, 2.5f, ComparisonMode::GreaterThan, true}, {1.5f, 1.5f, ComparisonMode::NotEqual, false},
+    struct Case {
+        DynamicValue::Value held, check;
+        ComparisonMode mode;
+        bool result;
+    } cases[] = {
+        {5, 7, ComparisonMode::GreaterThan, true},
+        {5, 3, ComparisonMode::GreaterThan, false},
+        {5, 3, ComparisonMode::LessThan, true},
+        {5, 5, ComparisonMode::LessThan, false},
+        {5, 5, ComparisonMode::Equal, true},
+        {5, 6, ComparisonMode::NotEqual, true},
+        {1.5f, 2.5f, ComparisonMode::GreaterThan, true},
+        {1.5f, 1.5f, ComparisonMode::NotEqual, false},
         {std::string("a"), std::string("a"), ComparisonMode::Equal, true},
         {std::string("a"), std::string("b"), ComparisonMode::NotEqual, true},
         {std::string("a"), std::string("b"), ComparisonMode::GreaterThan, false},
@@ -415,7 +453,8 @@ TEST_F(KeysTest, CompareOrdersTheCheckAgainstTheHeldNumber) {
         five.Compare(DynamicValue::Value(5.0f), ComparisonMode::Equal);
         FAIL() << "no exception";
     } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()), "Object of type float is not a number type or is not supported with int");
+        EXPECT_EQ(std::string(e.what()),
+                  "Object of type float is not a number type or is not supported with int");
     }
     EXPECT_THROW(five.Compare(5.0, ComparisonMode::Equal), std::invalid_argument);
 }
@@ -479,10 +518,22 @@ protected:
 };
 
 TEST_F(PersistentFilesTest, PathsMustStayInsideTheFolder) {
-    struct Case { const char* rel; bool ok; } cases[] = {
-        {"AssetList.json", true}, {"sub/dir/x.json", true}, {"./x.json", true}, {"a/./b.json", true},
-        {"", false}, {".", false}, {"..", false}, {"../x.json", false}, {"a/../../x.json", false},
-        {"a/../x.json", false}, {"/etc/passwd", false}, {"a\\..\\x.json", false},
+    struct Case {
+        const char* rel;
+        bool ok;
+    } cases[] = {
+        {"AssetList.json", true},
+        {"sub/dir/x.json", true},
+        {"./x.json", true},
+        {"a/./b.json", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x.json", false},
+        {"a/../../x.json", false},
+        {"a/../x.json", false},
+        {"/etc/passwd", false},
+        {"a\\..\\x.json", false},
     };
     for (const auto& c : cases) {
         auto p = PersistentData::ResolvePath(c.rel);

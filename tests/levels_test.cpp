@@ -97,8 +97,10 @@ TEST_P(FirstEntryTest, LevelStartsFromItsFirstEntryGridAndCreditsAPrintedStack) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FirstEntryTest,
-                         ::testing::Values(FirstEntryCase{1, 1, 2, 15, false}, FirstEntryCase{2, 2, 2, 9, true},
-                                           FirstEntryCase{3, 1, 3, 15, false}, FirstEntryCase{4, 2, 2, 15, false}),
+                         ::testing::Values(FirstEntryCase{1, 1, 2, 15, false},
+                                           FirstEntryCase{2, 2, 2, 9, true},
+                                           FirstEntryCase{3, 1, 3, 15, false},
+                                           FirstEntryCase{4, 2, 2, 15, false}),
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 TEST_F(LevelsTest, ALaterEntryKeepsTheStoredLine) {
@@ -233,7 +235,8 @@ TEST_F(LevelsTest, LevelThreeWithSevenRowsLiftsThePressRodByHalfAUnitPlusTheStac
     EXPECT_FLOAT_EQ(Local(line->下压pa).y, 0) << "level 3 leaves the press plate";
     EXPECT_FLOAT_EQ(Local(line->后边平台).z, 7 * -0.415f);
     EXPECT_FLOAT_EQ(Local(line->隐藏墙体).z, 5 * 0.415f);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Shown(line->objects->增加平台组[static_cast<std::size_t>(i)]), i < 7) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Shown(line->objects->增加平台组[static_cast<std::size_t>(i)]), i < 7) << i;
     // Laser style on level 3: six lasers between seven rows.
     for (std::size_t i = 0; i < line->objects->切割刀组.size(); ++i)
         EXPECT_EQ(Shown(line->objects->切割刀组[i]), i < 6) << i;

@@ -128,9 +128,10 @@ TEST_F(LifecycleTest, QuitClosesAccessAndRaisesOnQuit) {
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(ApplicationManager::Quiting());
     EXPECT_EQ(ApplicationManager::Instance(), nullptr);
-    EXPECT_EQ(Log::Count("Trying to access instance of type Tarnwick.ApplicationManager while the application "
-                         "is exiting, this is not allowed and will return null"),
-              1u);
+    EXPECT_EQ(
+        Log::Count("Trying to access instance of type Tarnwick.ApplicationManager while the application "
+                   "is exiting, this is not allowed and will return null"),
+        1u);
     a->Quit();
     EXPECT_TRUE(Application::quitRequested());
     Application::ClearQuit();
@@ -161,14 +162,19 @@ TEST_F(LifecycleTest, PauseAndResumeRestoreTheScaleBeforeTheFirstPause) {
 }
 
 TEST_F(LifecycleTest, ConvertSecondsToFPS) {
-    struct Case { int fps; float seconds; int frames; };
+    struct Case {
+        int fps;
+        float seconds;
+        int frames;
+    };
     const Case cases[] = {
         {30, 0.5f, 15}, {30, 0.01f, 1}, {30, 0.0f, 1}, {30, -2.0f, 60}, {60, 0.25f, 15}, {30, 1.99f, 59},
     };
     ApplicationManager* m = ApplicationManager::Instance();
     for (const Case& c : cases) {
         m->targetFrameRate = c.fps;
-        EXPECT_EQ(ApplicationManager::ConvertSecondsToFPS(c.seconds), c.frames) << c.fps << " fps, " << c.seconds << " s";
+        EXPECT_EQ(ApplicationManager::ConvertSecondsToFPS(c.seconds), c.frames)
+            << c.fps << " fps, " << c.seconds << " s";
     }
 }
 
@@ -178,7 +184,10 @@ TEST_F(LifecycleTest, ConvertSecondsToFPSWithoutManagerUses30) {
 }
 
 TEST_F(LifecycleTest, StartAppliesTargetFrameRateOnlyWhenAsked) {
-    struct Case { bool apply; int expected; };
+    struct Case {
+        bool apply;
+        int expected;
+    };
     for (Case c : {Case{true, 45}, Case{false, 77}}) {
         engine::ResetWorld();
         ResetSingletons();
@@ -200,7 +209,10 @@ TEST_F(LifecycleTest, LastScreenOrientationKeepsLastUprightOrLandscape) {
     ApplicationManager::Instance();
     EXPECT_EQ(ApplicationManager::LastScreenOrientation(), DeviceOrientation::LandscapeRight);
 
-    struct Step { DeviceOrientation device; int stored; };
+    struct Step {
+        DeviceOrientation device;
+        int stored;
+    };
     const Step steps[] = {
         {DeviceOrientation::Unknown, 4},
         {DeviceOrientation::Portrait, 1},
@@ -213,7 +225,8 @@ TEST_F(LifecycleTest, LastScreenOrientationKeepsLastUprightOrLandscape) {
     for (const Step& s : steps) {
         Device::SetOrientation(s.device);
         Frames(1);
-        EXPECT_EQ(static_cast<int>(ApplicationManager::LastScreenOrientation()), s.stored) << static_cast<int>(s.device);
+        EXPECT_EQ(static_cast<int>(ApplicationManager::LastScreenOrientation()), s.stored)
+            << static_cast<int>(s.device);
         EXPECT_EQ(Prefs::GetInt("LastScreenOrientation", -1), s.stored) << static_cast<int>(s.device);
     }
 }
@@ -246,7 +259,10 @@ TEST_F(LifecycleTest, HandlerMayUnsubscribeItselfWhileRaised) {
     Event e;
     int a = 0, b = 0;
     Event::Id ida = 0;
-    ida = e.Add([&] { ++a; e.Remove(ida); });
+    ida = e.Add([&] {
+        ++a;
+        e.Remove(ida);
+    });
     e.Add([&] { ++b; });
     e.Invoke();
     e.Invoke();
@@ -280,13 +296,18 @@ TEST_F(LifecycleTest, PauseEventsFollowPlatformPauseAndFocus) {
     engine::SendFocus(false);
     engine::SendFocus(true);
     engine::SendPause(false);
-    EXPECT_EQ(got, "Plg" "R");
+    EXPECT_EQ(got,
+              "Plg"
+              "R");
 }
 
 // ---- initializer -------------------------------------------------------------------------------
 
 TEST_F(LifecycleTest, InitializerRunsInItsChosenPhase) {
-    struct Case { InitializeMethod method; int afterCreate, afterFrame, afterReenable; };
+    struct Case {
+        InitializeMethod method;
+        int afterCreate, afterFrame, afterReenable;
+    };
     const Case cases[] = {
         {InitializeMethod::Creation, 1, 1, 1},
         {InitializeMethod::Start, 0, 1, 1},
@@ -376,7 +397,8 @@ TEST_F(LifecycleTest, InitializerConvertsReceiverObjects) {
 
 TEST_F(LifecycleTest, DispatcherMissingLogsError) {
     EXPECT_EQ(Dispatcher::Instance(), nullptr);
-    EXPECT_EQ(Log::Count("No instance of type Dispatcher exists in the scene, you must add one manually."), 1u);
+    EXPECT_EQ(Log::Count("No instance of type Dispatcher exists in the scene, you must add one manually."),
+              1u);
 }
 
 TEST_F(LifecycleTest, DispatcherRunsMainThreadWorkAtOnceAndWorkerWorkNextFrame) {

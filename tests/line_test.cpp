@@ -42,7 +42,8 @@ TEST_F(LineTest, FirstStartOfLevelOnePrintsTwoRowsAndCreditsOnePerNote) {
     // The initial spawn lays R + 10 rows, one column per frame.
     Frames(20);
     ASSERT_NE(PrintMachine::instance, nullptr);
-    EXPECT_EQ(PrintMachine::instance->面板values临时, (std::vector<int>{1, 0})) << "one seal of 1 at row 1, column 1";
+    EXPECT_EQ(PrintMachine::instance->面板values临时, (std::vector<int>{1, 0}))
+        << "one seal of 1 at row 1, column 1";
     EXPECT_EQ(static_cast<int>(line->白纸数量dollors.size()), 12);
     EXPECT_FALSE(line->spawing);
 
@@ -83,19 +84,21 @@ TEST_P(PrintTimelineTest, OneStampingPrintFollowsItsTimeline) {
     Vector3 headStart = line->下压->localPosition();
     float printStart = line->printtrans->position().z;
 
-    double pressAt = -1, printedAt = -1, carryAt = -1, hiddenAt = -1, handedAt = -1, cutAt = -1, restartAt = -1,
-           cutMoveAt = -1;
+    double pressAt = -1, printedAt = -1, carryAt = -1, hiddenAt = -1, handedAt = -1, cutAt = -1,
+           restartAt = -1, cutMoveAt = -1;
     while (Time::time() - t0 < 6.0) {
         Frames(1);
         double t = Time::time() - t0;
         if (pressAt < 0 && line->下压->localPosition().y != headStart.y) pressAt = t;
-        if (printedAt < 0 && !line->所有印刷完的钱组.empty() && line->所有印刷完的钱组[0][0]->被印刷了) printedAt = t;
+        if (printedAt < 0 && !line->所有印刷完的钱组.empty() && line->所有印刷完的钱组[0][0]->被印刷了)
+            printedAt = t;
         if (carryAt < 0 && line->printtrans->position().z != printStart) carryAt = t;
         if (hiddenAt < 0 && !line->tuiq->activeSelf()) hiddenAt = t;
         if (handedAt < 0 && !line->dollors.empty() && line->dollors[0] &&
             line->dollors[0]->transform()->parent() == line->cuttrans.get())
             handedAt = t;
-        if (cutAt < 0 && !line->所有准备掉落的钱组.empty() && line->所有准备掉落的钱组[0][0]->dieing) cutAt = t;
+        if (cutAt < 0 && !line->所有准备掉落的钱组.empty() && line->所有准备掉落的钱组[0][0]->dieing)
+            cutAt = t;
         if (cutAt >= 0 && restartAt < 0 && !line->printing) restartAt = t;
         if (restartAt >= 0 && cutMoveAt < 0 && line->cutmoveing) cutMoveAt = t;
     }
@@ -115,7 +118,9 @@ TEST_P(PrintTimelineTest, OneStampingPrintFollowsItsTimeline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PrintTimelineTest, ::testing::Values(TimelineCase{1.0f}, TimelineCase{2.0f}),
-                         [](const auto& info) { return "scale" + std::to_string(static_cast<int>(info.param.scale)); });
+                         [](const auto& info) {
+                             return "scale" + std::to_string(static_cast<int>(info.param.scale));
+                         });
 
 // Crediting through a director on its own: a stack of notes with a face value.
 struct CreditCase {
@@ -165,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         const CreditCase& c = info.param;
         return "level" + std::to_string(c.level) + "_face" + std::to_string(c.face) + "_income" +
-               std::to_string(c.incomeUpgrades) + (c.booster ? "_booster" : "") + "_notes" + std::to_string(c.notes);
+               std::to_string(c.incomeUpgrades) + (c.booster ? "_booster" : "") + "_notes" +
+               std::to_string(c.notes);
     });
 
 TEST(DwellTime, ShrinksAsTheGridGrows) {

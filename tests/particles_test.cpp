@@ -221,8 +221,8 @@ TEST_F(ParticlesTest, TheSameSeedGivesTheSameParticles) {
     auto same = [](const std::vector<Particle>& a, const std::vector<Particle>& b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (!(a[i].position == b[i].position && a[i].velocity == b[i].velocity && a[i].size == b[i].size &&
-                  a[i].color == b[i].color))
+            if (!(a[i].position == b[i].position && a[i].velocity == b[i].velocity &&
+                  a[i].size == b[i].size && a[i].color == b[i].color))
                 return false;
         return true;
     };

@@ -76,7 +76,9 @@ protected:
         return Box(name, pos, size, nullptr, layer, true);
     }
     static Rigidbody* Body(GameObject* go) { return go->AddComponent<Rigidbody>(); }
-    static GameObject* Floor(int layer = 0) { return Box("Floor", {0, -0.1f, 0}, {6, 0.2f, 6}, nullptr, layer); }
+    static GameObject* Floor(int layer = 0) {
+        return Box("Floor", {0, -0.1f, 0}, {6, 0.2f, 6}, nullptr, layer);
+    }
 };
 
 // ---- triggers --------------------------------------------------------------------------------
@@ -93,7 +95,8 @@ TEST_F(PhysicsTest, CarriedCollidersWithoutBodiesEnterAndExitTriggersInOrder) {
          [] {
              GameObject* belt = GameObject::Create("Belt");
              for (int i = 0; i < 3; ++i)
-                 Box("S" + std::to_string(i), {0, 0, static_cast<float>(i)}, {0.5f, 0.5f, 0.5f}, belt->transform());
+                 Box("S" + std::to_string(i), {0, 0, static_cast<float>(i)}, {0.5f, 0.5f, 0.5f},
+                     belt->transform());
              belt->AddComponent<Mover>()->velocity = {0, 0, -1};
              return belt;
          },
@@ -217,30 +220,39 @@ TEST_F(PhysicsTest, LayerChangesApplyAtTheNextStepAndReparentingKeepsThePair) {
 struct LeaveCase {
     const char* name;
     std::function<void(GameObject* t, GameObject* s)> act;
-    bool needsFrame;       // the exit comes with the end-of-frame destroys
-    std::string exits;     // callbacks caused by the action
-    std::string reenter;   // after undoing it (empty: cannot be undone)
+    bool needsFrame;      // the exit comes with the end-of-frame destroys
+    std::string exits;    // callbacks caused by the action
+    std::string reenter;  // after undoing it (empty: cannot be undone)
     std::function<void(GameObject* t, GameObject* s)> undo;
 };
 
 TEST_F(PhysicsTest, ExitIsSentWhenAColliderLeavesTheWorldWhileOverlapping) {
     const LeaveCase cases[] = {
-        {"sheet collider disabled", [](GameObject*, GameObject* s) { s->GetComponent<BoxCollider>()->SetEnabled(false); },
-         false, "T<S S<T", "T>S S>T",
+        {"sheet collider disabled",
+         [](GameObject*, GameObject* s) { s->GetComponent<BoxCollider>()->SetEnabled(false); }, false,
+         "T<S S<T", "T>S S>T",
          [](GameObject*, GameObject* s) { s->GetComponent<BoxCollider>()->SetEnabled(true); }},
-        {"trigger collider disabled", [](GameObject* t, GameObject*) { t->GetComponent<BoxCollider>()->SetEnabled(false); },
-         false, "T<S S<T", "S>T T>S",  // the trigger joined again after the sheet: the sheet hears first
+        {"trigger collider disabled",
+         [](GameObject* t, GameObject*) { t->GetComponent<BoxCollider>()->SetEnabled(false); }, false,
+         "T<S S<T", "S>T T>S",  // the trigger joined again after the sheet: the sheet hears first
          [](GameObject* t, GameObject*) { t->GetComponent<BoxCollider>()->SetEnabled(true); }},
-        {"sheet deactivated", [](GameObject*, GameObject* s) { s->SetActive(false); }, false, "T<S", "T>S S>T",
-         [](GameObject*, GameObject* s) { s->SetActive(true); }},
-        {"sheet's parent deactivated", [](GameObject*, GameObject* s) { s->transform()->parent()->gameObject()->SetActive(false); },
-         false, "T<S", "T>S S>T",
+        {"sheet deactivated", [](GameObject*, GameObject* s) { s->SetActive(false); }, false, "T<S",
+         "T>S S>T", [](GameObject*, GameObject* s) { s->SetActive(true); }},
+        {"sheet's parent deactivated",
+         [](GameObject*, GameObject* s) { s->transform()->parent()->gameObject()->SetActive(false); }, false,
+         "T<S", "T>S S>T",
          [](GameObject*, GameObject* s) { s->transform()->parent()->gameObject()->SetActive(true); }},
         {"sheet destroyed", [](GameObject*, GameObject* s) { Destroy(s); }, true, "T<S S~", "", nullptr},
-        {"sheet's collider destroyed", [](GameObject*, GameObject* s) { Destroy(s->GetComponent<BoxCollider>()); }, true,
-         "T<S S<T", "", nullptr},
+        {"sheet's collider destroyed",
+         [](GameObject*, GameObject* s) { Destroy(s->GetComponent<BoxCollider>()); }, true, "T<S S<T", "",
+         nullptr},
         {"trigger destroyed", [](GameObject* t, GameObject*) { Destroy(t); }, true, "S<T T~", "", nullptr},
-        {"both destroyed together", [](GameObject* t, GameObject* s) { Destroy(t); Destroy(s); }, true, "T~ S~", "", nullptr},
+        {"both destroyed together",
+         [](GameObject* t, GameObject* s) {
+             Destroy(t);
+             Destroy(s);
+         },
+         true, "T~ S~", "", nullptr},
     };
     for (const LeaveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,7 +369,9 @@ TEST_F(PhysicsTest, FallingBoxesComeToRestOnTheFloorAndSleep) {
         EXPECT_TRUE(rb->IsSleeping());
         EXPECT_NEAR(rb->transform()->position().y, 0.15f, 0.02f);
         EXPECT_LT(rb->velocity().magnitude(), 0.01f);
-        EXPECT_LT(Quaternion::Angle(rb->transform()->rotation(), Quaternion::Euler(0, rb->transform()->eulerAngles().y, 0)), 1.0f)
+        EXPECT_LT(Quaternion::Angle(rb->transform()->rotation(),
+                                    Quaternion::Euler(0, rb->transform()->eulerAngles().y, 0)),
+                  1.0f)
             << "rests flat";
     }
     // Touching a sleeper wakes it.
@@ -394,7 +408,8 @@ struct SupportCase {
 TEST_F(PhysicsTest, SleepingBodiesWakeWhenTheirSupportLeaves) {
     const SupportCase cases[] = {
         {"floor deactivated", [](GameObject* f, GameObject*) { f->SetActive(false); }, -2},
-        {"floor collider disabled", [](GameObject* f, GameObject*) { f->GetComponent<BoxCollider>()->SetEnabled(false); }, -2},
+        {"floor collider disabled",
+         [](GameObject* f, GameObject*) { f->GetComponent<BoxCollider>()->SetEnabled(false); }, -2},
         {"floor destroyed", [](GameObject* f, GameObject*) { Destroy(f); }, -2},
         {"lower box deactivated", [](GameObject*, GameObject* l) { l->SetActive(false); }, 0.1f},
     };
@@ -505,13 +520,28 @@ struct ConstraintCase {
 
 TEST_F(PhysicsTest, ConstraintsFreezeAxes) {
     const ConstraintCase cases[] = {
-        {"freeze x", RigidbodyConstraints::FreezePositionX, {1, 0, 1}, {},
-         [](Transform* t) { EXPECT_EQ(t->position().x, 0.0f); EXPECT_GT(t->position().z, 0.3f); }},
-        {"freeze y against gravity", RigidbodyConstraints::FreezePositionY, {0, 0, 0}, {},
+        {"freeze x",
+         RigidbodyConstraints::FreezePositionX,
+         {1, 0, 1},
+         {},
+         [](Transform* t) {
+             EXPECT_EQ(t->position().x, 0.0f);
+             EXPECT_GT(t->position().z, 0.3f);
+         }},
+        {"freeze y against gravity",
+         RigidbodyConstraints::FreezePositionY,
+         {0, 0, 0},
+         {},
          [](Transform* t) { EXPECT_EQ(t->position().y, 3.0f); }},
-        {"freeze rotation", RigidbodyConstraints::FreezeRotation, {0, 0, 0}, {3, 2, 1},
+        {"freeze rotation",
+         RigidbodyConstraints::FreezeRotation,
+         {0, 0, 0},
+         {3, 2, 1},
          [](Transform* t) { EXPECT_LT(Quaternion::Angle(t->rotation(), Quaternion::identity()), 0.01f); }},
-        {"free rotation turns", RigidbodyConstraints::None, {0, 0, 0}, {3, 2, 1},
+        {"free rotation turns",
+         RigidbodyConstraints::None,
+         {0, 0, 0},
+         {3, 2, 1},
          [](Transform* t) { EXPECT_GT(Quaternion::Angle(t->rotation(), Quaternion::identity()), 10.0f); }},
     };
     for (const ConstraintCase& c : cases) {
@@ -533,7 +563,8 @@ struct PushCase {
 };
 
 TEST_F(PhysicsTest, MovingCollidersWakeAndPushSleepingBodies) {
-    for (const PushCase& c : {PushCase{"kinematic body", true}, PushCase{"collider on a moving carriage", false}}) {
+    for (const PushCase& c :
+         {PushCase{"kinematic body", true}, PushCase{"collider on a moving carriage", false}}) {
         SCOPED_TRACE(c.name);
         engine::ResetWorld();
         Floor();
@@ -563,8 +594,12 @@ struct OverlapCase {
 };
 
 TEST_F(PhysicsTest, OverlapsUseTheExactShapes) {
-    auto box = [](Vector3 size) { return [size](GameObject* g) { g->AddComponent<BoxCollider>()->size = size; }; };
-    auto sphere = [](float r) { return [r](GameObject* g) { g->AddComponent<SphereCollider>()->radius = r; }; };
+    auto box = [](Vector3 size) {
+        return [size](GameObject* g) { g->AddComponent<BoxCollider>()->size = size; };
+    };
+    auto sphere = [](float r) {
+        return [r](GameObject* g) { g->AddComponent<SphereCollider>()->radius = r; };
+    };
     auto capsule = [](float r, float h, int dir) {
         return [r, h, dir](GameObject* g) {
             auto* c = g->AddComponent<CapsuleCollider>();
@@ -580,7 +615,13 @@ TEST_F(PhysicsTest, OverlapsUseTheExactShapes) {
     const OverlapCase cases[] = {
         {"boxes face to face", box({1, 1, 1}), {}, {}, true, {0.99f, 0, 0}, true},
         {"boxes apart", box({1, 1, 1}), {}, {}, true, {1.01f, 0, 0}, false},
-        {"turned box misses where its bounds do not", box({1, 1, 1}), {}, {0, 45, 0}, true, {1.1f, 0, 1.1f}, false},
+        {"turned box misses where its bounds do not",
+         box({1, 1, 1}),
+         {},
+         {0, 45, 0},
+         true,
+         {1.1f, 0, 1.1f},
+         false},
         {"turned box reaches along its diagonal", box({1, 1, 1}), {}, {0, 45, 0}, true, {1.15f, 0, 0}, true},
         {"sphere near a box corner", box({1, 1, 1}), {}, {}, false, {0.65f, 0.65f, 0.65f}, false},
         {"sphere touching a box face", box({1, 1, 1}), {}, {}, false, {0.74f, 0, 0}, true},
@@ -589,8 +630,20 @@ TEST_F(PhysicsTest, OverlapsUseTheExactShapes) {
         {"capsule end cap", capsule(0.25f, 2, 1), {}, {}, false, {0, 1.2f, 0}, true},
         {"beside the capsule's cap", capsule(0.25f, 2, 1), {}, {}, false, {0, 1.2f, 0.3f}, false},
         {"capsule side against a box", capsule(0.25f, 2, 0), {}, {}, true, {0, 0.74f, 0}, true},
-        {"capsule along x misses a box beside its end", capsule(0.25f, 2, 0), {}, {}, true, {1.45f, 0.7f, 0}, false},
-        {"capsule tilted into a box corner", capsule(0.1f, 3, 1), {}, {0, 0, 45}, true, {-1.0f, 1.0f, 0}, true},
+        {"capsule along x misses a box beside its end",
+         capsule(0.25f, 2, 0),
+         {},
+         {},
+         true,
+         {1.45f, 0.7f, 0},
+         false},
+        {"capsule tilted into a box corner",
+         capsule(0.1f, 3, 1),
+         {},
+         {0, 0, 45},
+         true,
+         {-1.0f, 1.0f, 0},
+         true},
         {"mesh collider is its bounds box", mesh, {}, {}, true, {0.99f, 0, 0}, true},
         {"mesh collider scaled by its transform", mesh, {}, {}, true, {0.8f, 0, 0}, false},
     };
@@ -599,10 +652,12 @@ TEST_F(PhysicsTest, OverlapsUseTheExactShapes) {
         engine::ResetWorld();
         GameObject* g = GameObject::Create("Shape");
         g->transform()->SetPositionAndRotation(c.position, Quaternion::Euler(c.euler));
-        if (std::string(c.name).find("scaled") != std::string::npos) g->transform()->SetLocalScale({0.5f, 1, 1});
+        if (std::string(c.name).find("scaled") != std::string::npos)
+            g->transform()->SetLocalScale({0.5f, 1, 1});
         c.shape(g);
         std::vector<Collider*> out;
-        int n = c.box ? Physics::OverlapBox(c.query, {0.5f, 0.5f, 0.5f}, out) : Physics::OverlapSphere(c.query, 0.25f, out);
+        int n = c.box ? Physics::OverlapBox(c.query, {0.5f, 0.5f, 0.5f}, out)
+                      : Physics::OverlapSphere(c.query, 0.25f, out);
         EXPECT_EQ(n > 0, c.overlaps);
     }
 }
@@ -644,29 +699,102 @@ TEST_F(PhysicsTest, RaycastPicksTheNearestCollider) {
 
     const Vector3 o{0, 0, 0}, fwd{0, 0, 1};
     const RayCase cases[] = {
-        {"nearest is the trigger by default", {o, fwd}, Physics::kInfinity, Physics::kDefaultRaycastLayers,
-         QueryTriggerInteraction::UseGlobal, "Zone", 1.5f, {0, 0, -1}},
-        {"triggers ignored", {o, fwd * 3}, Physics::kInfinity, Physics::kDefaultRaycastLayers,
-         QueryTriggerInteraction::Ignore, "Cup1", 4.5f, {0, 0, -1}},
-        {"mask skips layer 0", {o, fwd}, Physics::kInfinity, LayerMask::Of(9), QueryTriggerInteraction::UseGlobal,
-         "Cup3", 11.5f, {0, 0, -1}},
-        {"capsule cap, scaled by its parent", {{0, 0.8f, 0}, fwd}, Physics::kInfinity, Physics::kDefaultRaycastLayers,
-         QueryTriggerInteraction::Ignore, "Cup2", 7.6f, {0, 0.6f, -0.8f}},
-        {"capsule side", {{-5, 0, 8}, {1, 0, 0}}, Physics::kInfinity, Physics::kDefaultRaycastLayers,
-         QueryTriggerInteraction::Ignore, "Cup2", 4.5f, {-1, 0, 0}},
-        {"from the side", {{-5, 0, 5}, {1, 0, 0}}, Physics::kInfinity, Physics::kDefaultRaycastLayers,
-         QueryTriggerInteraction::Ignore, "Cup1", 4.5f, {-1, 0, 0}},
-        {"too short", {o, fwd}, 4.0f, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore, nullptr, 0, {}},
-        {"pointing away", {o, -fwd}, Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::Collide, nullptr,
-         0, {}},
-        {"ignore-raycast layer is not in the default mask", {{3, 3, 0}, fwd}, Physics::kInfinity,
-         Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore, nullptr, 0, {}},
-        {"...but in an explicit one", {{3, 3, 0}, fwd}, Physics::kInfinity, Physics::kAllLayers,
-         QueryTriggerInteraction::Ignore, "Wall", 19.5f, {0, 0, -1}},
-        {"starting inside a shape skips it", {{0, 0, 5}, fwd}, Physics::kInfinity, Physics::kDefaultRaycastLayers,
-         QueryTriggerInteraction::Ignore, "Cup2", 2.5f, {0, 0, -1}},
-        {"child collider of a body", {{5, 0, 0}, fwd}, Physics::kInfinity, Physics::kDefaultRaycastLayers,
-         QueryTriggerInteraction::Ignore, "BagPart", 4.5f, {0, 0, -1}},
+        {"nearest is the trigger by default",
+         {o, fwd},
+         Physics::kInfinity,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::UseGlobal,
+         "Zone",
+         1.5f,
+         {0, 0, -1}},
+        {"triggers ignored",
+         {o, fwd * 3},
+         Physics::kInfinity,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         "Cup1",
+         4.5f,
+         {0, 0, -1}},
+        {"mask skips layer 0",
+         {o, fwd},
+         Physics::kInfinity,
+         LayerMask::Of(9),
+         QueryTriggerInteraction::UseGlobal,
+         "Cup3",
+         11.5f,
+         {0, 0, -1}},
+        {"capsule cap, scaled by its parent",
+         {{0, 0.8f, 0}, fwd},
+         Physics::kInfinity,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         "Cup2",
+         7.6f,
+         {0, 0.6f, -0.8f}},
+        {"capsule side",
+         {{-5, 0, 8}, {1, 0, 0}},
+         Physics::kInfinity,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         "Cup2",
+         4.5f,
+         {-1, 0, 0}},
+        {"from the side",
+         {{-5, 0, 5}, {1, 0, 0}},
+         Physics::kInfinity,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         "Cup1",
+         4.5f,
+         {-1, 0, 0}},
+        {"too short",
+         {o, fwd},
+         4.0f,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         nullptr,
+         0,
+         {}},
+        {"pointing away",
+         {o, -fwd},
+         Physics::kInfinity,
+         Physics::kAllLayers,
+         QueryTriggerInteraction::Collide,
+         nullptr,
+         0,
+         {}},
+        {"ignore-raycast layer is not in the default mask",
+         {{3, 3, 0}, fwd},
+         Physics::kInfinity,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         nullptr,
+         0,
+         {}},
+        {"...but in an explicit one",
+         {{3, 3, 0}, fwd},
+         Physics::kInfinity,
+         Physics::kAllLayers,
+         QueryTriggerInteraction::Ignore,
+         "Wall",
+         19.5f,
+         {0, 0, -1}},
+        {"starting inside a shape skips it",
+         {{0, 0, 5}, fwd},
+         Physics::kInfinity,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         "Cup2",
+         2.5f,
+         {0, 0, -1}},
+        {"child collider of a body",
+         {{5, 0, 0}, fwd},
+         Physics::kInfinity,
+         Physics::kDefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         "BagPart",
+         4.5f,
+         {0, 0, -1}},
     };
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -694,7 +822,8 @@ TEST_F(PhysicsTest, RaycastPicksTheNearestCollider) {
     EXPECT_EQ(names, "Zone Cup1 Cup2 Cup3 Wall ");
     // Queries see placements made since the last step.
     GameObject::Find("Cup1")->transform()->SetPosition({0, 0, 3});
-    ASSERT_TRUE(Physics::Raycast({o, fwd}, hit, Physics::kInfinity, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(Physics::Raycast({o, fwd}, hit, Physics::kInfinity, Physics::kAllLayers,
+                                 QueryTriggerInteraction::Ignore));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
 }
 

@@ -129,10 +129,12 @@ TEST_F(PoolingTest, AtMaxSizeTheEleventhSpawnYieldsNoneAndLogsTheError) {
     for (int i = 0; i < 10; ++i) out.push_back(PoolManager::Spawn(notePoolable, {}, Quaternion::identity()));
     for (Poolable* p : out) ASSERT_NE(p, nullptr);
     EXPECT_EQ(PoolManager::Spawn(notePoolable, {}, Quaternion::identity()), nullptr);
-    EXPECT_EQ(Log::Count("Pool attached to NotePool has reached its max size and is still trying to spawn"), 1u);
+    EXPECT_EQ(Log::Count("Pool attached to NotePool has reached its max size and is still trying to spawn"),
+              1u);
     EXPECT_EQ(pool->spawnedCount, 10);
     out[3]->Kill();
-    EXPECT_EQ(PoolManager::Spawn(notePoolable, {}, Quaternion::identity()), out[3]) << "a killed copy is reused";
+    EXPECT_EQ(PoolManager::Spawn(notePoolable, {}, Quaternion::identity()), out[3])
+        << "a killed copy is reused";
 }
 
 TEST_F(PoolingTest, KillingTwiceReturnsTheCopyOnce) {
@@ -169,8 +171,10 @@ TEST_F(PoolingTest, ABurstAboveTheDesiredSizeIsTrimmedByOneCopyPerInterval) {
     std::vector<Poolable*> out;
     for (int i = 0; i < 30; ++i) out.push_back(PoolManager::Spawn(notePoolable, {}, Quaternion::identity()));
     for (Poolable* p : out) ASSERT_NE(p, nullptr);
-    EXPECT_EQ(Log::Count("Had to create poolable object in pool NotePool as there was not enough in the pool to take"),
-              20u);
+    EXPECT_EQ(
+        Log::Count(
+            "Had to create poolable object in pool NotePool as there was not enough in the pool to take"),
+        20u);
     for (Poolable* p : out) p->Kill();
     ASSERT_EQ(pool->pool.size(), 30u);
 
@@ -219,9 +223,11 @@ TEST_F(PoolingTest, ASecondPoolForOneTemplateIsRefusedDestroyedAndLeavesTheFirst
     Pool* second = other->AddComponent<Pool>();
     second->poolableTemplate = notePoolable;
     EXPECT_THROW(second->Initialize(), DuplicatePoolException);
-    EXPECT_EQ(Log::Count("Only one instance of pool type SecondNotePool can exist in the application, destroying the "
-                         "new pool now"),
-              1u);
+    EXPECT_EQ(
+        Log::Count(
+            "Only one instance of pool type SecondNotePool can exist in the application, destroying the "
+            "new pool now"),
+        1u);
     Ref<GameObject> watch = other;
     Frames(1);
     EXPECT_FALSE(watch) << "the duplicate's object is destroyed";
@@ -252,8 +258,9 @@ TEST_F(PoolingTest, ADestroyedPoolDeregistersWithItsReportAndANewOneTakesOver) {
     Frames(1);
     EXPECT_EQ(Log::Count("Deregistering pool NotePool"), 1u);
     const auto& lines = Log::Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "NotePool reached a max size of 3 and had a desired size of 2"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "NotePool reached a max size of 3 and had a desired size of 2"),
+        lines.end());
     Pool* fresh = PoolManager::GetPool(notePoolable);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->name(), "Note Pool");
@@ -323,8 +330,10 @@ TEST_F(PoolingTest, SpawnerWarnsWhenAskedToPoolATemplateWithoutPoolableAndLoopsP
     s->shouldPool = true;
     s->onSpawn = [&](GameObject*) { ++spawned; };
     engine::EndBuild();
-    EXPECT_EQ(Log::Count("Should Pool is set to true on CoinSpawner but the prefab does not contain a poolable component"),
-              1u);
+    EXPECT_EQ(
+        Log::Count(
+            "Should Pool is set to true on CoinSpawner but the prefab does not contain a poolable component"),
+        1u);
 
     s->shouldPool = false;
     s->loopSpawning = true;
@@ -379,10 +388,11 @@ TEST_F(PoolingTest, ShapeSpawnerKeepsEveryPointInsideItsShapeAndRestoresItsCente
         bool inside = true;
         s->onSpawn = [&](GameObject* o) {
             Vector3 d = o->transform()->position() - Vector3{10, 0, 0};
-            if (c.shape == SpawnShape::SPHERE) inside = inside && d.magnitude() <= c.scale.x + 1e-4f;
+            if (c.shape == SpawnShape::SPHERE)
+                inside = inside && d.magnitude() <= c.scale.x + 1e-4f;
             else
-                inside = inside && std::fabs(d.x) <= c.scale.x / 2 + 1e-4f && std::fabs(d.y) <= c.scale.y / 2 + 1e-4f &&
-                         std::fabs(d.z) <= c.scale.z / 2 + 1e-4f;
+                inside = inside && std::fabs(d.x) <= c.scale.x / 2 + 1e-4f &&
+                         std::fabs(d.y) <= c.scale.y / 2 + 1e-4f && std::fabs(d.z) <= c.scale.z / 2 + 1e-4f;
             for (int k = 0; k < 3; ++k) {
                 lo[k] = std::min(lo[k], d[k]);
                 hi[k] = std::max(hi[k], d[k]);
@@ -390,7 +400,8 @@ TEST_F(PoolingTest, ShapeSpawnerKeepsEveryPointInsideItsShapeAndRestoresItsCente
         };
         s->Spawn(300);
         EXPECT_TRUE(inside);
-        EXPECT_GT(hi.x - lo.x, c.scale.x * (c.shape == SpawnShape::SPHERE ? 1.0f : 0.5f)) << "points spread out";
+        EXPECT_GT(hi.x - lo.x, c.scale.x * (c.shape == SpawnShape::SPHERE ? 1.0f : 0.5f))
+            << "points spread out";
         EXPECT_TRUE(Near(s->SpawnPoint().Position(), {10, 0, 0}));
         EXPECT_FALSE(s->SpawnPoint()._isTransform) << "the centre comes back as a fixed point";
         ::Destroy(s->gameObject());
@@ -476,7 +487,8 @@ TEST_F(PoolingTest, TimedDestroyKillsAPooledObjectAndSpawnsItsEffectWhereItStood
     FindObjectsOfType(puffs);
     bool found = false;
     for (Poolable* e : puffs)
-        if (e->gameObject()->name == "Puff" && e->Alive()) found = Near(e->transform()->position(), {3, 1, 0});
+        if (e->gameObject()->name == "Puff" && e->Alive())
+            found = Near(e->transform()->position(), {3, 1, 0});
     EXPECT_TRUE(found) << "the effect appears where the object stood, not where the pool parks it";
 }
 

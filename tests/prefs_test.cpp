@@ -36,7 +36,9 @@ using Dump = std::map<std::string, std::pair<Prefs::Kind, std::string>>;
 
 Dump DumpPrefs() {
     Dump out;
-    Prefs::ForEach([&](const std::string& key, Prefs::Kind kind, const std::string& text) { out[key] = {kind, text}; });
+    Prefs::ForEach([&](const std::string& key, Prefs::Kind kind, const std::string& text) {
+        out[key] = {kind, text};
+    });
     return out;
 }
 
@@ -167,8 +169,9 @@ TEST(Prefs, ForEachVisitsKeysInByteOrderWithShortestText) {
     });
     using K = Prefs::Kind;
     const std::vector<std::tuple<std::string, Prefs::Kind, std::string>> expected = {
-        {"Z", K::String, ""},          {"a", K::Int, "-42"},          {"a/b", K::String, "x y"},
-        {"b.big", K::Float, "3.4028235e+38"}, {"b.tenth", K::Float, "0.1"}, {"b.three", K::Float, "3"},
+        {"Z", K::String, ""},          {"a", K::Int, "-42"},
+        {"a/b", K::String, "x y"},     {"b.big", K::Float, "3.4028235e+38"},
+        {"b.tenth", K::Float, "0.1"},  {"b.three", K::Float, "3"},
         {"b.tiny", K::Float, "1e-45"}, {"金币", K::String, "一千"},
     };
     EXPECT_EQ(seen, expected);
@@ -218,11 +221,16 @@ TEST_F(PrefsStoreTest, EveryKindRoundTripsThroughTheFile) {
         SCOPED_TRACE(c.key);
         ASSERT_TRUE(Prefs::HasKey(c.key));
         switch (c.kind) {
-            case K::Int: EXPECT_EQ(Prefs::GetInt(c.key, 1234), c.i); break;
-            case K::Float:
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(Prefs::GetFloat(c.key, 1234.0f)), std::bit_cast<std::uint32_t>(c.f));
+            case K::Int:
+                EXPECT_EQ(Prefs::GetInt(c.key, 1234), c.i);
                 break;
-            case K::String: EXPECT_EQ(Prefs::GetString(c.key, "dflt"), c.s); break;
+            case K::Float:
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(Prefs::GetFloat(c.key, 1234.0f)),
+                          std::bit_cast<std::uint32_t>(c.f));
+                break;
+            case K::String:
+                EXPECT_EQ(Prefs::GetString(c.key, "dflt"), c.s);
+                break;
         }
     }
     EXPECT_EQ(before.size(), cases.size());
@@ -348,7 +356,8 @@ std::string FrameKey(int frame) {
         ++frame;
         Prefs::SetInt(FrameKey(frame), frame);
         Prefs::SetInt("last", frame);
-        for (int k = 0; k < 8; ++k) Prefs::SetString("filler/" + std::to_string(k), std::string(200, char('a' + frame % 26)));
+        for (int k = 0; k < 8; ++k)
+            Prefs::SetString("filler/" + std::to_string(k), std::string(200, char('a' + frame % 26)));
         PrefsStore::Commit();
         if (write(fd, &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) _exit(3);
     }
@@ -374,7 +383,8 @@ TEST_F(PrefsStoreTest, KilledProcessKeepsEveryCommittedFrame) {
         bool childAlive = true;
         while (got < reports) {
             pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 20000) <= 0 || read(fds[0], &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) {
+            if (poll(&p, 1, 20000) <= 0 ||
+                read(fds[0], &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) {
                 childAlive = false;
                 break;
             }
@@ -399,7 +409,9 @@ TEST_F(PrefsStoreTest, KilledProcessKeepsEveryCommittedFrame) {
         EXPECT_EQ(missing, 0) << "of " << lastReported << " reported frames";
         EXPECT_FALSE(Prefs::HasKey(FrameKey(last + 1)));
         int frames = 0;
-        Prefs::ForEach([&](const std::string& key, Prefs::Kind, const std::string&) { frames += key.starts_with("frame/"); });
+        Prefs::ForEach([&](const std::string& key, Prefs::Kind, const std::string&) {
+            frames += key.starts_with("frame/");
+        });
         EXPECT_EQ(frames, last);
         EXPECT_TRUE(CorruptFiles().empty());
     }
@@ -434,13 +446,15 @@ const BadFile kBadFiles[] = {
      false},
     {"foreign columns",
      [](const std::string& path) {
-         RawSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
+         RawSql(path,
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
      },
      false},
     {"foreign table",
      [](const std::string& path) {
          RawSql(path,
-                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, "
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval "
+                "REAL, "
                 "sval TEXT); CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER);"
                 "INSERT INTO scores VALUES(1, 100);");
      },
@@ -448,7 +462,8 @@ const BadFile kBadFiles[] = {
     {"prefs without rowid",
      [](const std::string& path) {
          RawSql(path,
-                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, "
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval "
+                "REAL, "
                 "sval TEXT) WITHOUT ROWID; INSERT INTO prefs VALUES('a', 0, 1, NULL, NULL);");
      },
      false},

@@ -34,7 +34,9 @@ protected:
         GameObject* go = GameObject::Create("Board");
         go->AddComponent<SaveManager>();
         auto* rm = go->AddComponent<RankingManager>();
-        auto label = [go](const char* name) { return GameObject::Create(name, go->transform())->AddComponent<Text>(); };
+        auto label = [go](const char* name) {
+            return GameObject::Create(name, go->transform())->AddComponent<Text>();
+        };
         rm->nickName_999 = label("n999");
         rm->nickName_1000 = label("n1000");
         rm->moy_999Text = label("m999");
@@ -69,7 +71,8 @@ TEST_F(RankingTest, FirstLaunchSeedsFromAFloorOfOneHundred) {
     EXPECT_GE(Cash("no1_cash"), 662000);
     EXPECT_LE(Cash("no1_cash"), 668300);
     EXPECT_GT(Cash("no2_cash"), Cash("no3_cash"));
-    for (const char* k : {"nick_1", "nick_2", "nick_3", "nick_998", "nick_999"}) EXPECT_FALSE(Prefs::GetString(k).empty()) << k;
+    for (const char* k : {"nick_1", "nick_2", "nick_3", "nick_998", "nick_999"})
+        EXPECT_FALSE(Prefs::GetString(k).empty()) << k;
     EXPECT_EQ(rm->nickName_1000->text(), "You");
     EXPECT_EQ(rm->nickName_999->text(), Prefs::GetString("nick_999"));
     EXPECT_EQ(rm->后三名排名数字_1->text(), "998");
@@ -83,11 +86,10 @@ TEST_F(RankingTest, TimeAwaySelectsKeepReseedOrDrop) {
         bool renamed;
     };
     const Case cases[] = {
-        {7200, 200, 760, true},    // 200 + truncate(800 x 0.7)
-        {3601, 999, 999, true},    // truncate(1 x 0.7) is 0
-        {3600, 200, 200, false},   // an hour exactly keeps the board
-        {30, 500, 500, false},
-        {-1, 200, 200, true},      // first launch: no drop
+        {7200, 200, 760, true},                         // 200 + truncate(800 x 0.7)
+        {3601, 999, 999, true},                         // truncate(1 x 0.7) is 0
+        {3600, 200, 200, false},                        // an hour exactly keeps the board
+        {30, 500, 500, false},   {-1, 200, 200, true},  // first launch: no drop
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -220,12 +222,13 @@ TEST(GenerateSurname, ScriptedDraws) {
     };
     const Case cases[] = {
         {"two syllables even when the stop draw says go on",
-         {0, /*s1*/ 0, 4, 0, /*s2*/ 0, 0, 0, 900, /*ending*/ 0}, "Tasa"},
+         {0, /*s1*/ 0, 4, 0, /*s2*/ 0, 0, 0, 900, /*ending*/ 0},
+         "Tasa"},
         {"short name ending in ee becomes Mc", {0, 0, 16, 24, 0, 900}, "McShee"},
-        {"long name without a matching ending gets ez",
-         {0, 0, 16, 0, 0, 4, 19, 900, 0, 999}, "Shatoez"},
+        {"long name without a matching ending gets ez", {0, 0, 16, 0, 0, 4, 19, 900, 0, 999}, "Shatoez"},
         {"inner cluster only after the first syllable, C1 ending",
-         {6, 0, 4, 0, 800, 5, 5, 100, 600, 0}, "Tackes"},
+         {6, 0, 4, 0, 800, 5, 5, 100, 600, 0},
+         "Tackes"},
         {"initial consonant, son ending", {0, 900, 4, 5, 0, 0, 0, 100, 805}, "Besason"},
     };
     for (const auto& c : cases) {

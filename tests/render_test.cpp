@@ -53,13 +53,16 @@ struct Frame {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     Px at(int x, int y) const {
-        std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+        std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
     }
 };
 
 bool Near(Px p, Color c, int tolerance = 3) {
-    auto ch = [&](int v, float f) { return std::abs(v - static_cast<int>(std::lround(f * 255.0f))) <= tolerance; };
+    auto ch = [&](int v, float f) {
+        return std::abs(v - static_cast<int>(std::lround(f * 255.0f))) <= tolerance;
+    };
     return ch(p.r, c.r) && ch(p.g, c.g) && ch(p.b, c.b);
 }
 
@@ -75,7 +78,8 @@ const Color kClear{0.19f, 0.3f, 0.47f};  // the fallback view's background
 Vector2 Project(Vector3 world, int w, int h) {
     render::View v = render::FallbackView(static_cast<float>(w) / static_cast<float>(h));
     Vector4 c = (v.projection * v.view).Multiply({world.x, world.y, world.z, 1});
-    return {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(w), (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(h)};
+    return {(c.x / c.w * 0.5f + 0.5f) * static_cast<float>(w),
+            (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(h)};
 }
 
 class RenderTest : public EngineTest {
@@ -88,8 +92,8 @@ protected:
         ASSERT_TRUE(render::VideoDriverAvailable("offscreen"))
             << "SDL has no 'offscreen' video driver here; the render tests need SDL >= 2.0.22 with EGL";
         std::string why;
-        ASSERT_TRUE(render::EnsureContext(why)) << "no offscreen OpenGL 3.3 context: " << why
-                                                << " (needs libegl-mesa0 and libgl1-mesa-dri)";
+        ASSERT_TRUE(render::EnsureContext(why))
+            << "no offscreen OpenGL 3.3 context: " << why << " (needs libegl-mesa0 and libgl1-mesa-dri)";
         Screen::SetSize(W, H);
         Application::SetRenderScale(1.0f);
     }
@@ -105,7 +109,8 @@ protected:
         f.h = h;
         std::string why;
         EXPECT_TRUE(render::Readback(w, h, f.rgba, why)) << why;
-        if (f.rgba.size() != static_cast<std::size_t>(w * h * 4)) f.rgba.assign(static_cast<std::size_t>(w * h * 4), 0);
+        if (f.rgba.size() != static_cast<std::size_t>(w * h * 4))
+            f.rgba.assign(static_cast<std::size_t>(w * h * 4), 0);
         return f;
     }
 
@@ -163,7 +168,8 @@ TEST_F(RenderTest, DemoSceneShowsItsPartsWhereTheyAre) {
     const Color fill{0.2f, 0.85f, 0.35f};
     int y = static_cast<int>(bar.center().y);
     int split = static_cast<int>(bar.x + bar.width * 0.6f);
-    for (int x = static_cast<int>(bar.x) + 2; x < split - 2; x += 3) EXPECT_TRUE(Near(f.at(x, y), fill)) << x << Show(f.at(x, y));
+    for (int x = static_cast<int>(bar.x) + 2; x < split - 2; x += 3)
+        EXPECT_TRUE(Near(f.at(x, y), fill)) << x << Show(f.at(x, y));
     for (int x = split + 2; x < static_cast<int>(bar.xMax()) - 2; x += 3)
         EXPECT_FALSE(Near(f.at(x, y), fill, 40)) << x << Show(f.at(x, y));
 
@@ -244,7 +250,8 @@ TEST_F(RenderTest, BoxesSharingAMeshDrawInOneInstancedCall) {
         GameObject* go = GameObject::Create("b");
         go->AddComponent<MeshFilter>()->mesh = mesh;
         go->AddComponent<MeshRenderer>()->SetMaterial(shared);
-        go->transform()->SetPosition({static_cast<float>(i % 100) * 0.05f - 2.5f, 0, static_cast<float>(i / 100) * 0.05f});
+        go->transform()->SetPosition(
+            {static_cast<float>(i % 100) * 0.05f - 2.5f, 0, static_cast<float>(i / 100) * 0.05f});
         go->transform()->SetLocalScale({0.04f, 0.04f, 0.04f});
     }
     // Behind the eye and far to the side: outside the view, so not drawn at all.
@@ -450,8 +457,8 @@ TEST(RenderApp, ScreenshotOptionRendersAfterTheGivenGameTimeAndExits) {
     std::string path = TempPath("option.png");
     std::filesystem::remove(path);
     std::string dir = TempPath("option-data");
-    std::string cmd = std::string(MINTLINE_EXE) + " --quiet --data-dir " + dir + " --fresh-data --windowed 72x128" +
-                      " --screenshot " + path + " --after 0.5 2>&1";
+    std::string cmd = std::string(MINTLINE_EXE) + " --quiet --data-dir " + dir +
+                      " --fresh-data --windowed 72x128" + " --screenshot " + path + " --after 0.5 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
@@ -469,8 +476,9 @@ TEST(RenderApp, ScreenshotOptionRendersAfterTheGivenGameTimeAndExits) {
 TEST(RenderApp, WithoutADisplayThePlainStartFallsBackToTheConsole) {
     // SDL would pick its invisible offscreen driver; the game must not run unseen forever.
     std::string dir = TempPath("nodisplay-data");
-    std::string cmd = "echo 'echo still here' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " +
-                      std::string(MINTLINE_EXE) + " --quiet --data-dir " + dir + " --fresh-data 2>/dev/null";
+    std::string cmd =
+        "echo 'echo still here' | env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " +
+        std::string(MINTLINE_EXE) + " --quiet --data-dir " + dir + " --fresh-data 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
@@ -511,9 +519,12 @@ TEST(Primitives, SizesAndWindingMatchTheirNormals) {
         std::shared_ptr<Mesh> mesh;
         Vector3 size;
     } cases[] = {
-        {"Box", Mesh::Box(), {1, 1, 1}},         {"Plane", Mesh::Plane(), {10, 0, 10}},
-        {"Quad", Mesh::Quad(), {1, 1, 0}},       {"Cylinder", Mesh::Cylinder(), {1, 2, 1}},
-        {"Cone", Mesh::Cone(), {1, 1, 1}},       {"Sphere", Mesh::Sphere(), {1, 1, 1}},
+        {"Box", Mesh::Box(), {1, 1, 1}},
+        {"Plane", Mesh::Plane(), {10, 0, 10}},
+        {"Quad", Mesh::Quad(), {1, 1, 0}},
+        {"Cylinder", Mesh::Cylinder(), {1, 2, 1}},
+        {"Cone", Mesh::Cone(), {1, 1, 1}},
+        {"Sphere", Mesh::Sphere(), {1, 1, 1}},
         {"Ring", Mesh::Ring(), {1.2f, 0.2f, 1.2f}},
     };
     for (const Case& c : cases) {
@@ -531,7 +542,8 @@ TEST(Primitives, SizesAndWindingMatchTheirNormals) {
         int wrong = 0;
         for (std::size_t i = 0; i < m.indices.size(); i += 3) {
             ASSERT_LT(std::max({m.indices[i], m.indices[i + 1], m.indices[i + 2]}), m.vertices.size());
-            const Vector3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
+            const Vector3 &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                          &d = m.vertices[m.indices[i + 2]];
             Vector3 face = Vector3::Cross(b - a, d - a);
             Vector3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
             if (face.magnitude() > 1e-7f && Vector3::Dot(face, n) <= 0) ++wrong;
@@ -635,10 +647,18 @@ TEST_F(WindowEvents, KeyTableCoversLettersDigitsAndFunctionKeys) {
     struct Case {
         SDL_Keycode sdl;
         KeyCode key;
-    } cases[] = {{SDLK_a, KeyCode::A},        {SDLK_z, KeyCode::Z},        {SDLK_0, KeyCode::Alpha0},
-                 {SDLK_9, KeyCode::Alpha9},   {SDLK_F1, KeyCode::F1},      {SDLK_F12, KeyCode::F12},
-                 {SDLK_RETURN, KeyCode::Return}, {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_ESCAPE, KeyCode::Escape},
-                 {SDLK_BACKQUOTE, KeyCode::BackQuote}, {SDLK_RCTRL, KeyCode::RightControl}, {SDLK_F13, KeyCode::None}};
+    } cases[] = {{SDLK_a, KeyCode::A},
+                 {SDLK_z, KeyCode::Z},
+                 {SDLK_0, KeyCode::Alpha0},
+                 {SDLK_9, KeyCode::Alpha9},
+                 {SDLK_F1, KeyCode::F1},
+                 {SDLK_F12, KeyCode::F12},
+                 {SDLK_RETURN, KeyCode::Return},
+                 {SDLK_KP_ENTER, KeyCode::Return},
+                 {SDLK_ESCAPE, KeyCode::Escape},
+                 {SDLK_BACKQUOTE, KeyCode::BackQuote},
+                 {SDLK_RCTRL, KeyCode::RightControl},
+                 {SDLK_F13, KeyCode::None}};
     for (const Case& c : cases) EXPECT_EQ(engine::window::KeyFromSdl(c.sdl), c.key) << c.sdl;
 }
 
@@ -737,8 +757,10 @@ TEST(WindowSize, FitsTheUsableAreaKeepingTheAspect) {
     struct Case {
         int w, h, uw, uh, ew, eh;
     } cases[] = {
-        {720, 1280, 1920, 1032, 580, 1032}, {720, 1280, 2000, 2000, 720, 1280},
-        {720, 1280, 300, 2000, 300, 533},   {720, 1280, 0, 0, 720, 1280},
+        {720, 1280, 1920, 1032, 580, 1032},
+        {720, 1280, 2000, 2000, 720, 1280},
+        {720, 1280, 300, 2000, 300, 533},
+        {720, 1280, 0, 0, 720, 1280},
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;

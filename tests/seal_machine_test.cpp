@@ -44,7 +44,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         seal_sprites::RegisterAll();
-        WalletListeners::addMissionData = [this](const std::string& kind, int value) { missions[kind] += value; };
+        WalletListeners::addMissionData = [this](const std::string& kind, int value) {
+            missions[kind] += value;
+        };
     }
     void TearDown() override {
         WalletListeners::Clear();
@@ -80,10 +82,12 @@ protected:
         m->panelVideoButton = video;
         m->升级钱按钮_Gem = gem;
         m->面板升级按钮img = gem->AddComponent<Image>();
-        m->upBtnGemText = GameObject::CreateWith<RectTransform>("price", gem->transform())->AddComponent<Text>();
+        m->upBtnGemText =
+            GameObject::CreateWith<RectTransform>("price", gem->transform())->AddComponent<Text>();
         m->升级钱按钮 = GameObject::CreateWith<RectTransform>("cashUp");
         for (const char* n : {"now", "next"})
-            m->updownImgs.emplace_back(GameObject::CreateWith<RectTransform>(n, panel->transform())->AddComponent<Image>());
+            m->updownImgs.emplace_back(
+                GameObject::CreateWith<RectTransform>(n, panel->transform())->AddComponent<Image>());
         for (int cashLevel = 1; cashLevel <= 11; ++cashLevel) {
             auto s = std::make_shared<Sprite>();
             s->name = "face" + std::to_string(cashLevel);
@@ -165,7 +169,8 @@ TEST_F(SealTest, FirstEntryWritesEveryLevelsStartingSeals) {
             }
         EXPECT_EQ(keys, 741);
         EXPECT_EQ(ones, static_cast<int>(c.seals.size()));
-        for (auto [r, col] : c.seals) EXPECT_EQ(Prefs::GetInt(PrintMachine::SealKey(r, col, mark)), 1) << r << "," << col;
+        for (auto [r, col] : c.seals)
+            EXPECT_EQ(Prefs::GetInt(PrintMachine::SealKey(r, col, mark)), 1) << r << "," << col;
     }
 }
 
@@ -277,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, TopValueTest,
                          ::testing::Values(TopCase{2, 500, 0}, TopCase{2, 200, 500}, TopCase{1, 5000, 0},
                                            TopCase{1, 2000, 5000}, TopCase{4, 5000, 0}),
                          [](const auto& info) {
-                             return "level" + std::to_string(info.param.level) + "_two" + std::to_string(info.param.value);
+                             return "level" + std::to_string(info.param.level) + "_two" +
+                                    std::to_string(info.param.value);
                          });
 
 TEST(MergeStep, EveryFaceStepsToTheNextOne) {
@@ -307,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, PickPairTest,
     ::testing::Values(PairCase{{2, 5, 2, 5}, true, 1, 3}, PairCase{{2, 5, 2, 5}, false, 1, 3},
                       PairCase{{5, 2, 5, 2}, true, 0, 2}, PairCase{{5, 2, 5, 2}, false, 1, 3},
-                      PairCase{{1, 1, 1}, false, 1, 2},       // the walk's last pair
-                      PairCase{{1, 1, 1}, true, 0, 1},        // the first of equal highs
+                      PairCase{{1, 1, 1}, false, 1, 2},  // the walk's last pair
+                      PairCase{{1, 1, 1}, true, 0, 1},   // the first of equal highs
                       PairCase{{5000, 5000, 0, 0}, false, -1, -1}, PairCase{{1, 2, 5}, true, -1, -1}),
     [](const auto& info) {
         std::string name = info.param.highest ? "highest" : "last";
@@ -437,9 +443,10 @@ TEST_P(CashPanelTest, TheCashUpgradePanelIsScheduledAfterARecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, CashPanelTest,
-                         ::testing::Values(PanelCase{20, 1, 2.0f}, PanelCase{50, 1, 5.0f}, PanelCase{100, 1, 2.0f},
-                                           PanelCase{10, 1, -1}, PanelCase{20, 2, -1},  // index 4 - 2 is not > 2
-                                           PanelCase{5000, 8, -1}),                   // at the cap
+                         ::testing::Values(PanelCase{20, 1, 2.0f}, PanelCase{50, 1, 5.0f},
+                                           PanelCase{100, 1, 2.0f}, PanelCase{10, 1, -1},
+                                           PanelCase{20, 2, -1},     // index 4 - 2 is not > 2
+                                           PanelCase{5000, 8, -1}),  // at the cap
                          [](const auto& info) {
                              return "record" + std::to_string(info.param.record) + "_cashLevel" +
                                     std::to_string(info.param.cashLevel);
@@ -530,7 +537,9 @@ TEST_F(SealTest, ClosingThePanelLeavesTheLinesCashUpButtonWhileAnUpgradeIsOpen) 
 TEST_F(SealTest, ANoteTakesTheNearestSealAndTheFirstOfEqualDistances) {
     Seed(2, {{1, 1, 5}, {1, 2, 10}, {2, 1, 20}});
     PrintMachine* m = Make(2, 2, 2);
-    auto probeAt = [m](int index) { return m->machineParts临时[static_cast<std::size_t>(index)]->transform()->GetChild(0)->position(); };
+    auto probeAt = [m](int index) {
+        return m->machineParts临时[static_cast<std::size_t>(index)]->transform()->GetChild(0)->position();
+    };
     Transform* note = GameObject::Create("note")->transform();
     struct Case {
         Vector3 at;
@@ -539,8 +548,8 @@ TEST_F(SealTest, ANoteTakesTheNearestSealAndTheFirstOfEqualDistances) {
         {probeAt(0) + Vector3{0.1f, -0.3f, 0.05f}, 500},  // level 2 prints 100 x the seal
         {probeAt(1) + Vector3{-0.2f, -0.5f, 0}, 1000},
         {probeAt(2), 2000},
-        {probeAt(3), 0},                                   // an empty slot prints blank
-        {(probeAt(0) + probeAt(1)) * 0.5f, 500},           // halfway: the first slot wins
+        {probeAt(3), 0},                          // an empty slot prints blank
+        {(probeAt(0) + probeAt(1)) * 0.5f, 500},  // halfway: the first slot wins
         {(probeAt(1) + probeAt(3)) * 0.5f, 1000},
     };
     for (const Case& c : cases) {
@@ -561,7 +570,7 @@ protected:
     DollorSpawnMove* Load(const std::vector<Seal>& seals, int columns = 2, int rows = 3) {
         Prefs::SetInt("Level_map", 1);
         const std::pair<const char*, int> line[] = {{"mp_lie", columns}, {"mp_hang", rows}, {"mp_gao", 1},
-                                                    {"addone", 1}, {"addspace", 0}, {"mixtime", 0},
+                                                    {"addone", 1},       {"addspace", 0},   {"mixtime", 0},
                                                     {"addcash_time", 0}};
         for (auto [key, v] : line) Prefs::SetInt(key, v);
         Seed(1, seals);
@@ -585,14 +594,16 @@ TEST_F(LineSealTest, TheMergeButtonChargesTheLinesMergePrice) {
         Prefs::DeleteAll();
         engine::ResetWorld();
         Prefs::SetString("Money", c.money);
-        Prefs::SetInt("teach_adddallor_1", 1);  // a seal was bought: the line shows the merge button short of money too
+        Prefs::SetInt("teach_adddallor_1",
+                      1);  // a seal was bought: the line shows the merge button short of money too
         DollorSpawnMove* line = Load({{1, 1, 1}, {1, 2, 1}});
         ASSERT_NE(line, nullptr);
         PrintMachine* m = PrintMachine::instance;
         ASSERT_NE(m, nullptr);
         Button* button = MergeButton();
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(line->cashShowText[0].get(), engine::FindByPath("UIRoot/SealControls/MixHolder/MixBtn/Price")->GetComponent<Text>());
+        EXPECT_EQ(line->cashShowText[0].get(),
+                  engine::FindByPath("UIRoot/SealControls/MixHolder/MixBtn/Price")->GetComponent<Text>());
         std::int64_t before = Money();
         ASSERT_TRUE(button->Press());
         EXPECT_EQ(m->merging, c.merges);
@@ -603,7 +614,8 @@ TEST_F(LineSealTest, TheMergeButtonChargesTheLinesMergePrice) {
             continue;
         }
         Frames(2);
-        EXPECT_GT(line->mixBtnObj->transform()->localScale().x, 1.0f) << "the holder takes the press animation";
+        EXPECT_GT(line->mixBtnObj->transform()->localScale().x, 1.0f)
+            << "the holder takes the press animation";
         RunMerge(m);
         EXPECT_EQ(m->面板values临时[0], 2);
     }
@@ -697,7 +709,8 @@ GameObject* CutFrameTemplate() {
         auto* cutter = root->AddComponent<CoinCutter>();
         // Edge pieces stop short of the corners, so only pieces on a shared edge meet.
         const Vector3 at[] = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0, -0.215f}, {0, 0, 0.215f}};
-        const Vector3 size[] = {{0.04f, 0.05f, 0.35f}, {0.04f, 0.05f, 0.35f}, {0.9f, 0.05f, 0.04f}, {0.9f, 0.05f, 0.04f}};
+        const Vector3 size[] = {
+            {0.04f, 0.05f, 0.35f}, {0.04f, 0.05f, 0.35f}, {0.9f, 0.05f, 0.04f}, {0.9f, 0.05f, 0.04f}};
         const char* names[] = {"left", "right", "front", "back"};
         for (int i = 0; i < 4; ++i) {
             GameObject* piece = GameObject::Create(names[i], root->transform());
@@ -778,8 +791,8 @@ TEST(SealSprites, EachSealShowsTheDenominationItPrints) {
     struct Case {
         int level, value;
         const char* label;
-    } cases[] = {{1, 1, "1"}, {1, 500, "500"}, {1, 1000, "1K"}, {4, 50000, "50K"},
-                 {2, 1, "100"}, {2, 5, "500"}, {2, 10, "1K"}, {2, 50000, "5M"}};
+    } cases[] = {{1, 1, "1"},   {1, 500, "500"}, {1, 1000, "1K"}, {4, 50000, "50K"},
+                 {2, 1, "100"}, {2, 5, "500"},   {2, 10, "1K"},   {2, 50000, "5M"}};
     for (const Case& c : cases) EXPECT_EQ(seal_sprites::Label(c.level, c.value), c.label);
 }
 
@@ -809,7 +822,8 @@ TEST(SealSprites, AColouredDiscWithItsNumberInWhite) {
     int left = 0, right = 0;
     for (int y = 0; y < seal_sprites::kSize; ++y)
         for (int x = 0; x < seal_sprites::kSize; ++x)
-            if (fifty->GetPixel(x, y).r > 0.97f && fifty->GetPixel(x, y).a > 0.99f) (x < mid ? left : right)++;
+            if (fifty->GetPixel(x, y).r > 0.97f && fifty->GetPixel(x, y).a > 0.99f)
+                (x < mid ? left : right)++;
     EXPECT_NEAR(static_cast<double>(left) / (left + right), 0.5, 0.15);
     // The level-2 seal of 5 prints 500: the colour of a 500 note.
     Color five = seal_sprites::SealTexture(2, 5)->GetPixel(mid, 10);
@@ -823,8 +837,8 @@ TEST(SealSprites, RegisteredForEveryFaceOfEveryLevel) {
     seal_sprites::RegisterAll();
     for (int level = 1; level <= 4; ++level)
         for (int v : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000}) {
-            auto s = Resources::LoadShared<Sprite>("PrintTemps/PrintTempLevel_" + std::to_string(level) + "/h_" +
-                                                   std::to_string(v));
+            auto s = Resources::LoadShared<Sprite>("PrintTemps/PrintTempLevel_" + std::to_string(level) +
+                                                   "/h_" + std::to_string(v));
             ASSERT_TRUE(s) << level << " " << v;
             EXPECT_EQ(s->rect.width, seal_sprites::kSize);
             EXPECT_EQ(s->pixelsPerUnit, seal_sprites::kPixelsPerUnit);

@@ -46,9 +46,13 @@ std::vector<std::string> ReadLines(const std::string& path) {
 struct AdLog {
     std::vector<std::string> seen;
     AdLog() {
-        auto on = [this](ServiceEvent<>& e, const char* name) { e.Add([this, name] { seen.push_back(name); }); };
+        auto on = [this](ServiceEvent<>& e, const char* name) {
+            e.Add([this, name] { seen.push_back(name); });
+        };
         auto onError = [this](ServiceEvent<const AdError&>& e, const char* name) {
-            e.Add([this, name](const AdError& err) { seen.push_back(std::string(name) + ":" + std::to_string(err.code)); });
+            e.Add([this, name](const AdError& err) {
+                seen.push_back(std::string(name) + ":" + std::to_string(err.code));
+            });
         };
         on(Ads::onRewardedOpened, "opened");
         on(Ads::onRewardedClosed, "closed");
@@ -122,7 +126,7 @@ TEST_F(ServicesTest, PublisherBecomesReadyAfterItsDelayInRealTime) {
         Time::SetTimeScale(c.timeScale);
         Publisher::Initialize();
         Publisher::Initialize();  // a second call changes nothing
-        EXPECT_EQ(loaded, 0);  // listeners never run inside the call
+        EXPECT_EQ(loaded, 0);     // listeners never run inside the call
         const long long frames = std::llround(c.delay / engine::HeadlessStep());
         if (frames > 1) {
             Frames(frames - 1);
@@ -151,7 +155,7 @@ TEST_F(ServicesTest, NeverReadyUntilForced) {
     EXPECT_FALSE(Publisher::IsReady());
     EXPECT_EQ(ready, 0);
     EXPECT_FALSE(Publisher::IsRewardedVideoAvailable());  // no ads from a publisher that is not ready
-    services::SetSdkReady();  // console "sdk ready"
+    services::SetSdkReady();                              // console "sdk ready"
     EXPECT_TRUE(Publisher::IsReady());
     EXPECT_EQ(ready, 0);
     Frames(1);
@@ -205,7 +209,9 @@ TEST_F(ServicesTest, PrivacyPanelAndCrossPromotion) {
     ASSERT_NE(body, nullptr);
     EXPECT_NE(body->GetComponent<Text>()->text().find("analytics.jsonl"), std::string::npos);
     // The overlay draws above the game's canvases.
-    EXPECT_GE(services::PrivacyPanel()->transform()->parent()->gameObject()->GetComponent<Canvas>()->sortingOrder, 10000);
+    EXPECT_GE(
+        services::PrivacyPanel()->transform()->parent()->gameObject()->GetComponent<Canvas>()->sortingOrder,
+        10000);
     Button* close = ButtonAt("ServicesOverlay/Privacy/Box/Close");
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->Press());
@@ -258,7 +264,8 @@ TEST_F(ServicesTest, RewardedVideoRunsItsCountdownThenRewardsAndClosesOnce) {
             ASSERT_TRUE(close && Active(close->gameObject()));
             EXPECT_TRUE(close->Press());
         } else {
-            EXPECT_EQ(engine::FindByPath("ServicesOverlay/AdVideo/Countdown")->GetComponent<Text>()->text(), "3");
+            EXPECT_EQ(engine::FindByPath("ServicesOverlay/AdVideo/Countdown")->GetComponent<Text>()->text(),
+                      "3");
             EXPECT_TRUE(services::CloseAd());
         }
         EXPECT_FALSE(services::CloseAd());  // only one close
@@ -281,7 +288,8 @@ TEST_F(ServicesTest, RewardedCreativeClickAndRefusals) {
     ASSERT_TRUE(ButtonAt("ServicesOverlay/AdVideo/Creative")->Press());
     Publisher::ShowRewardedVideo("Again");  // one at a time
     Frames(1);
-    EXPECT_EQ(log.Take(), (Words{"clicked:Turbo_Mode", "showfailed:" + std::to_string(AdError::kAlreadyShowing)}));
+    EXPECT_EQ(log.Take(),
+              (Words{"clicked:Turbo_Mode", "showfailed:" + std::to_string(AdError::kAlreadyShowing)}));
 }
 
 TEST_F(ServicesTest, NoFillMeansNotAvailable) {
@@ -400,8 +408,10 @@ TEST_F(ServicesTest, AnalyticsLinesLandInTheDataDirectory) {
         EXPECT_EQ(j["id"], expected[i].id);
         ASSERT_TRUE(j["time"].is_number());
         EXPECT_NEAR(j["time"].get<double>(), now, 60);
-        if (expected[i].hasValue) EXPECT_EQ(j["value"].get<double>(), expected[i].value);
-        else EXPECT_TRUE(j["value"].is_null());
+        if (expected[i].hasValue)
+            EXPECT_EQ(j["value"].get<double>(), expected[i].value);
+        else
+            EXPECT_TRUE(j["value"].is_null());
     }
     // In memory since the last reset: the one event after the restart.
     EXPECT_EQ(Analytics::Count("GoTo_NextLevel:2"), 1);
@@ -432,11 +442,14 @@ TEST_F(ServicesTest, ReviewFlowSucceedsThroughTheDialogOrFails) {
         ReviewErrorCode expectLaunch;
         bool dialog;
     } cases[] = {
-        {"success", ReviewErrorCode::NoError, ReviewErrorCode::NoError, false, ReviewErrorCode::NoError, true},
+        {"success", ReviewErrorCode::NoError, ReviewErrorCode::NoError, false, ReviewErrorCode::NoError,
+         true},
         {"request fails", ReviewErrorCode::ServiceUnavailable, ReviewErrorCode::NoError, false,
          ReviewErrorCode::NoError, false},
-        {"launch fails", ReviewErrorCode::NoError, ReviewErrorCode::Internal, false, ReviewErrorCode::Internal, false},
-        {"stale ticket", ReviewErrorCode::NoError, ReviewErrorCode::NoError, true, ReviewErrorCode::InvalidInfo, false},
+        {"launch fails", ReviewErrorCode::NoError, ReviewErrorCode::Internal, false,
+         ReviewErrorCode::Internal, false},
+        {"stale ticket", ReviewErrorCode::NoError, ReviewErrorCode::NoError, true,
+         ReviewErrorCode::InvalidInfo, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -596,9 +609,9 @@ TEST(UnbiasedClockTicks, ConvertsToTicksSinceYearOne) {
         std::int64_t ticks;
     } cases[] = {
         {0, 621'355'968'000'000'000},
-        {946'684'800, 630'822'816'000'000'000},     // 2000-01-01
+        {946'684'800, 630'822'816'000'000'000},  // 2000-01-01
         {946'684'800.5, 630'822'816'005'000'000},
-        {-86400, 621'355'104'000'000'000},           // 1969-12-31
+        {-86400, 621'355'104'000'000'000},  // 1969-12-31
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UnbiasedClock::ToTicks(c.unix), c.ticks) << c.unix;
@@ -634,13 +647,20 @@ TEST_F(ServicesTest, HapticPulsesAreCountedAndReachTheBackend) {
 
 struct FakePublisher : PublisherBackend {
     bool ready = false;
-    void Initialize() override { MainThread::Post([this] { ready = true; Publisher::onReady.Invoke(); }); }
+    void Initialize() override {
+        MainThread::Post([this] {
+            ready = true;
+            Publisher::onReady.Invoke();
+        });
+    }
     bool IsReady() override { return ready; }
     int GetRemoteInt(std::string_view, int) override { return 42; }
     void ReportLevelStarted(int, std::function<void()>) override {}
     void ReportLevelCompleted(int, std::function<void()>) override {}
     bool IsRewardedVideoAvailable() override { return true; }
-    void ShowRewardedVideo(const std::string&) override { MainThread::Post([] { Ads::onRewardedClosed.Invoke(); }); }
+    void ShowRewardedVideo(const std::string&) override {
+        MainThread::Post([] { Ads::onRewardedClosed.Invoke(); });
+    }
     void ReportMissedOpportunity(std::function<void()>) override {}
     void ShowPrivacySettings() override {}
     bool IsPrivacySettingsShown() override { return false; }
@@ -807,7 +827,8 @@ TEST(ServicesCommandLine, GameRunAppliesTheSettings) {
 
     std::ofstream(dir + "/services.json") << "{oops";
     std::ofstream(script) << "expect sdk remote GameOpt5 == 0\n";
-    cmd = std::string(MINTLINE_EXE) + " --headless --quiet --data-dir " + dir + " --script " + script + " 2>/dev/null";
+    cmd = std::string(MINTLINE_EXE) + " --headless --quiet --data-dir " + dir + " --script " + script +
+          " 2>/dev/null";
     p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     out.clear();
@@ -854,8 +875,9 @@ TEST_F(ServicesTest, ConsoleCommands) {
         {"ads show interstitial", "ok"},
         {"ads showing", "interstitial"},
         {"ads close", "ok"},
-        {"ads fill video on", "ERROR 23: usage: ads fill [rewarded|interstitial|banner] on|off | ads show "
-                              "rewarded|interstitial [PLACEMENT] | ads showing | ads close"},
+        {"ads fill video on",
+         "ERROR 23: usage: ads fill [rewarded|interstitial|banner] on|off | ads show "
+         "rewarded|interstitial [PLACEMENT] | ads showing | ads close"},
         {"sdk ready", "ok"},
         {"sdk remote GameOpt5", "0"},
         {"clock advance -5", "ERROR 26: usage: clock advance SECONDS (0 or more) | clock now"},

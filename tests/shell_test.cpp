@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Launches, BootTest,
 struct WaitCase {
     const char* name;
     RuntimePlatform platform;
-    double sdkDelay;     // negative: never ready
-    double waitAfterBar; // seconds from the full bar to the level
+    double sdkDelay;      // negative: never ready
+    double waitAfterBar;  // seconds from the full bar to the level
     bool ready;
 };
 
@@ -223,7 +223,8 @@ TEST_P(CanvasScaleTest, WideScreensUseTheirOwnResolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasScaleTest,
-                         ::testing::Values(CanvasCase{1080, 1560, {1080, 1560}}, CanvasCase{1080, 2340, {1080, 1920}},
+                         ::testing::Values(CanvasCase{1080, 1560, {1080, 1560}},
+                                           CanvasCase{1080, 2340, {1080, 1920}},
                                            CanvasCase{1536, 2048, {1536, 2048}},
                                            CanvasCase{1000, 1480, {1080, 1920}}));  // exactly 1.48 keeps it
 
@@ -232,8 +233,11 @@ TEST_F(ShellTest, SplashPicksTheClosestRatioAndTheFirstOnTies) {
         std::vector<float> ratios;
         float ratio;
         int index;
-    } cases[] = {{{1.5f, 2.0f}, 1.75f, 0}, {{2.0f, 1.5f}, 1.75f, 0}, {{1.333f, 1.777f, 2.166f}, 2.1f, 2},
-                 {{1.333f, 1.777f, 2.166f}, 0.5f, 0}, {{}, 1.0f, -1}};
+    } cases[] = {{{1.5f, 2.0f}, 1.75f, 0},
+                 {{2.0f, 1.5f}, 1.75f, 0},
+                 {{1.333f, 1.777f, 2.166f}, 2.1f, 2},
+                 {{1.333f, 1.777f, 2.166f}, 0.5f, 0},
+                 {{}, 1.0f, -1}};
     for (const Case& c : cases) EXPECT_EQ(AutoSplashScreen::Closest(c.ratios, c.ratio), c.index) << c.ratio;
 
     // The loading scene's splash for this screen, and every entry equal to the winner shown.
@@ -248,7 +252,8 @@ TEST_F(ShellTest, SplashPicksTheClosestRatioAndTheFirstOnTies) {
     EXPECT_FLOAT_EQ(splash->splashImg->color.a, 1.0f) << "faded in";
     splash->arrayfloats = {2.0f, 1.5f, 2.0f};
     splash->InitSplash(1.75f);
-    EXPECT_EQ(splash->splashImg->sprite->name, "splash_3") << "entries 1 and 3 hold the winning 2.0; the last shows";
+    EXPECT_EQ(splash->splashImg->sprite->name, "splash_3")
+        << "entries 1 and 3 hold the winning 2.0; the last shows";
     splash->InitSplash(1.6f);
     EXPECT_EQ(splash->splashImg->sprite->name, "splash_2");
 }
@@ -324,8 +329,8 @@ TEST(ToTimeFormat, MinutesAndSecondsWithoutHours) {
     struct Case {
         float seconds;
         const char* text;
-    } cases[] = {{3725, "02:05"}, {185, "03:05"}, {180, "03:00"}, {179.99f, "02:59"}, {0, "00:00"},
-                 {3600, "00:00"}, {59.5f, "00:59"}};
+    } cases[] = {{3725, "02:05"}, {185, "03:05"},  {180, "03:00"},  {179.99f, "02:59"},
+                 {0, "00:00"},    {3600, "00:00"}, {59.5f, "00:59"}};
     for (const Case& c : cases) EXPECT_EQ(GameManager::ToTimeFormat(c.seconds), c.text) << c.seconds;
 }
 
@@ -423,7 +428,8 @@ TEST_P(TapSpeedTest, ATapSpeedsUpForPointFourRealSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skills, TapSpeedTest,
-                         ::testing::Values(TapCase{"plain", false, 2.0f, 1.0f}, TapCase{"turbo", true, 3.5f, 3.5f}),
+                         ::testing::Values(TapCase{"plain", false, 2.0f, 1.0f},
+                                           TapCase{"turbo", true, 3.5f, 3.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct IgnoredTapCase {
@@ -435,8 +441,12 @@ class IgnoredTapTest : public DirectorTest, public ::testing::WithParamInterface
 
 TEST_P(IgnoredTapTest, TapsLeaveTheTimeScaleAlone) {
     switch (GetParam().blocker) {
-        case 0: gm->countgameing = true; break;
-        case 1: line->技能1生效 = true; break;
+        case 0:
+            gm->countgameing = true;
+            break;
+        case 1:
+            line->技能1生效 = true;
+            break;
         case 2:
             Ads::ShowRewardedVideo("test");
             Frames(1);
@@ -454,7 +464,8 @@ TEST_P(IgnoredTapTest, TapsLeaveTheTimeScaleAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blockers, IgnoredTapTest,
-                         ::testing::Values(IgnoredTapCase{"count_money_game", 0}, IgnoredTapCase{"auto_click", 1},
+                         ::testing::Values(IgnoredTapCase{"count_money_game", 0},
+                                           IgnoredTapCase{"auto_click", 1},
                                            IgnoredTapCase{"ad_on_screen", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -486,8 +497,10 @@ TEST_P(CupEntryTest, EntryTakesThePriceOrOneHundred) {
     const CupCase& c = GetParam();
     ShellListeners::canPlayCup = [&c] { return c.canPlay; };
     ShellListeners::cupPlayPrice = [&c] { return c.price; };
-    if (c.paid) gm->GoToCupChallenge();
-    else gm->GoToCupChallengeFree();
+    if (c.paid)
+        gm->GoToCupChallenge();
+    else
+        gm->GoToCupChallengeFree();
     if (c.stake == 0) {
         EXPECT_FALSE(gm->cuping);
         EXPECT_TRUE(cupStakes.empty());
@@ -510,20 +523,19 @@ TEST_P(CupEntryTest, EntryTakesThePriceOrOneHundred) {
     EXPECT_TRUE(Active(gm->cupgameUI));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prices, CupEntryTest,
-    ::testing::Values(CupCase{"paid_zero_price", true, true, 0, 100, 2.0f},
-                      CupCase{"paid_negative_price", true, true, -7, 100, 2.0f},
-                      CupCase{"paid_price", true, true, 156, 156, 2.0f},
-                      CupCase{"paid_not_allowed", true, false, 156, 0, 0},
-                      CupCase{"free_without_the_line", false, false, 0, 100, 1.1f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Prices, CupEntryTest,
+                         ::testing::Values(CupCase{"paid_zero_price", true, true, 0, 100, 2.0f},
+                                           CupCase{"paid_negative_price", true, true, -7, 100, 2.0f},
+                                           CupCase{"paid_price", true, true, 156, 156, 2.0f},
+                                           CupCase{"paid_not_allowed", true, false, 156, 0, 0},
+                                           CupCase{"free_without_the_line", false, false, 0, 100, 1.1f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirectorTest, LeavingTheCupChallengeStartsItsRealTimeCoolDown) {
     gm->GoToCupChallengeFree();
     Seconds(1.5);
     Time::SetTimeScale(0.5f);  // the cool-down counts real time whatever the scale
-    line->技能3生效 = true;     // keeps the director from resetting the scale
+    line->技能3生效 = true;    // keeps the director from resetting the scale
     gm->BackToNormalGame();
     EXPECT_TRUE(gm->cupcolding);
     EXPECT_FALSE(Active(gm->cupCam));
@@ -566,8 +578,8 @@ TEST_P(CountPanelTest, TheCountMoneyPanelIsLockedOnLevelOneOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CountPanelTest,
-                         ::testing::Values(PanelCase{1, 0, false}, PanelCase{1, 1, true}, PanelCase{2, 0, true},
-                                           PanelCase{4, 0, true}));
+                         ::testing::Values(PanelCase{1, 0, false}, PanelCase{1, 1, true},
+                                           PanelCase{2, 0, true}, PanelCase{4, 0, true}));
 
 TEST_F(DirectorTest, AfterTheCountMoneyGameOnlyTheVideoEntryUntilTheCoolDownEnds) {
     Prefs::SetInt("unlock50", 1);
@@ -660,7 +672,8 @@ TEST_P(ReviewTest, PlayTimePromptWaitsForTheAdAndComesOnce) {
     Seconds(2.0);
     EXPECT_EQ(Prefs::GetInt("pingjia_1"), 1);
     Frames(5);
-    EXPECT_EQ(services::ReviewDialogShown(), c.request == ReviewErrorCode::NoError && c.launch == ReviewErrorCode::NoError);
+    EXPECT_EQ(services::ReviewDialogShown(),
+              c.request == ReviewErrorCode::NoError && c.launch == ReviewErrorCode::NoError);
     if (services::ReviewDialogShown()) {
         EXPECT_TRUE(services::AnswerReview(5));
     }
@@ -679,7 +692,8 @@ TEST_P(ReviewTest, PlayTimePromptWaitsForTheAdAndComesOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Flows, ReviewTest,
     ::testing::Values(ReviewCase{"rated", ReviewErrorCode::NoError, ReviewErrorCode::NoError},
-                      ReviewCase{"request_failed", ReviewErrorCode::ServiceUnavailable, ReviewErrorCode::NoError},
+                      ReviewCase{"request_failed", ReviewErrorCode::ServiceUnavailable,
+                                 ReviewErrorCode::NoError},
                       ReviewCase{"launch_failed", ReviewErrorCode::NoError, ReviewErrorCode::Internal}),
     [](const auto& info) { return std::string(info.param.name); });
 

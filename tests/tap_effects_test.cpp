@@ -45,7 +45,8 @@ TEST_F(OutlineTest, DefaultOffsetsGiveFourOutlinesADropWithItsOutlinesAndTheText
     ASSERT_EQ(m.size(), 10 * n);
 
     // Font size 50: the drop sits 6 units below; effect distance (2, 3) around both.
-    const Vector2 blocks[] = {{2, 3}, {2, -3}, {-2, 3}, {-2, -3}, {0, -6}, {2, -3}, {2, -9}, {-2, -3}, {-2, -9}};
+    const Vector2 blocks[] = {{2, 3},  {2, -3}, {-2, 3},  {-2, -3}, {0, -6},
+                              {2, -3}, {2, -9}, {-2, -3}, {-2, -9}};
     // Effect colour in bytes (ties to even: 127.5 -> 128, 63.75 -> 64), alpha 128 * 128 / 255.
     const Color32 shadowColour{255, 128, 64, 64};
     for (std::size_t b = 0; b < 9; ++b) {
@@ -117,7 +118,12 @@ TEST_F(OutlineTest, DisabledOutlineLeavesTheTextAlone) {
 TEST(QvoPoolTest, GetReusesReleasedObjectsAndRunsTheActions) {
     Log::ClearMemory();
     int gets = 0, releases = 0;
-    Qvo::ObjectPool<int> pool([&](int& v) { ++gets; v += 10; }, [&](int&) { ++releases; });
+    Qvo::ObjectPool<int> pool(
+        [&](int& v) {
+            ++gets;
+            v += 10;
+        },
+        [&](int&) { ++releases; });
     int* a = pool.Get();
     int* b = pool.Get();
     EXPECT_NE(a, b);
@@ -299,14 +305,21 @@ TEST_F(ThemeTest, MapNumbersPickTheirPalettesAndOthersKeepTheCurrentOne) {
     EXPECT_EQ(EffectManager::instance, mgr);
     EXPECT_EQ(mgr->floorMat, floor->materials[0]);
     // Each palette told apart by its one colour's red channel.
-    std::vector<Color>* lists[] = {&mgr->randomColorList, &mgr->Map1, &mgr->Map2, &mgr->Map3, &mgr->Map4,
-                                   &mgr->Map5,            &mgr->Map6, &mgr->Map7, &mgr->Map8};
+    std::vector<Color>* lists[] = {&mgr->randomColorList,
+                                   &mgr->Map1,
+                                   &mgr->Map2,
+                                   &mgr->Map3,
+                                   &mgr->Map4,
+                                   &mgr->Map5,
+                                   &mgr->Map6,
+                                   &mgr->Map7,
+                                   &mgr->Map8};
     for (int i = 0; i < 9; ++i) *lists[i] = {Color{i / 10.0f, 0, 0, 1}};
     struct Case {
         int map;
         float red;  // of the palette expected in use afterwards
     };
-    const Case cases[] = {{1, 0.0f}, {2, 0.4f}, {3, 0.3f}, {4, 0.1f}, {5, 0.2f}, {6, 0.5f},
+    const Case cases[] = {{1, 0.0f}, {2, 0.4f}, {3, 0.3f}, {4, 0.1f}, {5, 0.2f},  {6, 0.5f},
                           {7, 0.6f}, {8, 0.7f}, {9, 0.8f}, {0, 0.8f}, {10, 0.8f}, {4, 0.1f}};
     for (const Case& c : cases) {
         mgr->RandomOneColor(c.map);
@@ -317,7 +330,8 @@ TEST_F(ThemeTest, MapNumbersPickTheirPalettesAndOthersKeepTheCurrentOne) {
 }
 
 TEST_F(ThemeTest, FirstCallTargetsTheLastColourThenWrapsToTheFirst) {
-    mgr->Map1 = {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color{1, 1, 0, 1}, Color{0, 1, 1, 1}};
+    mgr->Map1 = {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color{1, 1, 0, 1},
+                 Color{0, 1, 1, 1}};
     mgr->RandomOneColor(4);
     EXPECT_EQ(mgr->aimIndex, 4);
     EXPECT_TRUE(mgr->firstin);
@@ -393,7 +407,8 @@ TEST_F(ThemeTest, SpinnerTurnsImagesClockwiseAtItsSpeedAndOthersFastAboutY) {
         Vector3 axis;
         float degreesPerSecond;
     };
-    const Case cases[] = {{true, 150, {0, 0, 1}, -150}, {true, 40, {0, 0, 1}, -40}, {false, 150, {0, 1, 0}, 8500}};
+    const Case cases[] = {
+        {true, 150, {0, 0, 1}, -150}, {true, 40, {0, 0, 1}, -40}, {false, 150, {0, 1, 0}, 8500}};
     for (const Case& c : cases) {
         engine::BeginBuild();
         GameObject* go = GameObject::Create("Spin");

@@ -79,58 +79,113 @@ struct EndCase {
 };
 
 const EndCase kEndCases[] = {
-    {"Move", [](Rig& r, float d) { return Tween::Move(r.t, {12, 1, -2}, d); },
-     [](const Rig& r) { ExpectVec(r.t->position(), {12, 1, -2}); ExpectVec(r.t->localPosition(), {2, 1, -2}); }},
-    {"LocalMove", [](Rig& r, float d) { return Tween::LocalMove(r.t, {1, 2, 3}, d); },
-     [](const Rig& r) { ExpectVec(r.t->localPosition(), {1, 2, 3}); ExpectVec(r.t->position(), {11, 2, 3}); }},
+    {"Move",
+     [](Rig& r, float d) {
+         return Tween::Move(r.t, {12, 1, -2}, d);
+     },
+     [](const Rig& r) {
+         ExpectVec(r.t->position(), {12, 1, -2});
+         ExpectVec(r.t->localPosition(), {2, 1, -2});
+     }},
+    {"LocalMove",
+     [](Rig& r, float d) {
+         return Tween::LocalMove(r.t, {1, 2, 3}, d);
+     },
+     [](const Rig& r) {
+         ExpectVec(r.t->localPosition(), {1, 2, 3});
+         ExpectVec(r.t->position(), {11, 2, 3});
+     }},
     {"MoveY", [](Rig& r, float d) { return Tween::MoveY(r.t, 5, d); },
-     [](const Rig& r) { ExpectVec(r.t->position(), {10, 5, 0}); }},
+     [](const Rig& r) {
+         ExpectVec(r.t->position(), {10, 5, 0});
+     }},
     {"LocalMoveZ", [](Rig& r, float d) { return Tween::LocalMoveZ(r.t, -3, d); },
-     [](const Rig& r) { ExpectVec(r.t->localPosition(), {0, 0, -3}); }},
-    {"Scale", [](Rig& r, float d) { return Tween::Scale(r.t, Vector3{2, 3, 4}, d); },
-     [](const Rig& r) { ExpectVec(r.t->localScale(), {2, 3, 4}); }},
+     [](const Rig& r) {
+         ExpectVec(r.t->localPosition(), {0, 0, -3});
+     }},
+    {"Scale",
+     [](Rig& r, float d) {
+         return Tween::Scale(r.t, Vector3{2, 3, 4}, d);
+     },
+     [](const Rig& r) {
+         ExpectVec(r.t->localScale(), {2, 3, 4});
+     }},
     {"ScaleUniform", [](Rig& r, float d) { return Tween::Scale(r.t, 0.5f, d); },
-     [](const Rig& r) { ExpectVec(r.t->localScale(), {0.5f, 0.5f, 0.5f}); }},
-    {"LocalRotate", [](Rig& r, float d) { return Tween::LocalRotate(r.t, {0, 90, 0}, d); },
-     [](const Rig& r) { EXPECT_LT(Quaternion::Angle(r.t->localRotation(), Quaternion::Euler(0, 90, 0)), 0.05f); }},
-    {"Rotate", [](Rig& r, float d) { return Tween::Rotate(r.t, {30, 45, 0}, d); },
-     [](const Rig& r) { EXPECT_LT(Quaternion::Angle(r.t->rotation(), Quaternion::Euler(30, 45, 0)), 0.05f); }},
-    {"MaterialColor", [](Rig& r, float d) { return Tween::Color(r.mat, Color{0.2f, 0.4f, 0.6f, 0.8f}, d); },
-     [](const Rig& r) { ExpectColor(r.mat->color, {0.2f, 0.4f, 0.6f, 0.8f}); }},
+     [](const Rig& r) {
+         ExpectVec(r.t->localScale(), {0.5f, 0.5f, 0.5f});
+     }},
+    {"LocalRotate",
+     [](Rig& r, float d) {
+         return Tween::LocalRotate(r.t, {0, 90, 0}, d);
+     },
+     [](const Rig& r) {
+         EXPECT_LT(Quaternion::Angle(r.t->localRotation(), Quaternion::Euler(0, 90, 0)), 0.05f);
+     }},
+    {"Rotate",
+     [](Rig& r, float d) {
+         return Tween::Rotate(r.t, {30, 45, 0}, d);
+     },
+     [](const Rig& r) {
+         EXPECT_LT(Quaternion::Angle(r.t->rotation(), Quaternion::Euler(30, 45, 0)), 0.05f);
+     }},
+    {"MaterialColor",
+     [](Rig& r, float d) {
+         return Tween::Color(r.mat, Color{0.2f, 0.4f, 0.6f, 0.8f}, d);
+     },
+     [](const Rig& r) {
+         ExpectColor(r.mat->color, {0.2f, 0.4f, 0.6f, 0.8f});
+     }},
     {"MaterialFade", [](Rig& r, float d) { return Tween::Fade(r.mat, 0.25f, d); },
-     [](const Rig& r) { ExpectColor(r.mat->color, {1, 1, 1, 0.25f}); }},
+     [](const Rig& r) {
+         ExpectColor(r.mat->color, {1, 1, 1, 0.25f});
+     }},
     {"MaterialNamedColor", [](Rig& r, float d) { return Tween::Color(r.mat, "_ColorTop", Color::red(), d); },
-     [](const Rig& r) { ExpectColor(r.mat->GetColor("_ColorTop"), Color::red()); ExpectColor(r.mat->color, Color::white()); }},
+     [](const Rig& r) {
+         ExpectColor(r.mat->GetColor("_ColorTop"), Color::red());
+         ExpectColor(r.mat->color, Color::white());
+     }},
     {"MaterialFloat", [](Rig& r, float d) { return Tween::Float(r.mat, "_DissolveOffest", -0.05f, d); },
      [](const Rig& r) { EXPECT_NEAR(r.mat->GetFloat("_DissolveOffest", 99), -0.05f, 1e-6f); }},
-    {"GenericFloat", [](Rig& r, float d) {
+    {"GenericFloat",
+     [](Rig& r, float d) {
          float* v = &r.value;
          return Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 7.5f, d);
      },
      [](const Rig& r) { EXPECT_FLOAT_EQ(r.value, 7.5f); }},
-    {"GenericVector2", [](Rig& r, float d) {
+    {"GenericVector2",
+     [](Rig& r, float d) {
          Vector2* v = &r.v2;
          return Tween::To([v] { return *v; }, [v](const Vector2& x) { *v = x; }, Vector2{-3, 4}, d);
      },
-     [](const Rig& r) { EXPECT_EQ(r.v2, (Vector2{-3, 4})); }},
-    {"GenericVector3", [](Rig& r, float d) {
+     [](const Rig& r) {
+         EXPECT_EQ(r.v2, (Vector2{-3, 4}));
+     }},
+    {"GenericVector3",
+     [](Rig& r, float d) {
          Vector3* v = &r.v3;
          return Tween::To([v] { return *v; }, [v](const Vector3& x) { *v = x; }, Vector3{7, 8, 9}, d);
      },
-     [](const Rig& r) { ExpectVec(r.v3, {7, 8, 9}, 0); }},
-    {"GenericColor", [](Rig& r, float d) {
+     [](const Rig& r) {
+         ExpectVec(r.v3, {7, 8, 9}, 0);
+     }},
+    {"GenericColor",
+     [](Rig& r, float d) {
          Color* c = &r.col;
-         return Tween::To([c] { return *c; }, [c](const Color& x) { *c = x; }, Color{0.1f, 0.2f, 0.3f, 0.4f}, d);
+         return Tween::To([c] { return *c; }, [c](const Color& x) { *c = x; }, Color{0.1f, 0.2f, 0.3f, 0.4f},
+                          d);
      },
-     [](const Rig& r) { ExpectColor(r.col, {0.1f, 0.2f, 0.3f, 0.4f}, 0); }},
-    {"Value", [](Rig& r, float d) {
+     [](const Rig& r) {
+         ExpectColor(r.col, {0.1f, 0.2f, 0.3f, 0.4f}, 0);
+     }},
+    {"Value",
+     [](Rig& r, float d) {
          float* v = &r.value;
          return Tween::Value(-1.0f, 5.0f, d, [v](float x) { *v = x; });
      },
      [](const Rig& r) { EXPECT_FLOAT_EQ(r.value, 5.0f); }},
 };
 
-const EaseType kEndEases[] = {EaseType::Linear, EaseType::QuadEaseOut, EaseType::SineEaseIn,
+const EaseType kEndEases[] = {EaseType::Linear,         EaseType::QuadEaseOut,     EaseType::SineEaseIn,
                               EaseType::ElasticEaseOut, EaseType::BounceEaseInOut, EaseType::BackEaseIn,
                               EaseType::ExpoEaseOutIn};
 
@@ -207,7 +262,8 @@ TEST_F(TweenTest, RotationTakesTheShortestWayPerAxisUnlessAskedOtherwise) {
 TEST_F(TweenTest, DelayWaitsAndStartValuesAreReadWhenTheTweenStarts) {
     Transform* t = Make("t");
     int starts = 0;
-    Tween::Handle h = Tween::Move(t, {10, 0, 0}, 0.5f).SetEase(EaseType::Linear).SetDelay(0.25f).OnStart([&] { ++starts; });
+    Tween::Handle h =
+        Tween::Move(t, {10, 0, 0}, 0.5f).SetEase(EaseType::Linear).SetDelay(0.25f).OnStart([&] { ++starts; });
     Seconds(0.1);
     EXPECT_EQ(starts, 0);
     ExpectVec(t->position(), {0, 0, 0});
@@ -232,12 +288,12 @@ struct LoopCase {
     const char* name;
     int loops;
     Tween::LoopType type;
-    double probeAt;   // seconds
-    float probe;      // value there (0 -> 1 linear over 0.1 s)
-    int probeSteps;   // loops completed there
-    double endAt;     // when it has finished (or a late time for endless loops)
+    double probeAt;  // seconds
+    float probe;     // value there (0 -> 1 linear over 0.1 s)
+    int probeSteps;  // loops completed there
+    double endAt;    // when it has finished (or a late time for endless loops)
     float end;
-    bool active;      // still running at endAt
+    bool active;  // still running at endAt
 };
 
 const LoopCase kLoopCases[] = {
@@ -268,8 +324,10 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrementWithCountsAndForever) {
         EXPECT_NEAR(v, c.end, 1e-3f);
         EXPECT_EQ(h.IsActive(), c.active);
         EXPECT_EQ(completes, c.active ? 0 : 1);
-        if (c.loops > 0) EXPECT_EQ(steps, c.loops);
-        else EXPECT_EQ(steps, static_cast<int>(c.endAt / 0.1 + 1e-6));
+        if (c.loops > 0)
+            EXPECT_EQ(steps, c.loops);
+        else
+            EXPECT_EQ(steps, static_cast<int>(c.endAt / 0.1 + 1e-6));
     }
 }
 
@@ -279,14 +337,32 @@ TEST_F(TweenTest, RelativeAndFromModesMeasureFromTheStartValue) {
     struct Case {
         const char* name;
         Tween::Handle (*start)(Transform*);
-        Vector3 begin;    // just after the first frame (from mode jumps there)
+        Vector3 begin;  // just after the first frame (from mode jumps there)
         Vector3 end;
     };
     const Case cases[] = {
-        {"relative move", [](Transform* t) { return Tween::Move(t, {1, 2, 0}, 0.2f).SetRelative(); }, {3, 0, 0}, {4, 2, 0}},
-        {"relative local x", [](Transform* t) { return Tween::LocalMoveX(t, -5, 0.2f).SetRelative(); }, {3, 0, 0}, {-2, 0, 0}},
-        {"from", [](Transform* t) { return Tween::Move(t, {0, 9, 0}, 0.2f).From(); }, {0, 9, 0}, {3, 0, 0}},
-        {"relative from", [](Transform* t) { return Tween::Move(t, {0, 9, 0}, 0.2f).From(true); }, {3, 9, 0}, {3, 0, 0}},
+        {"relative move",
+         [](Transform* t) {
+             return Tween::Move(t, {1, 2, 0}, 0.2f).SetRelative();
+         },
+         {3, 0, 0},
+         {4, 2, 0}},
+        {"relative local x",
+         [](Transform* t) { return Tween::LocalMoveX(t, -5, 0.2f).SetRelative(); },
+         {3, 0, 0},
+         {-2, 0, 0}},
+        {"from",
+         [](Transform* t) {
+             return Tween::Move(t, {0, 9, 0}, 0.2f).From();
+         },
+         {0, 9, 0},
+         {3, 0, 0}},
+        {"relative from",
+         [](Transform* t) {
+             return Tween::Move(t, {0, 9, 0}, 0.2f).From(true);
+         },
+         {3, 9, 0},
+         {3, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +420,8 @@ TEST_F(TweenTest, TimeScaleTwoHalvesTheRealDurationOfGameTweensOnly) {
     EXPECT_NEAR(r.Elapsed(), 0.55f, 1e-4f);
 }
 
-// ---- sequences -----------------------------------------------------------------------------------------------
+// ---- sequences
+// -----------------------------------------------------------------------------------------------
 
 struct Recorded {
     std::vector<std::string> names;
@@ -359,8 +436,9 @@ TEST_F(TweenTest, SequencePlacesAppendJoinInsertIntervalAndCallbacksInTimeOrder)
     Recorded log;
     float a = 0, b = 0, c = 0, d = 0;
     auto track = [&](Tween::Handle h, const char* n) {
-        return h.OnStart([&log, n] { log.Add(std::string(n) + ".start"); })
-            .OnComplete([&log, n] { log.Add(std::string(n) + ".done"); });
+        return h.OnStart([&log, n] { log.Add(std::string(n) + ".start"); }).OnComplete([&log, n] {
+            log.Add(std::string(n) + ".done");
+        });
     };
     Tween::Sequence s = Tween::NewSequence()
                             .Append(track(FloatTo(&a, 1, 0.2f), "A"))
@@ -374,8 +452,9 @@ TEST_F(TweenTest, SequencePlacesAppendJoinInsertIntervalAndCallbacksInTimeOrder)
     EXPECT_FLOAT_EQ(s.End(), 0.6f);
     EXPECT_EQ(Tween::ActiveCount(), 1);  // the children belong to the sequence
     Seconds(0.7);
-    const std::vector<std::string> order = {"A.start", "D.start", "D.done", "A.done", "B.start", "C.start",
-                                            "mid-callback", "C.done", "B.done", "end-callback", "seq.done"};
+    const std::vector<std::string> order = {"A.start", "D.start",      "D.done",       "A.done",
+                                            "B.start", "C.start",      "mid-callback", "C.done",
+                                            "B.done",  "end-callback", "seq.done"};
     const double at[] = {0, 0.05, 0.15, 0.2, 0.2, 0.2, 0.25, 0.3, 0.5, 0.6, 0.6};
     ASSERT_EQ(log.names, order);
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_NEAR(log.times[i], at[i], 1.5 * kFrame) << order[i];
@@ -473,7 +552,8 @@ TEST_F(TweenTest, NestedSequencesKeepTheirLoopsInsideTheParentTimeline) {
                                 .Append(FloatTo(&b, 1, 0.1f))
                                 .SetLoops(2);
     double cStart = -1;
-    Tween::Sequence outer = Tween::NewSequence().Append(inner).Append(FloatTo(&c, 1, 0.1f).OnStart([&] { cStart = Time::time(); }));
+    Tween::Sequence outer = Tween::NewSequence().Append(inner).Append(
+        FloatTo(&c, 1, 0.1f).OnStart([&] { cStart = Time::time(); }));
     EXPECT_FLOAT_EQ(outer.End(), 0.5f);
     Seconds(0.6);
     EXPECT_EQ(aDone, 2);
@@ -512,7 +592,8 @@ TEST_F(TweenTest, SequenceRejectsTweensThatAlreadyRanOrContainIt) {
     EXPECT_TRUE(ran.IsActive());
 }
 
-// ---- kill and destruction ---------------------------------------------------------------------------------------
+// ---- kill and destruction
+// ---------------------------------------------------------------------------------------
 
 TEST_F(TweenTest, KillByTargetEndsOnlyThatTargetsTweensWithOrWithoutCompleting) {
     Transform* a = Make("a");
@@ -544,7 +625,8 @@ TEST_F(TweenTest, KillByTargetEndsOnlyThatTargetsTweensWithOrWithoutCompleting) 
     Tween::Fade(mat, 0, 1.0f);
     EXPECT_EQ(Tween::Kill(mat.get()), 1);
     auto* gauge = Make("g")->gameObject()->AddComponent<TweenGauge>();
-    Tween::To(gauge, [gauge] { return gauge->value; }, [gauge](float x) { gauge->value = x; }, 1.0f, 1.0f);
+    Tween::To(
+        gauge, [gauge] { return gauge->value; }, [gauge](float x) { gauge->value = x; }, 1.0f, 1.0f);
     EXPECT_EQ(Tween::Kill(gauge), 1);
     EXPECT_EQ(Tween::ActiveCount(), 1);
     EXPECT_EQ(Tween::KillAll(), 1);
@@ -560,8 +642,13 @@ TEST_F(TweenTest, KillByTargetEndsOnlyThatTargetsTweensWithOrWithoutCompleting) 
     });
     for (int i = 0; i < 8; ++i) spare.push_back(FloatTo(&v, 1, 1));
     int above = 0;
-    for (const auto& h : spare) if (h.id().slot < m.id().slot) h.Kill();
-    for (const auto& h : spare) if (h.id().slot > m.id().slot) { h.Kill(); ++above; }
+    for (const auto& h : spare)
+        if (h.id().slot < m.id().slot) h.Kill();
+    for (const auto& h : spare)
+        if (h.id().slot > m.id().slot) {
+            h.Kill();
+            ++above;
+        }
     // Which slots the pool hands out depends on what earlier tests freed; some must lie above.
     ASSERT_GE(above, 1);
     EXPECT_EQ(Tween::Kill(a), 1);
@@ -576,7 +663,13 @@ TEST_F(TweenTest, DestroyedTargetsDropTheirTweensWithoutAnyCallback) {
     Transform* mover = Make("mover");
     g_sets = 0;
     int callbacks = 0;
-    Tween::To(gauge, [gauge] { return gauge->value; }, [gauge](float x) { gauge->value = x; ++g_sets; }, 1.0f, 0.5f)
+    Tween::To(
+        gauge, [gauge] { return gauge->value; },
+        [gauge](float x) {
+            gauge->value = x;
+            ++g_sets;
+        },
+        1.0f, 0.5f)
         .OnUpdate([&] { ++callbacks; })
         .OnComplete([&] { ++callbacks; })
         .OnKill([&] { ++callbacks; });
@@ -620,7 +713,8 @@ TEST_F(TweenTest, ReleasedMaterialEndsItsTweenSilently) {
     EXPECT_EQ(Tween::ActiveCount(), 0);
 }
 
-// ---- callbacks and handles ------------------------------------------------------------------------------------------
+// ---- callbacks and handles
+// ------------------------------------------------------------------------------------------
 
 TEST_F(TweenTest, OnCompleteRunsExactlyOnceHoweverTheEndIsReached) {
     float v = 0;
@@ -728,7 +822,8 @@ TEST_F(TweenTest, ResetOfTheWorldKillsEverythingSilently) {
     EXPECT_EQ(in.Execute("tweens", 2), "0");
 }
 
-// ---- punch and shake -------------------------------------------------------------------------------------------------
+// ---- punch and shake
+// -------------------------------------------------------------------------------------------------
 
 TEST_F(TweenTest, PunchSwingsAndReturnsExactlyToTheStart) {
     struct Case {
@@ -737,12 +832,23 @@ TEST_F(TweenTest, PunchSwingsAndReturnsExactlyToTheStart) {
         Vector3 (*read)(Transform*);
     };
     const Case cases[] = {
-        {"position", [](Transform* t, float e) { return Tween::PunchPosition(t, {1, 0, 0}, 0.5f, 10, e); },
+        {"position",
+         [](Transform* t, float e) {
+             return Tween::PunchPosition(t, {1, 0, 0}, 0.5f, 10, e);
+         },
          [](Transform* t) { return t->localPosition(); }},
-        {"scale", [](Transform* t, float e) { return Tween::PunchScale(t, {1, 0, 0}, 0.5f, 10, e); },
+        {"scale",
+         [](Transform* t, float e) {
+             return Tween::PunchScale(t, {1, 0, 0}, 0.5f, 10, e);
+         },
          [](Transform* t) { return t->localScale(); }},
-        {"rotation", [](Transform* t, float e) { return Tween::PunchRotation(t, {40, 0, 0}, 0.5f, 10, e); },
-         [](Transform* t) { return Vector3{WrapTo180(t->localEulerAngles().x), 0, 0}; }},
+        {"rotation",
+         [](Transform* t, float e) {
+             return Tween::PunchRotation(t, {40, 0, 0}, 0.5f, 10, e);
+         },
+         [](Transform* t) {
+             return Vector3{WrapTo180(t->localEulerAngles().x), 0, 0};
+         }},
     };
     for (const Case& c : cases) {
         for (float elasticity : {1.0f, 0.0f}) {
@@ -761,8 +867,10 @@ TEST_F(TweenTest, PunchSwingsAndReturnsExactlyToTheStart) {
             Frames(2);
             const float reach = c.name[0] == 'r' ? 40.0f : 1.0f;
             EXPECT_GT(most, 0.5f * reach);
-            if (elasticity == 0) EXPECT_GE(least, -1e-4f * reach);
-            else EXPECT_LT(least, -0.1f * reach);
+            if (elasticity == 0)
+                EXPECT_GE(least, -1e-4f * reach);
+            else
+                EXPECT_LT(least, -0.1f * reach);
             ExpectVec(c.read(t), start, 1e-3f);
         }
     }

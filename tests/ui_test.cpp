@@ -84,7 +84,8 @@ TEST_F(UiTest, AnchorsPivotAndSizeGiveTheRectInsideTheParent) {
         Vector3 corners[4];
         rt->GetWorldCorners(corners);
         ExpectNear2({corners[0].x, corners[0].y}, c.wantMin, std::string(c.name) + " lower-left");
-        ExpectNear2({corners[2].x - corners[0].x, corners[2].y - corners[0].y}, c.wantSize, std::string(c.name) + " size");
+        ExpectNear2({corners[2].x - corners[0].x, corners[2].y - corners[0].y}, c.wantSize,
+                    std::string(c.name) + " size");
         ExpectNear2(rt->size(), c.wantSize, std::string(c.name) + " rect size");
         ExpectNear2({rt->rect().x, rt->rect().y}, {-c.pivot.x * c.wantSize.x, -c.pivot.y * c.wantSize.y},
                     std::string(c.name) + " rect relative to pivot");
@@ -164,9 +165,11 @@ TEST_F(UiTest, ScalerFollowsTheScreenAgainstItsReferenceResolution) {
         scaler->referenceResolution = c.ref;
         scaler->matchWidthOrHeight = c.match;
         Frames(1);
-        std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match);
+        std::string what =
+            std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match);
         EXPECT_NEAR(canvas->scaleFactor(), c.want, 1e-5f) << what;
-        ExpectNear2(canvas->rectTransform()->size(), {c.w / c.want, c.h / c.want}, what + " root rect", 0.01f);
+        ExpectNear2(canvas->rectTransform()->size(), {c.w / c.want, c.h / c.want}, what + " root rect",
+                    0.01f);
         Rect full = canvas->rectTransform()->screenRect();
         EXPECT_NEAR(full.width, static_cast<float>(c.w), 0.01f) << what;
         EXPECT_NEAR(full.height, static_cast<float>(c.h), 0.01f) << what;
@@ -194,8 +197,8 @@ TEST_F(UiTest, AnchoredElementsLandOnTheScreenThroughTheScaleFactor) {
     EXPECT_NEAR(r.height, 60, 1e-2f);
     // Screen pixel -> local point and back.
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(RT(corner), {1065 - 75, 2325 - 30}, nullptr,
-                                                                         local));
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(RT(corner), {1065 - 75, 2325 - 30},
+                                                                         nullptr, local));
     ExpectNear2(local, {-50, -20}, "centre of the corner box in its local units");
 }
 
@@ -221,7 +224,8 @@ TEST_F(UiTest, CameraCanvasesFillTheirCameraViewAtThePlaneDistance) {
             Vector3 projected = cam->WorldToScreenPoint(world[i]);
             ExpectNear2({projected.x, projected.y}, screen[i], ortho ? "orthographic" : "perspective", 0.05f);
             EXPECT_NEAR(projected.z, 5.0f, 1e-3f);
-            ExpectNear2(RectTransformUtility::WorldToScreenPoint(RT(corner), world[i]), screen[i], "utility", 0.05f);
+            ExpectNear2(RectTransformUtility::WorldToScreenPoint(RT(corner), world[i]), screen[i], "utility",
+                        0.05f);
         }
         ExpectNear2(screen[2], {720, 1280}, "upper-right corner of the view");
         EXPECT_EQ(Over(700, 1270), "Canvas/Corner");
@@ -282,7 +286,8 @@ TEST(RichTextTest, TagsSplitRunsAndMalformedTagsStayText) {
             EXPECT_EQ(got[i].size, c.want[i].size) << c.in << " run " << i;
         }
     }
-    EXPECT_EQ(RichText::Strip("Find the <color=\"#FF0000\"><size=78>RED</size></color> ball!"), "Find the RED ball!");
+    EXPECT_EQ(RichText::Strip("Find the <color=\"#FF0000\"><size=78>RED</size></color> ball!"),
+              "Find the RED ball!");
 }
 
 TEST_F(UiTest, PreferredWidthGrowsWithTextAndFontSize) {
@@ -323,7 +328,8 @@ TEST_F(UiTest, TextWrapsAlignsTruncatesAndFits) {
     int lines = t->lineCount();
     EXPECT_GT(lines, 1);
     EXPECT_NEAR(t->preferredHeight(), oneLine * static_cast<float>(lines), 0.01f);
-    for (const GlyphQuad& q : t->glyphs()) EXPECT_LE(q.rect.xMax(), 100.0f + 1.0f) << "glyph past the right edge";
+    for (const GlyphQuad& q : t->glyphs())
+        EXPECT_LE(q.rect.xMax(), 100.0f + 1.0f) << "glyph past the right edge";
 
     // Hard breaks, and truncation keeps the lines that fit.
     t->SetText("a\nb\nc\nd");
@@ -336,8 +342,12 @@ TEST_F(UiTest, TextWrapsAlignsTruncatesAndFits) {
     // Alignment moves the glyphs inside the rect (left edge -100, right edge 100).
     t->SetText("iii");
     float pw = t->preferredWidth();
-    struct Case { TextAnchor a; float wantLeft; } cases[] = {
-        {TextAnchor::MiddleLeft, -100}, {TextAnchor::MiddleCenter, -pw / 2}, {TextAnchor::MiddleRight, 100 - pw}};
+    struct Case {
+        TextAnchor a;
+        float wantLeft;
+    } cases[] = {{TextAnchor::MiddleLeft, -100},
+                 {TextAnchor::MiddleCenter, -pw / 2},
+                 {TextAnchor::MiddleRight, 100 - pw}};
     for (const Case& c : cases) {
         t->alignment = c.a;
         ASSERT_FALSE(t->glyphs().empty());
@@ -376,7 +386,8 @@ TEST_F(UiTest, GlyphQuadsSampleRasterisedPixelsOfTheAtlas) {
         EXPECT_LE(q.uv.yMax(), 1.0f);
         // Some pixel inside the glyph's atlas box is covered.
         int x0 = static_cast<int>(q.uv.x * atlas.width()), x1 = static_cast<int>(q.uv.xMax() * atlas.width());
-        int y0 = static_cast<int>(q.uv.y * atlas.height()), y1 = static_cast<int>(q.uv.yMax() * atlas.height());
+        int y0 = static_cast<int>(q.uv.y * atlas.height()),
+            y1 = static_cast<int>(q.uv.yMax() * atlas.height());
         float maxAlpha = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) maxAlpha = std::max(maxAlpha, atlas.GetPixel(x, y).a);
@@ -415,8 +426,8 @@ TEST_F(UiTest, MeshEffectsEditTheGraphicsVertexList) {
     for (std::size_t i = 0; i < 18; ++i) {
         EXPECT_FLOAT_EQ(m[i].position.x, plain[i].position.x + 2);  // shadow first, moved
         EXPECT_FLOAT_EQ(m[i].position.y, plain[i].position.y - 3);
-        EXPECT_EQ(m[i].color, (Color32{0, 0, 0, 128}));            // 255 * 128 / 255 with graphic alpha
-        EXPECT_EQ(m[18 + i].position, plain[i].position);           // the text last, unchanged
+        EXPECT_EQ(m[i].color, (Color32{0, 0, 0, 128}));    // 255 * 128 / 255 with graphic alpha
+        EXPECT_EQ(m[18 + i].position, plain[i].position);  // the text last, unchanged
         EXPECT_EQ(m[18 + i].color, plain[i].color);
     }
     auto* counter = t->gameObject()->AddComponent<CountingEffect>();
@@ -452,22 +463,14 @@ TEST_F(UiTest, FilledImagesCoverTheirFillAmount) {
         float amount, wantFraction;
         int quadrantX, quadrantY;  // sign of the covered part's centroid (0: don't care)
     } cases[] = {
-        {M::Horizontal, 0, true, 0.3f, 0.3f, -1, 0},
-        {M::Horizontal, 1, true, 0.3f, 0.3f, 1, 0},
-        {M::Vertical, 0, true, 0.25f, 0.25f, 0, -1},
-        {M::Vertical, 1, true, 0.25f, 0.25f, 0, 1},
-        {M::Radial360, 0, true, 0.125f, 0.125f, -1, -1},
-        {M::Radial360, 0, true, 0.25f, 0.25f, -1, -1},
-        {M::Radial360, 0, false, 0.25f, 0.25f, 1, -1},
-        {M::Radial360, 2, true, 0.25f, 0.25f, 1, 1},
-        {M::Radial360, 0, true, 0.5f, 0.5f, -1, 0},
-        {M::Radial360, 1, true, 0.75f, 0.75f, 0, 0},
-        {M::Radial360, 0, true, 1.0f, 1.0f, 0, 0},
-        {M::Radial90, 0, true, 0.5f, 0.5f, 0, 0},
-        {M::Radial90, 0, true, 1.0f, 1.0f, 0, 0},
-        {M::Radial180, 0, true, 0.5f, 0.5f, -1, 0},
-        {M::Radial180, 0, false, 0.5f, 0.5f, 1, 0},
-        {M::Radial180, 2, true, 1.0f, 1.0f, 0, 0},
+        {M::Horizontal, 0, true, 0.3f, 0.3f, -1, 0},     {M::Horizontal, 1, true, 0.3f, 0.3f, 1, 0},
+        {M::Vertical, 0, true, 0.25f, 0.25f, 0, -1},     {M::Vertical, 1, true, 0.25f, 0.25f, 0, 1},
+        {M::Radial360, 0, true, 0.125f, 0.125f, -1, -1}, {M::Radial360, 0, true, 0.25f, 0.25f, -1, -1},
+        {M::Radial360, 0, false, 0.25f, 0.25f, 1, -1},   {M::Radial360, 2, true, 0.25f, 0.25f, 1, 1},
+        {M::Radial360, 0, true, 0.5f, 0.5f, -1, 0},      {M::Radial360, 1, true, 0.75f, 0.75f, 0, 0},
+        {M::Radial360, 0, true, 1.0f, 1.0f, 0, 0},       {M::Radial90, 0, true, 0.5f, 0.5f, 0, 0},
+        {M::Radial90, 0, true, 1.0f, 1.0f, 0, 0},        {M::Radial180, 0, true, 0.5f, 0.5f, -1, 0},
+        {M::Radial180, 0, false, 0.5f, 0.5f, 1, 0},      {M::Radial180, 2, true, 1.0f, 1.0f, 0, 0},
         {M::Horizontal, 0, true, 1.5f, 1.0f, 0, 0},  // clamped
     };
     Rect r = RT(img)->rect();
@@ -477,8 +480,9 @@ TEST_F(UiTest, FilledImagesCoverTheirFillAmount) {
         img->fillClockwise = c.clockwise;
         img->fillAmount = c.amount;
         const auto& m = img->GetMesh();
-        std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) +
-                           (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount);
+        std::string what = "method " + std::to_string(static_cast<int>(c.method)) + " origin " +
+                           std::to_string(c.origin) + (c.clockwise ? " cw " : " ccw ") +
+                           std::to_string(c.amount);
         EXPECT_NEAR(CoveredFraction(m, r), c.wantFraction, 1e-4f) << what;
         Vector2 cen = Centroid(m);
         if (c.quadrantX) {
@@ -556,30 +560,44 @@ TEST_F(UiTest, RaycastFindsTheTopmostTargetUnderThePoint) {
         {"nothing here", [] {}, {500, 100}, "none"},
         {"right/top edges are outside", [] {}, {360, 640}, "none"},
         {"sibling order swapped", [&] { RT(back)->SetAsLastSibling(); }, {200, 640}, "Canvas/Back"},
-        {"raycastTarget off lets the ray through", [&] { front->raycastTarget = false; }, {200, 640}, "Canvas/Back"},
+        {"raycastTarget off lets the ray through",
+         [&] { front->raycastTarget = false; },
+         {200, 640},
+         "Canvas/Back"},
         {"disabled graphic", [&] { front->SetEnabled(false); }, {200, 640}, "Canvas/Back"},
         {"inactive object", [&] { front->gameObject()->SetActive(false); }, {200, 640}, "Canvas/Back"},
-        {"group that does not block", [&] {
-             front->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-         }, {200, 640}, "Canvas/Back"},
-        {"transparent group still blocks", [&] { front->gameObject()->AddComponent<CanvasGroup>()->alpha = 0; },
-         {200, 640}, "Canvas/Front"},
+        {"group that does not block",
+         [&] { front->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+         {200, 640},
+         "Canvas/Back"},
+        {"transparent group still blocks",
+         [&] { front->gameObject()->AddComponent<CanvasGroup>()->alpha = 0; },
+         {200, 640},
+         "Canvas/Front"},
         {"child of a group", [] {}, {560, 940}, "Canvas/Group/InGroup"},
         {"inactive parent", [&] { group->SetActive(false); }, {560, 940}, "none"},
-        {"parent group not blocking", [&] { group->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
-         {560, 940}, "none"},
-        {"child group ignoring its parent", [&] {
+        {"parent group not blocking",
+         [&] { group->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+         {560, 940},
+         "none"},
+        {"child group ignoring its parent",
+         [&] {
              group->AddComponent<CanvasGroup>()->blocksRaycasts = false;
              inGroup->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
-         }, {560, 940}, "Canvas/Group/InGroup"},
-        {"rect mask clips", [&] {
+         },
+         {560, 940},
+         "Canvas/Group/InGroup"},
+        {"rect mask clips",
+         [&] {
              RT(group)->SetAnchors({0, 0}, {0, 0});
              RT(group)->SetPivot({0, 0});
              RT(group)->SetSizeDelta({540, 1280});  // covers x 0..540 only
              RT(group)->SetAnchoredPosition({0, 0});
              RT(inGroup)->SetAnchoredPosition({290, 300});  // still centred on x 560, now outside the mask
              group->AddComponent<RectMask2D>();
-         }, {560, 940}, "none"},
+         },
+         {560, 940},
+         "none"},
         {"inside the mask", [&] { group->AddComponent<RectMask2D>(); }, {560, 940}, "Canvas/Group/InGroup"},
     };
     for (const Case& c : cases) {
@@ -592,7 +610,8 @@ TEST_F(UiTest, RaycastFindsTheTopmostTargetUnderThePoint) {
             go->SetActive(true);
             std::vector<Component*> extra;
             for (const auto& comp : go->components())
-                if (dynamic_cast<CanvasGroup*>(comp.get()) || dynamic_cast<RectMask2D*>(comp.get())) extra.push_back(comp.get());
+                if (dynamic_cast<CanvasGroup*>(comp.get()) || dynamic_cast<RectMask2D*>(comp.get()))
+                    extra.push_back(comp.get());
             for (Component* e : extra) Destroy(e);
         }
         Frames(1);
@@ -625,8 +644,13 @@ TEST_F(UiTest, SortingOrderAndRenderModeDecideBetweenCanvases) {
 
 // ---- pointer events and buttons ----------------------------------------------------------------
 
-class PointerRecorder : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler,
-                 public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class PointerRecorder : public Component,
+                        public IPointerDownHandler,
+                        public IPointerUpHandler,
+                        public IPointerClickHandler,
+                        public IBeginDragHandler,
+                        public IDragHandler,
+                        public IEndDragHandler {
     COMPONENT(PointerRecorder)
 public:
     std::vector<std::string> log;
@@ -727,15 +751,27 @@ TEST_F(ButtonTest, PressAndReleaseOverTheButtonClicksIt) {
         {"slide off before release", [] {}, {360, 640}, {100, 100}, 0},
         {"press elsewhere, release on it", [] {}, {100, 100}, {360, 640}, 0},
         {"not interactable", [&] { button->interactable = false; }, {360, 640}, {360, 640}, 0},
-        {"group not interactable", [&] { panel->AddComponent<CanvasGroup>()->interactable = false; },
-         {360, 640}, {360, 640}, 0},
+        {"group not interactable",
+         [&] { panel->AddComponent<CanvasGroup>()->interactable = false; },
+         {360, 640},
+         {360, 640},
+         0},
         {"button component disabled", [&] { button->SetEnabled(false); }, {360, 640}, {360, 640}, 0},
-        {"covered by a later sibling", [&] { Box("Cover", canvas->transform(), {0, 0}, {720, 1280}); },
-         {360, 640}, {360, 640}, 0},
-        {"covered by a see-through group", [&] {
+        {"covered by a later sibling",
+         [&] {
+             Box("Cover", canvas->transform(), {0, 0}, {720, 1280});
+         },
+         {360, 640},
+         {360, 640},
+         0},
+        {"covered by a see-through group",
+         [&] {
              Image* cover = Box("Cover", canvas->transform(), {0, 0}, {720, 1280});
              cover->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-         }, {360, 640}, {360, 640}, 1},
+         },
+         {360, 640},
+         {360, 640},
+         1},
     };
     for (const Case& c : cases) {
         clicks = 0;
@@ -816,7 +852,11 @@ TEST_F(ButtonTest, ConsoleClicksVisibleInteractableButtonsOnly) {
          "Canvas/Panel/Buy", false},
         {"not interactable", [&] { button->interactable = false; }, "Canvas/Panel/Buy", false},
         // The console does not aim: a cover over the button does not stop it.
-        {"covered", [&] { Box("Cover", canvas->transform(), {0, 0}, {720, 1280}); }, "Canvas/Panel/Buy", true},
+        {"covered",
+         [&] {
+             Box("Cover", canvas->transform(), {0, 0}, {720, 1280});
+         },
+         "Canvas/Panel/Buy", true},
     };
     for (const Case& c : cases) {
         clicks = 0;

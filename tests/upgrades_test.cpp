@@ -78,26 +78,52 @@ TEST_P(PriceTest, PriceOfAPurchase) {
     const std::string mark = DollorSpawnMove::LevelMark(c.level);
     std::int64_t price = 0;
     switch (c.buy) {
-        case Buy::Merge: Prefs::SetInt("mixtime" + mark, c.count); price = line->MergePrice(); break;
-        case Buy::Seal: Prefs::SetInt("addone" + mark, c.count); price = line->SealPrice(); break;
-        case Buy::Space: Prefs::SetInt("addspace" + mark, c.count); price = line->GetCurrentNeedValue(3); break;
-        case Buy::Thickness: Prefs::SetInt("mp_gao" + mark, c.count); price = line->GetCurrentNeedValue(4); break;
-        case Buy::Next: price = line->GetCurrentNeedValue(5); break;
-        case Buy::Income: Prefs::SetInt("addcash_time" + mark, c.count); price = line->GetCurrentNeedValue(6); break;
-        case Buy::Kind7: price = line->GetCurrentNeedValue(7); break;
+        case Buy::Merge:
+            Prefs::SetInt("mixtime" + mark, c.count);
+            price = line->MergePrice();
+            break;
+        case Buy::Seal:
+            Prefs::SetInt("addone" + mark, c.count);
+            price = line->SealPrice();
+            break;
+        case Buy::Space:
+            Prefs::SetInt("addspace" + mark, c.count);
+            price = line->GetCurrentNeedValue(3);
+            break;
+        case Buy::Thickness:
+            Prefs::SetInt("mp_gao" + mark, c.count);
+            price = line->GetCurrentNeedValue(4);
+            break;
+        case Buy::Next:
+            price = line->GetCurrentNeedValue(5);
+            break;
+        case Buy::Income:
+            Prefs::SetInt("addcash_time" + mark, c.count);
+            price = line->GetCurrentNeedValue(6);
+            break;
+        case Buy::Kind7:
+            price = line->GetCurrentNeedValue(7);
+            break;
     }
     EXPECT_EQ(price, c.price);
 }
 
 const char* BuyName(Buy b) {
     switch (b) {
-        case Buy::Merge: return "merge";
-        case Buy::Seal: return "seal";
-        case Buy::Space: return "space";
-        case Buy::Thickness: return "thickness";
-        case Buy::Next: return "next";
-        case Buy::Income: return "income";
-        default: return "kind7";
+        case Buy::Merge:
+            return "merge";
+        case Buy::Seal:
+            return "seal";
+        case Buy::Space:
+            return "space";
+        case Buy::Thickness:
+            return "thickness";
+        case Buy::Next:
+            return "next";
+        case Buy::Income:
+            return "income";
+        default:
+            return "kind7";
     }
 }
 
@@ -114,8 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{1, Buy::Space, 0, 69}, PriceCase{1, Buy::Space, 1, 699}, PriceCase{1, Buy::Space, 2, 3429},
         PriceCase{1, Buy::Space, 3, 10779},
         // Other levels: no fixed first prices.
-        PriceCase{2, Buy::Merge, 0, 2210}, PriceCase{2, Buy::Merge, 3, 5360}, PriceCase{2, Buy::Seal, 1, 2480},
-        PriceCase{2, Buy::Space, 8, 9845000}, PriceCase{3, Buy::Seal, 1, 4 * 15960 + 266000},
+        PriceCase{2, Buy::Merge, 0, 2210}, PriceCase{2, Buy::Merge, 3, 5360},
+        PriceCase{2, Buy::Seal, 1, 2480}, PriceCase{2, Buy::Space, 8, 9845000},
+        PriceCase{3, Buy::Seal, 1, 4 * 15960 + 266000},
         // Single precision, truncated: the exact products would be 479465000, 1029834960 and
         // 17095155000.
         PriceCase{3, Buy::Space, 6, 479464992}, PriceCase{4, Buy::Seal, 30, 1029835008},
@@ -128,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{4, Buy::Thickness, 3, 1000}, PriceCase{4, Buy::Thickness, 5, 1001},
         PriceCase{4, Buy::Thickness, 25, 1008},
         // Income: the list, then its last entry again.
-        PriceCase{1, Buy::Income, 0, 100}, PriceCase{1, Buy::Income, 4, 500}, PriceCase{1, Buy::Income, 5, 500},
-        PriceCase{3, Buy::Income, 40, 500},
+        PriceCase{1, Buy::Income, 0, 100}, PriceCase{1, Buy::Income, 4, 500},
+        PriceCase{1, Buy::Income, 5, 500}, PriceCase{3, Buy::Income, 40, 500},
         // Level advance.
         PriceCase{1, Buy::Next, 0, 15000000}, PriceCase{2, Buy::Next, 0, 1000000000},
         PriceCase{3, Buy::Next, 0, 150000000000LL}, PriceCase{4, Buy::Next, 0, 680000000000000LL},
@@ -229,13 +256,16 @@ TEST_F(UpgradesTest, AFullSealGridShowsNoSpaceAndIgnoresPresses) {
     DollorSpawnMove* line = LoadLevel(1);
     ASSERT_NE(line, nullptr);
     std::vector<std::pair<std::string, int>> missions;
-    WalletListeners::addMissionData = [&missions](const std::string& kind, int v) { missions.emplace_back(kind, v); };
+    WalletListeners::addMissionData = [&missions](const std::string& kind, int v) {
+        missions.emplace_back(kind, v);
+    };
     line->增加一个现金();
     EXPECT_EQ(Prefs::GetInt("addone"), 2);
     EXPECT_EQ(Money(), 10);
     EXPECT_EQ(PrintMachine::instance->面板values临时, (std::vector<int>{1, 1}));
     EXPECT_EQ(Analytics::Count("Click_addseal:2times"), 1);
-    EXPECT_EQ(std::count(missions.begin(), missions.end(), std::make_pair(std::string("m_adddollars"), 1)), 1);
+    EXPECT_EQ(std::count(missions.begin(), missions.end(), std::make_pair(std::string("m_adddollars"), 1)),
+              1);
     EXPECT_EQ(Text(line->cashShowText[1]), "  NO SPACE  ");
     EXPECT_TRUE(line->IsGreyed(DollorSpawnMove::kSealButton));
 
@@ -287,8 +317,9 @@ TEST_F(UpgradesTest, SealPanelTextsFollowTheCashLevelAndTheLevelsScale) {
     struct Case {
         int level, cashLevel;
         const char* add;
-    } cases[] = {{1, 1, "Add $1"}, {1, 4, "Add $10"}, {1, 12, "Add $5K"}, {1, 13, "Add $1"},
-                 {2, 3, "Add $500"}, {2, 9, "Add $50K"}, {2, 10, "Add $100"}, {3, 2, "Add $20K"}, {4, 5, "Add $20M"}};
+    } cases[] = {{1, 1, "Add $1"},    {1, 4, "Add $10"},  {1, 12, "Add $5K"},
+                 {1, 13, "Add $1"},   {2, 3, "Add $500"}, {2, 9, "Add $50K"},
+                 {2, 10, "Add $100"}, {3, 2, "Add $20K"}, {4, 5, "Add $20M"}};
     for (const Case& c : cases) {
         DollorSpawnMove* line = Director(c.level);
         line->增加的具体金额 = GameObject::CreateWith<RectTransform>("add")->AddComponent<::Text>();
@@ -364,7 +395,8 @@ TEST_F(UpgradesTest, TheTutorialArrowsLeadFromSealToMergeToSealToThickness) {
 TEST_F(UpgradesTest, ThePressAnimationScalesTheButtonsHolderOnRealTime) {
     DollorSpawnMove* line = Director(1);
     GameObject* holder = GameObject::CreateWith<RectTransform>("holder");
-    Image* image = GameObject::CreateWith<RectTransform>("Button", holder->transform())->AddComponent<Image>();
+    Image* image =
+        GameObject::CreateWith<RectTransform>("Button", holder->transform())->AddComponent<Image>();
     line->btnImgs = {nullptr, image};
     line->defaultBtnSize = {1, 1, 1};
     Time::SetTimeScale(0);  // game time stands still; the press still plays
@@ -447,9 +479,10 @@ TEST_F(UpgradesTest, EarlyProgressTrackingStartsAfterTheSecondSpaceAndSendsSixEv
 // Runs a probe at the end of a frame, just before the store commits it.
 std::function<void()>& EndOfFrameProbe() {
     static std::function<void()> probe;
-    static const bool hooked = (engine::AddHook(engine::Phase::EndOfFrame, [] {
-                                    if (probe) probe();
-                                }),
+    static const bool hooked = (engine::AddHook(engine::Phase::EndOfFrame,
+                                                [] {
+                                                    if (probe) probe();
+                                                }),
                                 true);
     (void)hooked;
     return probe;
@@ -465,7 +498,8 @@ int RowsInFile(const std::string& path, const std::vector<std::string>& keys) {
     int rows = 0;
     for (const std::string& key : keys) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM prefs WHERE key = ?", -1, &st, nullptr) ==
+            SQLITE_OK) {
             sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(st) == SQLITE_ROW) rows += sqlite3_column_int(st, 0);
         }
@@ -485,9 +519,10 @@ TEST_F(UpgradesTest, TheFirstEntrysKeysLandInTheStoreInOneCommit) {
     Prefs::SetInt("Level_map", 2);
     Frames(1);  // an empty store with the level mark
 
-    const std::vector<std::string> keys = {"mp_lie_2_",         "mp_hang_2_",       "mp_gao_2_",         "addone_2_",
-                                           "addspace_2_",       "mixtime_2_",       "addcash_time_2_",   "teach_adddallor_1",
-                                           "teach_mix",         "teach_adddallor_2", "teach_addthink"};
+    const std::vector<std::string> keys = {"mp_lie_2_",         "mp_hang_2_",        "mp_gao_2_",
+                                           "addone_2_",         "addspace_2_",       "mixtime_2_",
+                                           "addcash_time_2_",   "teach_adddallor_1", "teach_mix",
+                                           "teach_adddallor_2", "teach_addthink"};
     std::vector<int> seen;
     EndOfFrameProbe() = [&] { seen.push_back(RowsInFile(file, keys)); };
     ASSERT_TRUE(SceneManager::LoadScene(2));

@@ -58,9 +58,12 @@ TEST(NumDispose, RoundTable) {
         float expected;
     };
     const Case cases[] = {
-        {2.5f, 0, 3.0f},     {-2.5f, 0, -2.0f},  // halves go up, also below zero
-        {1.234f, 2, 1.23f},  {-1.236f, 2, -1.24f},
-        {0.4f, 0, 0.0f},     {1e10f, 0, 2147483647.0f},  // clamped to 32 bits
+        {2.5f, 0, 3.0f},
+        {-2.5f, 0, -2.0f},  // halves go up, also below zero
+        {1.234f, 2, 1.23f},
+        {-1.236f, 2, -1.24f},
+        {0.4f, 0, 0.0f},
+        {1e10f, 0, 2147483647.0f},  // clamped to 32 bits
         {-1e10f, 0, -2147483648.0f},
     };
     for (const auto& c : cases) {
@@ -110,8 +113,8 @@ protected:
     // Every listener writes what it saw, with the balances and labels of that moment.
     void Probe() {
         WalletListeners::addMissionData = [this](const std::string& kind, int value) {
-            calls.push_back("mission " + kind + " " + std::to_string(value) + " total=" + Prefs::GetString("MoneyTotal") +
-                            " money=" + Prefs::GetString("Money"));
+            calls.push_back("mission " + kind + " " + std::to_string(value) + " total=" +
+                            Prefs::GetString("MoneyTotal") + " money=" + Prefs::GetString("Money"));
         };
         WalletListeners::refreshAllButtons = [this] {
             calls.push_back("buttons money=" + Prefs::GetString("Money") + " label=" + money->text() +
@@ -161,16 +164,33 @@ TEST_F(WalletTest, UpdateMoneyTable) {
         std::vector<std::string> calls;  // with the balances each listener saw
     };
     const Case cases[] = {
-        {"30", "30", 2.9, "32", "32", "32", true,
+        {"30",
+         "30",
+         2.9,
+         "32",
+         "32",
+         "32",
+         true,
          {"mission m_earncashs 2 total=32 money=30", "buttons money=32 label=32 gemLabel=0", "ranking"}},
         {"30", "30", -10, "20", "30", "20", false, {"buttons money=20 label=20 gemLabel=0", "ranking"}},
         {"30", "30", 0, "30", "30", "30", false, {"buttons money=30 label=30 gemLabel=0", "ranking"}},
         {"5", "100", -10, "-5", "100", "-5", false, {"buttons money=-5 label=-5 gemLabel=0", "ranking"}},
-        {"9223372036854775000", "9223372036854775000", 1e30, "9223372036854775807", "9223372036854775807", "9.22ab",
+        {"9223372036854775000",
+         "9223372036854775000",
+         1e30,
+         "9223372036854775807",
+         "9223372036854775807",
+         "9.22ab",
          true,
          {"mission m_earncashs 2147483647 total=9223372036854775807 money=9223372036854775000",
           "buttons money=9223372036854775807 label=9.22ab gemLabel=0", "ranking"}},
-        {"-5", "30", -1e30, "-9223372036854775808", "30", "-9.22ab", false,
+        {"-5",
+         "30",
+         -1e30,
+         "-9223372036854775808",
+         "30",
+         "-9.22ab",
+         false,
          {"buttons money=-9223372036854775808 label=-9.22ab gemLabel=0", "ranking"}},
     };
     SaveManager* w = MakeWallet();
@@ -198,8 +218,8 @@ TEST_F(WalletTest, UpdateGemsWritesGemsOnlyAndTellsItsListenersInOrder) {
     w->UpdateGems(12.7);
     EXPECT_EQ(Prefs::GetString("Gems"), "12");
     EXPECT_EQ(gems->text(), "12");
-    EXPECT_EQ(calls, (std::vector<std::string>{"buttons money=30 label=30 gemLabel=12", "ranking", "gemOffers",
-                                               "gemButton"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"buttons money=30 label=30 gemLabel=12", "ranking",
+                                               "gemOffers", "gemButton"}));
     EXPECT_EQ(Prefs::GetString("MoneyTotal"), "30") << "gems have no lifetime total";
     calls.clear();
     w->UpdateGems(-20);

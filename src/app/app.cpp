@@ -31,7 +31,8 @@ bool ParseNumber(const std::string& s, long long& out) { return reflect::ParseIn
 bool ParseSize(const std::string& s, int& w, int& h) {
     std::size_t x = s.find_first_of("xX");
     long long a, b;
-    if (x == std::string::npos || !ParseNumber(s.substr(0, x), a) || !ParseNumber(s.substr(x + 1), b)) return false;
+    if (x == std::string::npos || !ParseNumber(s.substr(0, x), a) || !ParseNumber(s.substr(x + 1), b))
+        return false;
     if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
     w = static_cast<int>(a);
     h = static_cast<int>(b);
@@ -44,41 +45,64 @@ CommandLine Parse(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) { c.error = a + " needs a value"; return false; }
+            if (i + 1 >= args.size()) {
+                c.error = a + " needs a value";
+                return false;
+            }
             into = args[++i];
             return true;
         };
         std::string v;
         long long n;
-        if (a == "--headless") c.headless = true;
-        else if (a == "--quiet") c.quiet = true;
-        else if (a == "--fresh-data") c.freshData = true;
-        else if (a == "--script") { if (!value(c.script)) break; c.headless = true; }
-        else if (a == "--data-dir") { if (!value(c.dataDir)) break; }
-        else if (a == "--assets") { if (!value(c.assetDir)) break; }
-        else if (a == "--seed") {
+        if (a == "--headless")
+            c.headless = true;
+        else if (a == "--quiet")
+            c.quiet = true;
+        else if (a == "--fresh-data")
+            c.freshData = true;
+        else if (a == "--script") {
+            if (!value(c.script)) break;
+            c.headless = true;
+        } else if (a == "--data-dir") {
+            if (!value(c.dataDir)) break;
+        } else if (a == "--assets") {
+            if (!value(c.assetDir)) break;
+        } else if (a == "--seed") {
             if (!value(v)) break;
-            if (!ParseNumber(v, n) || n < 0) { c.error = "--seed needs a non-negative integer"; break; }
+            if (!ParseNumber(v, n) || n < 0) {
+                c.error = "--seed needs a non-negative integer";
+                break;
+            }
             c.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--fps") {
             if (!value(v)) break;
-            if (!ParseNumber(v, n) || n < 1 || n > 1000) { c.error = "--fps needs an integer from 1 to 1000"; break; }
+            if (!ParseNumber(v, n) || n < 1 || n > 1000) {
+                c.error = "--fps needs an integer from 1 to 1000";
+                break;
+            }
             c.fps = static_cast<int>(n);
         } else if (a == "--windowed") {
             if (!value(v)) break;
-            if (!ParseSize(v, c.width, c.height)) { c.error = "--windowed needs WxH, each from 16 to 16384"; break; }
+            if (!ParseSize(v, c.width, c.height)) {
+                c.error = "--windowed needs WxH, each from 16 to 16384";
+                break;
+            }
             c.windowed = true;
         } else if (a == "--screenshot") {
             if (!value(c.screenshot)) break;
         } else if (a == "--after") {
             if (!value(v)) break;
             double s = 0;
-            if (!reflect::ParseDouble(v, s) || s < 0 || s > 86400) { c.error = "--after needs seconds from 0 to 86400"; break; }
+            if (!reflect::ParseDouble(v, s) || s < 0 || s > 86400) {
+                c.error = "--after needs seconds from 0 to 86400";
+                break;
+            }
             c.after = s;
         } else if (a == "--sdk") {
             if (!value(v)) break;
             double s = 0;
-            if (v == "never") s = -1;
+            if (v == "never")
+                s = -1;
             else if (!reflect::ParseDouble(v, s) || s < 0 || s > 86400) {
                 c.error = "--sdk needs never or seconds from 0 to 86400";
                 break;
@@ -96,7 +120,10 @@ CommandLine Parse(const std::vector<std::string>& args) {
             c.remote.emplace_back(v.substr(0, eq), static_cast<int>(n));
         } else if (a == "--ads") {
             if (!value(v)) break;
-            if (v != "none" && v != "all") { c.error = "--ads needs none or all"; break; }
+            if (v != "none" && v != "all") {
+                c.error = "--ads needs none or all";
+                break;
+            }
             c.ads = v;
         } else if (a == "--help" || a == "-h") {
             c.error = "help";
@@ -114,7 +141,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mintline";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/mintline";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/mintline";
     return ".mintline";
 }
 
@@ -147,8 +175,10 @@ int RunInteractive() {
 }
 // The first scene to show: build index 0 when registered, else the demo.
 void LoadFirstScene() {
-    if (SceneManager::Exists(0)) SceneManager::LoadScene(0);
-    else if (SceneManager::Exists("Demo")) SceneManager::LoadScene("Demo");
+    if (SceneManager::Exists(0))
+        SceneManager::LoadScene(0);
+    else if (SceneManager::Exists("Demo"))
+        SceneManager::LoadScene("Demo");
 }
 
 // --screenshot: headless fixed steps for --after seconds, then one offscreen frame to a PNG.
@@ -207,7 +237,7 @@ int Main(int argc, char** argv) {
     if (!c.ads.empty()) sc.fillRewarded = sc.fillInterstitial = sc.fillBanner = c.ads == "all";
     services::Configure(sc);
     if (!c.quiet) Log::Info("mintline: data in " + c.dataDir + ", seed " + std::to_string(Random::seed()));
-    int status = !c.script.empty()     ? RunScript(c)
+    int status = !c.script.empty()       ? RunScript(c)
                  : !c.screenshot.empty() ? RunScreenshot(c)
                  : c.headless            ? RunInteractive()
                                          : RunWindow(c);

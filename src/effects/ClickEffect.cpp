@@ -61,8 +61,8 @@ void ClickEffect::PlayFX(Vector2 screenPoint) {
     activatedFXList.emplace_back(fx);
 
     Vector2 local{};
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(fxContainer.get(), screenPoint, fxRenderCamera.get(),
-                                                             local);
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(fxContainer.get(), screenPoint,
+                                                             fxRenderCamera.get(), local);
     fx->transform()->SetParent(fxContainer.get(), false);
     if (auto* rt = dynamic_cast<RectTransform*>(fx->transform())) rt->SetAnchoredPosition({local.x, local.y});
     fx->SetActive(true);

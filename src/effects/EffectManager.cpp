@@ -15,16 +15,35 @@ void EffectManager::OnDestroy() {
 
 void EffectManager::RandomOneColor(int map) {
     switch (map) {
-        case 1: currentColorList = randomColorList; break;
-        case 2: currentColorList = Map4; break;
-        case 3: currentColorList = Map3; break;
-        case 4: currentColorList = Map1; break;
-        case 5: currentColorList = Map2; break;
-        case 6: currentColorList = Map5; break;
-        case 7: currentColorList = Map6; break;
-        case 8: currentColorList = Map7; break;
-        case 9: currentColorList = Map8; break;
-        default: break;  // keep the palette in use
+        case 1:
+            currentColorList = randomColorList;
+            break;
+        case 2:
+            currentColorList = Map4;
+            break;
+        case 3:
+            currentColorList = Map3;
+            break;
+        case 4:
+            currentColorList = Map1;
+            break;
+        case 5:
+            currentColorList = Map2;
+            break;
+        case 6:
+            currentColorList = Map5;
+            break;
+        case 7:
+            currentColorList = Map6;
+            break;
+        case 8:
+            currentColorList = Map7;
+            break;
+        case 9:
+            currentColorList = Map8;
+            break;
+        default:
+            break;  // keep the palette in use
     }
     const int count = static_cast<int>(currentColorList.size());
     if (!firstin) {

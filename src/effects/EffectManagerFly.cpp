@@ -59,23 +59,25 @@ void EffectManagerFly::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-void EffectManagerFly::ShowAwardEffectGold(Vector3 start, Vector3 target, Transform* parent, const std::string& path,
-                                           int siblingIndex, int count, Done done) {
+void EffectManagerFly::ShowAwardEffectGold(Vector3 start, Vector3 target, Transform* parent,
+                                           const std::string& path, int siblingIndex, int count, Done done) {
     Fly(Variant::Gold, nullptr, start, target, parent, path, siblingIndex, count, std::move(done));
 }
 
-void EffectManagerFly::ShowAwardEffectGems(Vector3 start, Vector3 target, Transform* parent, const std::string& path,
-                                           int siblingIndex, int count, Done done) {
+void EffectManagerFly::ShowAwardEffectGems(Vector3 start, Vector3 target, Transform* parent,
+                                           const std::string& path, int siblingIndex, int count, Done done) {
     Fly(Variant::Gold, nullptr, start, target, parent, path, siblingIndex, count, std::move(done));
 }
 
 void EffectManagerFly::ShowAwardEffectGoldStar(Vector3 start, Vector3 target, Transform* parent,
-                                               const std::string& path, int siblingIndex, int count, Done done) {
+                                               const std::string& path, int siblingIndex, int count,
+                                               Done done) {
     Fly(Variant::Star, nullptr, start, target, parent, path, siblingIndex, count, std::move(done));
 }
 
 void EffectManagerFly::ShowAwardEffectGoldStar2(Vector3 start, Vector3 target, Transform* parent,
-                                                const std::string& path, int siblingIndex, int count, Done done) {
+                                                const std::string& path, int siblingIndex, int count,
+                                                Done done) {
     Fly(Variant::Star2, nullptr, start, target, parent, path, siblingIndex, count, std::move(done));
 }
 
@@ -85,8 +87,9 @@ void EffectManagerFly::ShowAwardEffectGoldUnlock(Component* unlockBar, Vector3 s
     Fly(Variant::Unlock, unlockBar, start, target, parent, path, siblingIndex, count, std::move(done));
 }
 
-void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start, Vector3 target, Transform* parent,
-                           const std::string& path, int siblingIndex, int count, Done done) {
+void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start, Vector3 target,
+                           Transform* parent, const std::string& path, int siblingIndex, int count,
+                           Done done) {
     if (!Camera::main()) return;
     GameObject* uiRoot = GameObject::FindWithTag("UIRoot");
     if (!uiRoot || !uiRoot->GetComponent<Canvas>()) return;
@@ -106,12 +109,16 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
         if (!copy) break;
         Transform* t = copy->transform();
         switch (variant) {
-            case Variant::Gold: Tween::Scale(t, 1.0f, 1.5f); break;
+            case Variant::Gold:
+                Tween::Scale(t, 1.0f, 1.5f);
+                break;
             case Variant::Star:
             case Variant::Star2:
                 ScaleChain(t, {{1.35f, 0.2f}, {1.0f, 0.15f}, {1.15f, 0.15f}, {0.95f, 0.1f}, {0.7f, 0.8f}});
                 break;
-            case Variant::Unlock: ScaleChain(t, {{1.35f, 0.2f}, {1.0f, 0.15f}, {1.15f, 0.15f}, {0.8f, 0.1f}}); break;
+            case Variant::Unlock:
+                ScaleChain(t, {{1.35f, 0.2f}, {1.0f, 0.15f}, {1.15f, 0.15f}, {0.8f, 0.1f}});
+                break;
         }
         if (siblingIndex != -1) t->SetSiblingIndex(siblingIndex);
         float d = Random::Range(0.4f, 0.6f);
@@ -134,8 +141,10 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
                 case Variant::Star2: {
                     MultiHaptic::HapTic(0);
                     auto& handOver = variant == Variant::Star ? animStarr : animStarr2;
-                    if (handOver) handOver(go);
-                    else Destroy(go);
+                    if (handOver)
+                        handOver(go);
+                    else
+                        Destroy(go);
                     break;
                 }
                 case Variant::Unlock:
@@ -145,8 +154,9 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
                     break;
             }
         };
-        timeline.Insert(motion.flightAt * d,
-                        Tween::Move(t, target, flight).SetEase(Tarnwick::EaseType::SineEaseInOut).OnComplete(arrive));
+        timeline.Insert(
+            motion.flightAt * d,
+            Tween::Move(t, target, flight).SetEase(Tarnwick::EaseType::SineEaseInOut).OnComplete(arrive));
     }
     if (done) timeline.AppendCallback([done = std::move(done)] { done(); });
 }
@@ -158,14 +168,18 @@ void EffectManagerFly::FlyTo(const std::string& path, const std::string& targetP
         Log::Warning("EffectManagerFly: no \"UIRoot\" or no " + targetPath);
         return;
     }
-    Vector3 centre{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.0f};
+    Vector3 centre{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f,
+                   0.0f};
     if (Canvas* canvas = root->GetComponent<Canvas>()) {
         Vector2 local = canvas->ScreenToCanvas({centre.x, centre.y});
         centre = root->transform()->TransformPoint({local.x, local.y, 0.0f});
     }
-    Instance()->ShowAwardEffectGold(centre, target->transform()->position(), root->transform(), path, -1, count);
+    Instance()->ShowAwardEffectGold(centre, target->transform()->position(), root->transform(), path, -1,
+                                    count);
 }
 
-void EffectManagerFly::Reflect(TypeBuilder<EffectManagerFly>& t) { t.Static("FlyTo", &EffectManagerFly::FlyTo); }
+void EffectManagerFly::Reflect(TypeBuilder<EffectManagerFly>& t) {
+    t.Static("FlyTo", &EffectManagerFly::FlyTo);
+}
 
 REGISTER_TYPE(EffectManagerFly);

@@ -39,9 +39,7 @@ void OutLineQvo::ModifyMesh(std::vector<UIVertex>& verts) {
     ListPool<UIVertex>::Release(list);
 }
 
-void OutLineQvo::Reflect(TypeBuilder<OutLineQvo>& t) {
-    t.Base<Shadow>();
-}
+void OutLineQvo::Reflect(TypeBuilder<OutLineQvo>& t) { t.Base<Shadow>(); }
 
 REGISTER_TYPE(OutLineQvo);
 

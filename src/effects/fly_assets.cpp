@@ -93,7 +93,8 @@ void Register(const std::string& path, Vector2 size, float scale, std::shared_pt
             image->raycastTarget = false;
             icon->AddComponent<Animator>()->controller = AnimatorController::FlyIcon();
             if (!caption.empty()) {
-                Text* text = UI::CreateText("value", icon->transform(), size, caption, static_cast<int>(size.y * 0.45f));
+                Text* text = UI::CreateText("value", icon->transform(), size, caption,
+                                            static_cast<int>(size.y * 0.45f));
                 static_cast<RectTransform*>(text->transform())->Stretch();
                 text->color = Color::FromBytes(40, 40, 48);
                 text->raycastTarget = false;

@@ -9,4 +9,4 @@ class ClickEffect;
 namespace tap_effects {
 // Returns the ClickEffect, or null without a root.
 ClickEffect* Install(RectTransform* uiRoot);
-}
+}  // namespace tap_effects

@@ -29,14 +29,17 @@ void StepAll() {
     r.scratch.assign(r.list.begin(), r.list.end());
     for (Animator* a : r.scratch) {
         if (a->rt_.slot < 0 || !a->isActiveAndEnabled()) continue;
-        a->Step(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+        a->Step(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                  : Time::deltaTime());
     }
 }
 
-const bool kHooked = (engine::AddHook(engine::Phase::Animate, StepAll), engine::AddHook(engine::Phase::Reset, [] {
-                          for (Animator* a : Run().list) a->rt_.slot = -1;
-                          Run().list.clear();
-                      }),
+const bool kHooked = (engine::AddHook(engine::Phase::Animate, StepAll),
+                      engine::AddHook(engine::Phase::Reset,
+                                      [] {
+                                          for (Animator* a : Run().list) a->rt_.slot = -1;
+                                          Run().list.clear();
+                                      }),
                       true);
 
 struct ColorBinding {
@@ -96,7 +99,8 @@ void AnimationClip::Sample(float t, AnimationPose& pose) const {
 
 // ---- AnimatorController ------------------------------------------------------------------------
 
-AnimatorController& AnimatorController::AddParameter(std::string parameter, AnimatorParameterType type, float initial) {
+AnimatorController& AnimatorController::AddParameter(std::string parameter, AnimatorParameterType type,
+                                                     float initial) {
     for (auto& p : parameters_)
         if (p.name == parameter) {
             p.type = type;
@@ -106,12 +110,21 @@ AnimatorController& AnimatorController::AddParameter(std::string parameter, Anim
     parameters_.push_back({std::move(parameter), type, initial});
     return *this;
 }
-AnimatorController& AnimatorController::AddTrigger(std::string p) { return AddParameter(std::move(p), AnimatorParameterType::Trigger, 0); }
-AnimatorController& AnimatorController::AddBool(std::string p, bool v) { return AddParameter(std::move(p), AnimatorParameterType::Bool, v ? 1.0f : 0.0f); }
-AnimatorController& AnimatorController::AddFloat(std::string p, float v) { return AddParameter(std::move(p), AnimatorParameterType::Float, v); }
-AnimatorController& AnimatorController::AddInt(std::string p, int v) { return AddParameter(std::move(p), AnimatorParameterType::Int, static_cast<float>(v)); }
+AnimatorController& AnimatorController::AddTrigger(std::string p) {
+    return AddParameter(std::move(p), AnimatorParameterType::Trigger, 0);
+}
+AnimatorController& AnimatorController::AddBool(std::string p, bool v) {
+    return AddParameter(std::move(p), AnimatorParameterType::Bool, v ? 1.0f : 0.0f);
+}
+AnimatorController& AnimatorController::AddFloat(std::string p, float v) {
+    return AddParameter(std::move(p), AnimatorParameterType::Float, v);
+}
+AnimatorController& AnimatorController::AddInt(std::string p, int v) {
+    return AddParameter(std::move(p), AnimatorParameterType::Int, static_cast<float>(v));
+}
 
-AnimatorStateDef& AnimatorController::AddState(std::string state, std::shared_ptr<const AnimationClip> clip, float speed) {
+AnimatorStateDef& AnimatorController::AddState(std::string state, std::shared_ptr<const AnimationClip> clip,
+                                               float speed) {
     int existing = FindState(state);
     if (existing >= 0) {
         auto& s = states_[static_cast<std::size_t>(existing)];
@@ -137,9 +150,13 @@ AnimatorTransition& AnimatorController::AddTransition(std::string from, std::str
     return transitions_.back();
 }
 
-AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string to) { return AddTransition("", std::move(to)); }
+AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string to) {
+    return AddTransition("", std::move(to));
+}
 
-AnimatorController& AnimatorController::AddTriggerState(std::string trigger, std::shared_ptr<const AnimationClip> clip, bool stay) {
+AnimatorController& AnimatorController::AddTriggerState(std::string trigger,
+                                                        std::shared_ptr<const AnimationClip> clip,
+                                                        bool stay) {
     AddTrigger(trigger);
     AddState(trigger, std::move(clip));
     AddAnyStateTransition(trigger).When(trigger);
@@ -212,8 +229,10 @@ std::shared_ptr<AnimatorController> AnimatorController::Opponent() {
         auto m = std::make_shared<AnimatorController>("Opponent");
         m->AddState("Idle", AnimationClips::OpponentIdle());
         m->AddTriggerState("in", AnimationClips::OpponentIn());
-        for (int i = 1; i <= 3; ++i) m->AddTriggerState("sad_" + std::to_string(i), AnimationClips::OpponentSad(i));
-        for (int i = 1; i <= 2; ++i) m->AddTriggerState("happy_" + std::to_string(i), AnimationClips::OpponentHappy(i));
+        for (int i = 1; i <= 3; ++i)
+            m->AddTriggerState("sad_" + std::to_string(i), AnimationClips::OpponentSad(i));
+        for (int i = 1; i <= 2; ++i)
+            m->AddTriggerState("happy_" + std::to_string(i), AnimationClips::OpponentHappy(i));
         return m;
     }();
     return c;
@@ -236,7 +255,8 @@ std::shared_ptr<AnimationClip> Jump() {
     c->Procedural([](float t, AnimationPose& p) {
         float air = mathf::Clamp01((t - 0.15f) / 0.7f);
         p.Move({0, 60.0f * std::sin(air * mathf::PI), 0});
-        float squash = t < 0.15f ? std::sin(t / 0.15f * mathf::PI) : (t > 0.85f ? std::sin((t - 0.85f) / 0.15f * mathf::PI) : 0.0f);
+        float squash = t < 0.15f ? std::sin(t / 0.15f * mathf::PI)
+                                 : (t > 0.85f ? std::sin((t - 0.85f) / 0.15f * mathf::PI) : 0.0f);
         float stretch = (t >= 0.15f && t <= 0.85f) ? std::sin(air * mathf::PI) * 0.12f : 0.0f;
         p.Scale({1.0f + 0.2f * squash - stretch * 0.5f, 1.0f - 0.25f * squash + stretch, 1});
     });
@@ -303,7 +323,10 @@ std::shared_ptr<AnimationClip> OpponentSad(int kind) {
     if (kind == 1) {  // slump forward
         auto c = AnimationClip::Make("sad_1", 1.2f, false);
         c->Rotation({{0.0f, {0, 0, 0}}, {0.25f, {15, 0, 0}}, {0.8f, {15, 0, 0}}, {1.0f, {0, 0, 0}}})
-            .Scale({{0.0f, {1, 1, 1}}, {0.25f, {1.03f, 0.9f, 1.03f}}, {0.8f, {1.03f, 0.9f, 1.03f}}, {1.0f, {1, 1, 1}}})
+            .Scale({{0.0f, {1, 1, 1}},
+                    {0.25f, {1.03f, 0.9f, 1.03f}},
+                    {0.8f, {1.03f, 0.9f, 1.03f}},
+                    {1.0f, {1, 1, 1}}})
             .Tint({{0.0f, white}, {0.25f, blue}, {0.8f, blue}, {1.0f, white}});
         return c;
     }
@@ -318,7 +341,10 @@ std::shared_ptr<AnimationClip> OpponentSad(int kind) {
     }
     auto c = AnimationClip::Make("sad_3", 1.4f, false);  // sink down
     c->Position({{0.0f, {0, 0, 0}}, {0.3f, {0, -0.3f, 0}}, {0.85f, {0, -0.3f, 0}}, {1.0f, {0, 0, 0}}})
-        .Scale({{0.0f, {1, 1, 1}}, {0.3f, {0.92f, 0.9f, 0.92f}}, {0.85f, {0.92f, 0.9f, 0.92f}}, {1.0f, {1, 1, 1}}})
+        .Scale({{0.0f, {1, 1, 1}},
+                {0.3f, {0.92f, 0.9f, 0.92f}},
+                {0.85f, {0.92f, 0.9f, 0.92f}},
+                {1.0f, {1, 1, 1}}})
         .Tint({{0.0f, white}, {0.3f, blue}, {0.85f, blue}, {1.0f, white}});
     return c;
 }
@@ -372,8 +398,8 @@ bool Animator::Bind() const {
 int Animator::Param(std::string_view parameter, AnimatorParameterType want) const {
     int i = Bind() ? controller->FindParameter(parameter) : -1;
     if (i < 0 || controller->parameters()[static_cast<std::size_t>(i)].type != want) {
-        Log::Warning("Animator on " + (gameObject() ? gameObject()->name : std::string("?")) + ": parameter '" +
-                     std::string(parameter) + "' does not exist");
+        Log::Warning("Animator on " + (gameObject() ? gameObject()->name : std::string("?")) +
+                     ": parameter '" + std::string(parameter) + "' does not exist");
         return -1;
     }
     return i;
@@ -426,13 +452,14 @@ void Animator::Enter(int state, float normalized) {
 
 void Animator::Play(const std::string& state, float normalized) {
     if (!Bind()) {
-        Log::Warning("Animator on " + (gameObject() ? gameObject()->name : std::string("?")) + " has no controller");
+        Log::Warning("Animator on " + (gameObject() ? gameObject()->name : std::string("?")) +
+                     " has no controller");
         return;
     }
     int i = controller->FindState(state);
     if (i < 0) {
-        Log::Warning("Animator on " + (gameObject() ? gameObject()->name : std::string("?")) + ": state '" + state +
-                     "' does not exist");
+        Log::Warning("Animator on " + (gameObject() ? gameObject()->name : std::string("?")) + ": state '" +
+                     state + "' does not exist");
         return;
     }
     Enter(i, normalized);
@@ -473,12 +500,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         float v = rt_.values[static_cast<std::size_t>(i)];
         bool ok = false;
         switch (c.mode) {
-            case AnimatorCondition::Mode::If: ok = v != 0.0f; break;
-            case AnimatorCondition::Mode::IfNot: ok = v == 0.0f; break;
-            case AnimatorCondition::Mode::Greater: ok = v > c.threshold; break;
-            case AnimatorCondition::Mode::Less: ok = v < c.threshold; break;
-            case AnimatorCondition::Mode::Equals: ok = v == c.threshold; break;
-            case AnimatorCondition::Mode::NotEqual: ok = v != c.threshold; break;
+            case AnimatorCondition::Mode::If:
+                ok = v != 0.0f;
+                break;
+            case AnimatorCondition::Mode::IfNot:
+                ok = v == 0.0f;
+                break;
+            case AnimatorCondition::Mode::Greater:
+                ok = v > c.threshold;
+                break;
+            case AnimatorCondition::Mode::Less:
+                ok = v < c.threshold;
+                break;
+            case AnimatorCondition::Mode::Equals:
+                ok = v == c.threshold;
+                break;
+            case AnimatorCondition::Mode::NotEqual:
+                ok = v != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -487,7 +526,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 
 void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     for (const auto& e : clip.events) {
-        bool passed = clip.loop ? std::floor(to - e.time) > std::floor(from - e.time) : (from < e.time && e.time <= to);
+        bool passed =
+            clip.loop ? std::floor(to - e.time) > std::floor(from - e.time) : (from < e.time && e.time <= to);
         if (!passed || !gameObject()) continue;
         bool received = false;
         for (std::size_t i = 0; i < gameObject()->components().size(); ++i) {
@@ -499,7 +539,8 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
             received = true;
         }
         if (!received)
-            Log::Warning("Animation event '" + e.method + "' of clip " + clip.name + " has no receiver on " + gameObject()->name);
+            Log::Warning("Animation event '" + e.method + "' of clip " + clip.name + " has no receiver on " +
+                         gameObject()->name);
     }
 }
 
@@ -535,7 +576,8 @@ void Animator::Step(float deltaTime) {
     if (fire) {
         for (const auto& c : fire->conditions) {
             int i = controller->FindParameter(c.parameter);
-            if (i >= 0 && controller->parameters()[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
+            if (i >= 0 &&
+                controller->parameters()[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
                 rt_.values[static_cast<std::size_t>(i)] = 0.0f;
         }
         int to = controller->FindState(fire->to);
@@ -630,9 +672,11 @@ void Animator::RestorePose() {
     Transform* tr = transform();
     auto& r = rt_;
     if (tr) {
-        if (r.position.active && tr->localPosition() == r.position.written) tr->SetLocalPosition(r.position.base);
+        if (r.position.active && tr->localPosition() == r.position.written)
+            tr->SetLocalPosition(r.position.base);
         if (r.scale.active && tr->localScale() == r.scale.written) tr->SetLocalScale(r.scale.base);
-        if (r.rotation.active && tr->localRotation() == r.rotation.written) tr->SetLocalRotation(r.rotation.base);
+        if (r.rotation.active && tr->localRotation() == r.rotation.written)
+            tr->SetLocalRotation(r.rotation.base);
     }
     if (r.tint.active && r.tint.binding >= 0 && gameObject()) {
         const auto& b = Bindings()[static_cast<std::size_t>(r.tint.binding)];

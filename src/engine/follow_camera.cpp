@@ -11,7 +11,8 @@ Vector3 FollowCamera::Approach(const Vector3& from, const Vector3& to, float rat
     return from + (to - from) * mathf::Clamp01(rate * dt);
 }
 
-Vector3 FollowCamera::SmoothDamp(const Vector3& from, const Vector3& to, Vector3& velocity, float smoothTime, float dt) {
+Vector3 FollowCamera::SmoothDamp(const Vector3& from, const Vector3& to, Vector3& velocity, float smoothTime,
+                                 float dt) {
     if (dt <= 0.0f) return from;
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
@@ -82,9 +83,15 @@ void FollowCamera::LateUpdate() {
     if (target) {
         Vector3 goal = desiredAnchor();
         switch (smoothing) {
-            case Smoothing::None: anchor_ = goal; break;
-            case Smoothing::Lerp: anchor_ = Approach(anchor_, goal, followSpeed, dt); break;
-            case Smoothing::SmoothDamp: anchor_ = SmoothDamp(anchor_, goal, velocity_, smoothTime, dt); break;
+            case Smoothing::None:
+                anchor_ = goal;
+                break;
+            case Smoothing::Lerp:
+                anchor_ = Approach(anchor_, goal, followSpeed, dt);
+                break;
+            case Smoothing::SmoothDamp:
+                anchor_ = SmoothDamp(anchor_, goal, velocity_, smoothTime, dt);
+                break;
         }
     }
     Place();

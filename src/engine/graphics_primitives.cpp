@@ -48,12 +48,12 @@ std::shared_ptr<Mesh> Mesh::Box() {
     Builder b;
     const float h = 0.5f;
     // For each face: Cross(v, u) == n.
-    b.Face({0, 0, h}, {0, 0, 1}, {0, h, 0}, {h, 0, 0});     // Cross(x, y) = z
-    b.Face({0, 0, -h}, {0, 0, -1}, {h, 0, 0}, {0, h, 0});   // Cross(y, x) = -z
-    b.Face({h, 0, 0}, {1, 0, 0}, {0, 0, h}, {0, h, 0});     // Cross(y, z) = x
-    b.Face({-h, 0, 0}, {-1, 0, 0}, {0, h, 0}, {0, 0, h});   // Cross(z, y) = -x
-    b.Face({0, h, 0}, {0, 1, 0}, {h, 0, 0}, {0, 0, h});     // Cross(z, x) = y
-    b.Face({0, -h, 0}, {0, -1, 0}, {0, 0, h}, {h, 0, 0});   // Cross(x, z) = -y
+    b.Face({0, 0, h}, {0, 0, 1}, {0, h, 0}, {h, 0, 0});    // Cross(x, y) = z
+    b.Face({0, 0, -h}, {0, 0, -1}, {h, 0, 0}, {0, h, 0});  // Cross(y, x) = -z
+    b.Face({h, 0, 0}, {1, 0, 0}, {0, 0, h}, {0, h, 0});    // Cross(y, z) = x
+    b.Face({-h, 0, 0}, {-1, 0, 0}, {0, h, 0}, {0, 0, h});  // Cross(z, y) = -x
+    b.Face({0, h, 0}, {0, 1, 0}, {h, 0, 0}, {0, 0, h});    // Cross(z, x) = y
+    b.Face({0, -h, 0}, {0, -1, 0}, {0, 0, h}, {h, 0, 0});  // Cross(x, z) = -y
     return b.Done("Box");
 }
 
@@ -88,8 +88,8 @@ namespace {
 // A surface of revolution around y: rings of (radius, y) with the outward normal of each ring
 // as (radial part, y part); closed with flat caps when asked.
 std::shared_ptr<Mesh> Revolve(const char* name, const std::vector<std::pair<float, float>>& profile,
-                              const std::vector<std::pair<float, float>>& normals, int segments, bool capBottom,
-                              bool capTop) {
+                              const std::vector<std::pair<float, float>>& normals, int segments,
+                              bool capBottom, bool capTop) {
     Builder b;
     const int rings = static_cast<int>(profile.size());
     for (int r = 0; r < rings; ++r)
@@ -124,8 +124,10 @@ std::shared_ptr<Mesh> Revolve(const char* name, const std::vector<std::pair<floa
         for (int s = 0; s < segments; ++s) {
             std::uint32_t v0 = first + static_cast<std::uint32_t>(s), v1 = v0 + 1;
             // Round direction (cos, sin) turns from +x toward +z: Cross(v0 - c, v1 - c) is -y.
-            if (up) b.Triangle(centre, v1, v0);
-            else b.Triangle(centre, v0, v1);
+            if (up)
+                b.Triangle(centre, v1, v0);
+            else
+                b.Triangle(centre, v0, v1);
         }
     };
     if (capBottom) cap(profile.front().first, profile.front().second, false);

@@ -18,10 +18,10 @@ namespace {
 struct Queued {
     enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, Button, Key, Text };
     Kind kind;
-    int code = 0;           // pointer id, mouse button or key
-    bool down = false;      // Button, Key
+    int code = 0;       // pointer id, mouse button or key
+    bool down = false;  // Button, Key
     Vector2 position{};
-    std::string text;       // Text
+    std::string text;  // Text
 };
 
 struct PointerState {
@@ -70,7 +70,9 @@ std::int64_t PointerSource(int id) { return static_cast<std::int64_t>(id); }
 std::int64_t ButtonSource(int b) { return (std::int64_t{1} << 40) + b; }
 std::int64_t KeySource(int k) { return (std::int64_t{2} << 40) + k; }
 
-bool Busy(const State& s, std::int64_t src) { return std::find(s.busy.begin(), s.busy.end(), src) != s.busy.end(); }
+bool Busy(const State& s, std::int64_t src) {
+    return std::find(s.busy.begin(), s.busy.end(), src) != s.busy.end();
+}
 void MarkBusy(State& s, std::int64_t src) {
     if (!Busy(s, src)) s.busy.push_back(src);
 }
@@ -89,10 +91,14 @@ bool AnyHeld(const State& s) {
 
 std::int64_t SourceOf(const Queued& q) {
     switch (q.kind) {
-        case Queued::Kind::Key: return KeySource(q.code);
-        case Queued::Kind::Button: return ButtonSource(q.code);
-        case Queued::Kind::Text: return -1;
-        default: return PointerSource(q.code);
+        case Queued::Kind::Key:
+            return KeySource(q.code);
+        case Queued::Kind::Button:
+            return ButtonSource(q.code);
+        case Queued::Kind::Text:
+            return -1;
+        default:
+            return PointerSource(q.code);
     }
 }
 
@@ -191,8 +197,9 @@ void Apply() {
     s.appliedFrame = Time::frameCount();
 
     // Last frame's ends leave; this frame starts from where every pointer is now.
-    s.pointers.erase(std::remove_if(s.pointers.begin(), s.pointers.end(), [](const PointerState& p) { return p.ended; }),
-                     s.pointers.end());
+    s.pointers.erase(
+        std::remove_if(s.pointers.begin(), s.pointers.end(), [](const PointerState& p) { return p.ended; }),
+        s.pointers.end());
     for (PointerState& p : s.pointers) {
         p.previous = p.position;
         p.began = false;
@@ -262,26 +269,38 @@ struct KeyNameEntry {
     const char* name;
 };
 constexpr KeyNameEntry kKeyNames[] = {
-    {KeyCode::Escape, "Escape"}, {KeyCode::Return, "Return"}, {KeyCode::Space, "Space"},
-    {KeyCode::Backspace, "Backspace"}, {KeyCode::Tab, "Tab"}, {KeyCode::Up, "Up"}, {KeyCode::Down, "Down"},
-    {KeyCode::Left, "Left"}, {KeyCode::Right, "Right"}, {KeyCode::PageUp, "PageUp"},
-    {KeyCode::PageDown, "PageDown"}, {KeyCode::Home, "Home"}, {KeyCode::End, "End"},
-    {KeyCode::LeftShift, "LeftShift"}, {KeyCode::RightShift, "RightShift"},
-    {KeyCode::LeftControl, "LeftControl"}, {KeyCode::RightControl, "RightControl"},
+    {KeyCode::Escape, "Escape"},
+    {KeyCode::Return, "Return"},
+    {KeyCode::Space, "Space"},
+    {KeyCode::Backspace, "Backspace"},
+    {KeyCode::Tab, "Tab"},
+    {KeyCode::Up, "Up"},
+    {KeyCode::Down, "Down"},
+    {KeyCode::Left, "Left"},
+    {KeyCode::Right, "Right"},
+    {KeyCode::PageUp, "PageUp"},
+    {KeyCode::PageDown, "PageDown"},
+    {KeyCode::Home, "Home"},
+    {KeyCode::End, "End"},
+    {KeyCode::LeftShift, "LeftShift"},
+    {KeyCode::RightShift, "RightShift"},
+    {KeyCode::LeftControl, "LeftControl"},
+    {KeyCode::RightControl, "RightControl"},
     {KeyCode::BackQuote, "BackQuote"},
 };
 // Other spellings people type.
 constexpr KeyNameEntry kKeyAliases[] = {
-    {KeyCode::Escape, "Esc"}, {KeyCode::Return, "Enter"}, {KeyCode::BackQuote, "`"},
-    {KeyCode::Up, "UpArrow"}, {KeyCode::Down, "DownArrow"}, {KeyCode::Left, "LeftArrow"},
-    {KeyCode::Right, "RightArrow"}, {KeyCode::LeftShift, "Shift"}, {KeyCode::LeftControl, "Ctrl"},
+    {KeyCode::Escape, "Esc"},          {KeyCode::Return, "Enter"},    {KeyCode::BackQuote, "`"},
+    {KeyCode::Up, "UpArrow"},          {KeyCode::Down, "DownArrow"},  {KeyCode::Left, "LeftArrow"},
+    {KeyCode::Right, "RightArrow"},    {KeyCode::LeftShift, "Shift"}, {KeyCode::LeftControl, "Ctrl"},
     {KeyCode::LeftControl, "Control"},
 };
 
 bool SameNoCase(const std::string& a, const char* b) {
     std::size_t i = 0;
     for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return i == a.size() && !b[i];
 }
 
@@ -297,9 +316,9 @@ Touch Input::GetTouch(int index) {
     t.fingerId = p.id;
     t.position = p.position;
     t.deltaPosition = p.began ? Vector2{} : p.position - p.previous;
-    t.phase = p.canceled ? TouchPhase::Canceled
-              : p.ended  ? TouchPhase::Ended
-              : p.began  ? TouchPhase::Began
+    t.phase = p.canceled                 ? TouchPhase::Canceled
+              : p.ended                  ? TouchPhase::Ended
+              : p.began                  ? TouchPhase::Began
               : p.position == p.previous ? TouchPhase::Stationary
                                          : TouchPhase::Moved;
     return t;
@@ -307,14 +326,26 @@ Touch Input::GetTouch(int index) {
 
 bool Input::touchSupported() { return Application::isMobilePlatform(); }
 
-bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && Current().buttons[static_cast<std::size_t>(button)].down; }
-bool Input::GetMouseButton(int button) { return ValidButton(button) && Current().buttons[static_cast<std::size_t>(button)].held; }
-bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && Current().buttons[static_cast<std::size_t>(button)].up; }
+bool Input::GetMouseButtonDown(int button) {
+    return ValidButton(button) && Current().buttons[static_cast<std::size_t>(button)].down;
+}
+bool Input::GetMouseButton(int button) {
+    return ValidButton(button) && Current().buttons[static_cast<std::size_t>(button)].held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return ValidButton(button) && Current().buttons[static_cast<std::size_t>(button)].up;
+}
 Vector2 Input::mousePosition() { return Current().mouse; }
 
-bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && Current().keys[static_cast<std::size_t>(key)].down; }
-bool Input::GetKey(KeyCode key) { return ValidKey(key) && Current().keys[static_cast<std::size_t>(key)].held; }
-bool Input::GetKeyUp(KeyCode key) { return ValidKey(key) && Current().keys[static_cast<std::size_t>(key)].up; }
+bool Input::GetKeyDown(KeyCode key) {
+    return ValidKey(key) && Current().keys[static_cast<std::size_t>(key)].down;
+}
+bool Input::GetKey(KeyCode key) {
+    return ValidKey(key) && Current().keys[static_cast<std::size_t>(key)].held;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return ValidKey(key) && Current().keys[static_cast<std::size_t>(key)].up;
+}
 
 bool Input::anyKeyDown() {
     const State& s = Current();
@@ -339,8 +370,12 @@ bool Input::GetPointer(int id, Vector2& position) {
     return false;
 }
 
-void Input::PointerDown(int id, Vector2 position) { Push({Queued::Kind::PointerDown, id, true, position, {}}); }
-void Input::PointerMove(int id, Vector2 position) { Push({Queued::Kind::PointerMove, id, false, position, {}}); }
+void Input::PointerDown(int id, Vector2 position) {
+    Push({Queued::Kind::PointerDown, id, true, position, {}});
+}
+void Input::PointerMove(int id, Vector2 position) {
+    Push({Queued::Kind::PointerMove, id, false, position, {}});
+}
 void Input::PointerUp(int id, Vector2 position) { Push({Queued::Kind::PointerUp, id, false, position, {}}); }
 
 void Input::MouseButton(int button, bool down, Vector2 position) {
@@ -389,9 +424,12 @@ const char* Input::KeyName(KeyCode key) {
         std::array<std::string, kKeys> n;
         n[0] = "None";
         for (const KeyNameEntry& e : kKeyNames) n[static_cast<std::size_t>(e.key)] = e.name;
-        for (int i = 0; i < 12; ++i) n[static_cast<std::size_t>(KeyCode::F1) + i] = "F" + std::to_string(i + 1);
-        for (int i = 0; i < 26; ++i) n[static_cast<std::size_t>(KeyCode::A) + i] = std::string(1, static_cast<char>('A' + i));
-        for (int i = 0; i < 10; ++i) n[static_cast<std::size_t>(KeyCode::Alpha0) + i] = "Alpha" + std::to_string(i);
+        for (int i = 0; i < 12; ++i)
+            n[static_cast<std::size_t>(KeyCode::F1) + i] = "F" + std::to_string(i + 1);
+        for (int i = 0; i < 26; ++i)
+            n[static_cast<std::size_t>(KeyCode::A) + i] = std::string(1, static_cast<char>('A' + i));
+        for (int i = 0; i < 10; ++i)
+            n[static_cast<std::size_t>(KeyCode::Alpha0) + i] = "Alpha" + std::to_string(i);
         return n;
     }();
     int k = static_cast<int>(key);

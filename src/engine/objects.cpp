@@ -183,7 +183,8 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return CreateWithTransform(std::move(name), std::make_unique<Transform>(), parent);
 }
 
-GameObject* GameObject::CreateWithTransform(std::string name, std::unique_ptr<Transform> transform, Transform* parent) {
+GameObject* GameObject::CreateWithTransform(std::string name, std::unique_ptr<Transform> transform,
+                                            Transform* parent) {
     engine::World& w = W();
     auto owned = std::unique_ptr<GameObject>(EngineAccess::NewObject());
     GameObject* go = owned.get();
@@ -313,7 +314,8 @@ GameObject* CloneTree(const GameObject* src, Transform* parent, CloneContext& ct
         go->AttachComponent(std::move(copy));
     }
     if (parent) go->transform()->SetParent(parent, false);
-    for (Transform* child : src->transform()->children()) CloneTree(child->gameObject(), go->transform(), ctx);
+    for (Transform* child : src->transform()->children())
+        CloneTree(child->gameObject(), go->transform(), ctx);
     return go;
 }
 }  // namespace
@@ -447,8 +449,9 @@ void engine::FlushDestroys() {
         auto& objs = w.objects;
         // Components go first, so no transform outlives the links it points through.
         for (GameObject* go : doomed) EngineAccess::Components(go).clear();
-        objs.erase(std::remove_if(objs.begin(), objs.end(), [](const auto& p) { return p->engine_.rootSlot == -2; }),
-                   objs.end());
+        objs.erase(
+            std::remove_if(objs.begin(), objs.end(), [](const auto& p) { return p->engine_.rootSlot == -2; }),
+            objs.end());
         doomed.clear();
     }
     flushing = false;

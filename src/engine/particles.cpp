@@ -34,10 +34,12 @@ void StepAll() {
     }
 }
 
-const bool kHooked = (engine::AddHook(engine::Phase::Animate, StepAll), engine::AddHook(engine::Phase::Reset, [] {
-                          for (ParticleSystem* ps : Run().list) ps->rt_.slot = -1;
-                          Run().list.clear();
-                      }),
+const bool kHooked = (engine::AddHook(engine::Phase::Animate, StepAll),
+                      engine::AddHook(engine::Phase::Reset,
+                                      [] {
+                                          for (ParticleSystem* ps : Run().list) ps->rt_.slot = -1;
+                                          Run().list.clear();
+                                      }),
                       true);
 
 std::uint64_t SplitMix(std::uint64_t x) {
@@ -69,7 +71,9 @@ float ParticleSystem::Unit() {
     return static_cast<float>(r >> 40) / 16777216.0f;
 }
 
-float ParticleSystem::Draw(const ParticleRange& r) { return r.min == r.max ? r.min : r.min + (r.max - r.min) * Unit(); }
+float ParticleSystem::Draw(const ParticleRange& r) {
+    return r.min == r.max ? r.min : r.min + (r.max - r.min) * Unit();
+}
 
 void ParticleSystem::BeginCycle() {
     std::uint64_t seed = useAutoRandomSeed ? Random::Next() : randomSeed;
@@ -172,7 +176,8 @@ void ParticleSystem::EmitOne() {
                 break;
             }
             case ParticleShapeType::Box:
-                pos = {(Unit() - 0.5f) * shape.boxSize.x, (Unit() - 0.5f) * shape.boxSize.y, (Unit() - 0.5f) * shape.boxSize.z};
+                pos = {(Unit() - 0.5f) * shape.boxSize.x, (Unit() - 0.5f) * shape.boxSize.y,
+                       (Unit() - 0.5f) * shape.boxSize.z};
                 break;
         }
     }
@@ -202,9 +207,14 @@ void ParticleSystem::Finish() {
     GameObject* go = gameObject();
     if (!go) return;
     switch (main.stopAction) {
-        case ParticleStopAction::None: break;
-        case ParticleStopAction::Disable: go->SetActive(false); break;
-        case ParticleStopAction::Destroy: Destroy(go); break;
+        case ParticleStopAction::None:
+            break;
+        case ParticleStopAction::Disable:
+            go->SetActive(false);
+            break;
+        case ParticleStopAction::Destroy:
+            Destroy(go);
+            break;
         case ParticleStopAction::Callback:
             for (std::size_t i = 0; i < go->components().size(); ++i) {
                 Component* comp = go->components()[i].get();
@@ -270,7 +280,8 @@ void ParticleSystem::Step(float deltaTime) {
             for (int i = 0; i < n; ++i) EmitOne();
             for (const ParticleBurst& b : emission.bursts)
                 for (int c = 0; c < std::max(b.cycles, 1); ++c) {
-                    double at = static_cast<double>(b.time) + c * static_cast<double>(std::max(b.interval, 0.0f));
+                    double at =
+                        static_cast<double>(b.time) + c * static_cast<double>(std::max(b.interval, 0.0f));
                     if (at >= from && at < to)
                         for (int i = 0; i < b.count; ++i) EmitOne();
                 }
@@ -278,8 +289,10 @@ void ParticleSystem::Step(float deltaTime) {
         remaining -= to - from;
         rt_.time = to;
         if (to >= duration) {
-            if (main.looping) rt_.time = 0;
-            else rt_.emitting = false;
+            if (main.looping)
+                rt_.time = 0;
+            else
+                rt_.emitting = false;
         }
     }
 

@@ -33,7 +33,7 @@ struct KeyEqual {
 };
 
 struct Entry {
-    std::string text;  // the string value; keeps its capacity when the key changes kind
+    std::string text;        // the string value; keeps its capacity when the key changes kind
     std::int64_t rowid = 0;  // its row in the file as last seen, 0 when not known
     std::int32_t i = 0;
     float f = 0.0f;
@@ -92,7 +92,8 @@ struct Slot {
 Slot FindOrInsert(std::string_view key) {
     State& s = S();
     if (auto it = s.map.find(key); it != s.map.end()) return {&*it, false};
-    if (s.dirty.capacity() < s.map.size() + 1) s.dirty.reserve(std::max<std::size_t>(64, 2 * (s.map.size() + 1)));
+    if (s.dirty.capacity() < s.map.size() + 1)
+        s.dirty.reserve(std::max<std::size_t>(64, 2 * (s.map.size() + 1)));
     return {&*s.map.try_emplace(std::string(key)).first, true};
 }
 
@@ -120,9 +121,12 @@ void Set(std::string_view key, Prefs::Kind kind, Same same, Store store) {
 std::string ValueText(const Entry& e) {
     char buf[64];
     switch (e.kind) {
-        case Prefs::Kind::Int: return std::string(buf, std::to_chars(buf, buf + sizeof buf, e.i).ptr);
-        case Prefs::Kind::Float: return std::string(buf, std::to_chars(buf, buf + sizeof buf, e.f).ptr);
-        case Prefs::Kind::String: return e.text;
+        case Prefs::Kind::Int:
+            return std::string(buf, std::to_chars(buf, buf + sizeof buf, e.i).ptr);
+        case Prefs::Kind::Float:
+            return std::string(buf, std::to_chars(buf, buf + sizeof buf, e.f).ptr);
+        case Prefs::Kind::String:
+            return e.text;
     }
     return {};
 }
@@ -164,7 +168,8 @@ struct Statement {
 std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
     const unsigned char* text = sqlite3_column_text(stmt, column);
     if (!text) return {};
-    return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))};
+    return {reinterpret_cast<const char*>(text),
+            static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))};
 }
 
 bool SameWord(std::string_view a, std::string_view b) {
@@ -195,7 +200,8 @@ int Query(sqlite3* db, const char* sql, Row row) {
 }
 
 constexpr const char* kCreate =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT)";
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval "
+    "TEXT)";
 
 // Checks the file before anything writes to it, then switches it to WAL and loads it.
 void OpenChecked(const std::string& path, Opened& out) {
@@ -209,9 +215,9 @@ void OpenChecked(const std::string& path, Opened& out) {
         out.why = std::move(why);
     };
 
-    int rc = sqlite3_open_v2(path.c_str(), &out.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                             nullptr);
+    int rc = sqlite3_open_v2(
+        path.c_str(), &out.db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(out.db, 1);
     // Until the file passed the checks, closing must not checkpoint (and so delete) a -wal that
@@ -250,8 +256,11 @@ void OpenChecked(const std::string& path, Opened& out) {
             const char* type;
             int pk;
         };
-        static constexpr Column kColumns[] = {
-            {"key", "TEXT", 1}, {"kind", "INTEGER", 0}, {"ival", "INTEGER", 0}, {"fval", "REAL", 0}, {"sval", "TEXT", 0}};
+        static constexpr Column kColumns[] = {{"key", "TEXT", 1},
+                                              {"kind", "INTEGER", 0},
+                                              {"ival", "INTEGER", 0},
+                                              {"fval", "REAL", 0},
+                                              {"sval", "TEXT", 0}};
         std::size_t n = 0;
         bool match = true;
         rc = Query(out.db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* st) {
@@ -268,7 +277,8 @@ void OpenChecked(const std::string& path, Opened& out) {
             return false;
         });
         if (rc != SQLITE_DONE) return fail(rc, "table layout");
-        if (!match || n != std::size(kColumns) || withoutRowid) return corrupt("foreign layout of table prefs");
+        if (!match || n != std::size(kColumns) || withoutRowid)
+            return corrupt("foreign layout of table prefs");
     }
 
     std::size_t skipped = 0;
@@ -284,7 +294,8 @@ void OpenChecked(const std::string& path, Opened& out) {
                 ival <= std::numeric_limits<std::int32_t>::max()) {
                 e.kind = Prefs::Kind::Int;
                 e.i = static_cast<std::int32_t>(ival);
-            } else if (kind == kKindFloat && hasInt && ival >= 0 && ival <= std::numeric_limits<std::uint32_t>::max()) {
+            } else if (kind == kKindFloat && hasInt && ival >= 0 &&
+                       ival <= std::numeric_limits<std::uint32_t>::max()) {
                 e.kind = Prefs::Kind::Float;
                 e.f = std::bit_cast<float>(static_cast<std::uint32_t>(ival));
             } else if (kind == kKindFloat && sqlite3_column_type(st, 3) == SQLITE_FLOAT) {
@@ -365,7 +376,8 @@ bool MoveAside(const std::string& path, std::string& moved, std::string& error) 
 
 void CloseDatabase() {
     State& s = S();
-    for (sqlite3_stmt** stmt : {&s.begin, &s.commit, &s.rollback, &s.updateRow, &s.upsert, &s.remove, &s.removeAll}) {
+    for (sqlite3_stmt** stmt :
+         {&s.begin, &s.commit, &s.rollback, &s.updateRow, &s.upsert, &s.remove, &s.removeAll}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -387,15 +399,19 @@ bool PrepareStatements() {
         // Most writes go to keys whose row is known: an update by rowid is a third cheaper than
         // one by key. The key check makes a stale rowid (another writer, a vacuum) harmless: it
         // updates nothing and the upsert runs instead, handing back the row's current rowid.
-        {&s.updateRow, "UPDATE prefs SET kind = ?2, ival = ?3, fval = ?4, sval = ?5 WHERE rowid = ?6 AND key = ?1"},
+        {&s.updateRow,
+         "UPDATE prefs SET kind = ?2, ival = ?3, fval = ?4, sval = ?5 WHERE rowid = ?6 AND key = ?1"},
         {&s.upsert,
-         "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(key) DO UPDATE SET "
-         "kind = excluded.kind, ival = excluded.ival, fval = excluded.fval, sval = excluded.sval RETURNING rowid"},
+         "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(key) DO "
+         "UPDATE SET "
+         "kind = excluded.kind, ival = excluded.ival, fval = excluded.fval, sval = excluded.sval RETURNING "
+         "rowid"},
         {&s.remove, "DELETE FROM prefs WHERE key = ?1"},
         {&s.removeAll, "DELETE FROM prefs"},
     };
     for (const Kept& k : kept) {
-        if (sqlite3_prepare_v3(s.db, k.sql, -1, SQLITE_PREPARE_PERSISTENT, k.stmt, nullptr) != SQLITE_OK) return false;
+        if (sqlite3_prepare_v3(s.db, k.sql, -1, SQLITE_PREPARE_PERSISTENT, k.stmt, nullptr) != SQLITE_OK)
+            return false;
     }
     return true;
 }
@@ -475,18 +491,24 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 }
 
 void Prefs::SetInt(std::string_view key, int value) {
-    Set(key, Kind::Int, [&](const Entry& e) { return e.i == value; }, [&](Entry& e) { e.i = value; });
+    Set(
+        key, Kind::Int, [&](const Entry& e) { return e.i == value; }, [&](Entry& e) { e.i = value; });
 }
 
 void Prefs::SetFloat(std::string_view key, float value) {
     // Compared by bits, so -0 replaces 0 and a NaN is stored as given.
     Set(
-        key, Kind::Float, [&](const Entry& e) { return std::bit_cast<std::uint32_t>(e.f) == std::bit_cast<std::uint32_t>(value); },
+        key, Kind::Float,
+        [&](const Entry& e) {
+            return std::bit_cast<std::uint32_t>(e.f) == std::bit_cast<std::uint32_t>(value);
+        },
         [&](Entry& e) { e.f = value; });
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    Set(key, Kind::String, [&](const Entry& e) { return e.text == value; }, [&](Entry& e) { e.text.assign(value); });
+    Set(
+        key, Kind::String, [&](const Entry& e) { return e.text == value; },
+        [&](Entry& e) { e.text.assign(value); });
 }
 
 bool Prefs::HasKey(std::string_view key) { return Live(key) != nullptr; }
@@ -512,7 +534,8 @@ void Prefs::DeleteAll() {
 
 void Prefs::Save() { engine::PrefsStore::Commit(); }
 
-void Prefs::ForEach(const std::function<void(const std::string& key, Kind kind, const std::string& text)>& visit) {
+void Prefs::ForEach(
+    const std::function<void(const std::string& key, Kind kind, const std::string& text)>& visit) {
     // A snapshot, so `visit` may change prefs.
     struct Row {
         std::string key;
@@ -541,11 +564,12 @@ bool PrefsStore::Open(const std::string& path) {
         sqlite3_close_v2(opened.db);
         std::string moved, error;
         if (!MoveAside(path, moved, error)) {
-            Log::Error("prefs: " + path + " is unusable (" + opened.why + ") and could not be moved aside (" + error +
-                       "); prefs stay in memory only");
+            Log::Error("prefs: " + path + " is unusable (" + opened.why + ") and could not be moved aside (" +
+                       error + "); prefs stay in memory only");
             return false;
         }
-        Log::Error("prefs: " + path + " is unusable (" + opened.why + "); moved it to " + moved + " and started empty");
+        Log::Error("prefs: " + path + " is unusable (" + opened.why + "); moved it to " + moved +
+                   " and started empty");
         opened = Opened{};
         OpenChecked(path, opened);
     }

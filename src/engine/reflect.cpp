@@ -71,4 +71,3 @@ bool ParseInt(std::string_view s, long long& out) {
 std::string ObjectText(const GameObject* go) { return go && go->activeInHierarchy() ? "true" : "false"; }
 
 }  // namespace reflect
-

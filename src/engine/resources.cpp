@@ -68,7 +68,8 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
     return root;
 }
 
-void Resources::RegisterAny(const std::string& path, std::type_index type, std::function<std::shared_ptr<void>()> make) {
+void Resources::RegisterAny(const std::string& path, std::type_index type,
+                            std::function<std::shared_ptr<void>()> make) {
     auto range = S().assets.equal_range(path);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second.type == type) {
@@ -89,7 +90,9 @@ std::shared_ptr<void> Resources::LoadAnyShared(std::string_view path, std::type_
     return nullptr;
 }
 
-void* Resources::LoadAny(std::string_view path, std::type_index type) { return LoadAnyShared(path, type).get(); }
+void* Resources::LoadAny(std::string_view path, std::type_index type) {
+    return LoadAnyShared(path, type).get();
+}
 
 const nlohmann::json* Resources::LoadJson(std::string_view path) {
     auto& store = S();

@@ -50,7 +50,8 @@ void Compact(std::vector<Component*>& list, std::int32_t Component::EngineState:
 }
 
 // Drops components whose override-free callback cleared its bit.
-void DropUnwanted(std::vector<Component*>& list, std::uint8_t bit, std::int32_t Component::EngineState::*slot) {
+void DropUnwanted(std::vector<Component*>& list, std::uint8_t bit,
+                  std::int32_t Component::EngineState::*slot) {
     for (Component*& c : list)
         if (c && !(c->wants_ & bit)) {
             c->engine_.*slot = -1;
@@ -75,7 +76,9 @@ void RunStarts() {
 }
 }  // namespace
 
-void AddHook(Phase phase, std::function<void()> hook) { R().hooks[static_cast<int>(phase)].push_back(std::move(hook)); }
+void AddHook(Phase phase, std::function<void()> hook) {
+    R().hooks[static_cast<int>(phase)].push_back(std::move(hook));
+}
 
 void Init(const Options& options) {
     Runtime& r = R();

@@ -17,10 +17,10 @@ class GameObject;
 namespace engine {
 
 struct Options {
-    std::string dataDir;          // empty: no files (prefs in memory, no log file)
-    std::string assetDir;         // empty: the source tree's assets/
-    std::uint64_t seed = 0;       // 0: from the clock
-    bool quiet = false;           // no log lines on stderr
+    std::string dataDir;     // empty: no files (prefs in memory, no log file)
+    std::string assetDir;    // empty: the source tree's assets/
+    std::uint64_t seed = 0;  // 0: from the clock
+    bool quiet = false;      // no log lines on stderr
     double headlessStep = 1.0 / 120.0;
 };
 

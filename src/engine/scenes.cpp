@@ -58,7 +58,8 @@ std::string SceneManager::NameOf(int buildIndex) {
 
 bool SceneManager::LoadScene(int buildIndex) {
     if (!Exists(buildIndex)) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not registered");
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded: it is not registered");
         return false;
     }
     L().pending = buildIndex;
@@ -76,7 +77,8 @@ bool SceneManager::LoadScene(std::string_view name) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     if (!Exists(buildIndex)) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: it is not registered");
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded: it is not registered");
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();

@@ -14,7 +14,9 @@
 namespace {
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 64;  // frames up to 4 KiB are pooled
-struct FreeNode { FreeNode* next; };
+struct FreeNode {
+    FreeNode* next;
+};
 std::array<FreeNode*, kClasses> g_freeFrames{};
 }  // namespace
 
@@ -27,7 +29,7 @@ void* engine::AllocateFrame(std::size_t size) {
         head = n->next;
         return n;
     }
-    return ::operator new(cls * kGranule);
+    return ::operator new(cls* kGranule);
 }
 
 void engine::FreeFrame(void* p, std::size_t size) {
@@ -61,7 +63,7 @@ struct Routine {
 
 namespace {
 struct Scheduler {
-    std::vector<Routine*> active;   // in start order; null holes compacted each pass
+    std::vector<Routine*> active;  // in start order; null holes compacted each pass
     std::vector<Routine*> spare;
     std::uint32_t nextId = 1;
     bool passing = false;
@@ -99,11 +101,16 @@ void Release(Routine* r) {
 bool Ready(const Routine* r) {
     if (FrameNumber() <= r->waitFrame) return false;
     switch (r->kind) {
-        case WaitKind::Seconds: return Time::time() >= r->wake;
-        case WaitKind::Realtime: return Time::realtimeSinceStartup() >= r->wake;
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Predicate: return r->predicate(r->context);
-        default: return false;
+        case WaitKind::Seconds:
+            return Time::time() >= r->wake;
+        case WaitKind::Realtime:
+            return Time::realtimeSinceStartup() >= r->wake;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Predicate:
+            return r->predicate(r->context);
+        default:
+            return false;
     }
 }
 
@@ -127,7 +134,8 @@ void Pass(bool endOfFrame) {
             Component* o = r->owner;
             if (!OwnerAlive(r) || o->engine_.destroying || !o->gameObject()->activeInHierarchy()) {
                 r->stopped = true;
-            } else if (endOfFrame ? r->kind == WaitKind::EndOfFrame : (r->kind != WaitKind::EndOfFrame && Ready(r))) {
+            } else if (endOfFrame ? r->kind == WaitKind::EndOfFrame
+                                  : (r->kind != WaitKind::EndOfFrame && Ready(r))) {
                 Resume(r);
             }
         }
@@ -141,16 +149,18 @@ void Pass(bool endOfFrame) {
 }
 }  // namespace
 
-void SetWait(Routine* r, std::coroutine_handle<> leaf, WaitKind kind, double value, bool (*predicate)(const void*),
-             const void* context) {
+void SetWait(Routine* r, std::coroutine_handle<> leaf, WaitKind kind, double value,
+             bool (*predicate)(const void*), const void* context) {
     if (!r) return;
     r->leaf = leaf;
     r->kind = kind;
     r->waitFrame = FrameNumber();
     r->predicate = predicate;
     r->context = context;
-    if (kind == WaitKind::Seconds) r->wake = Time::time() + value;
-    else if (kind == WaitKind::Realtime) r->wake = Time::realtimeSinceStartup() + value;
+    if (kind == WaitKind::Seconds)
+        r->wake = Time::time() + value;
+    else if (kind == WaitKind::Realtime)
+        r->wake = Time::realtimeSinceStartup() + value;
 }
 
 void RoutineFinished(Routine* r) { r->done = true; }
@@ -166,8 +176,10 @@ void RunScheduler() {
             inv.cancelled = true;
             continue;
         }
-        if (inv.rate > 0) inv.due += inv.rate;
-        else inv.cancelled = true;
+        if (inv.rate > 0)
+            inv.due += inv.rate;
+        else
+            inv.cancelled = true;
         std::string result, err;
         static const std::vector<std::string> kNoArgs;
         Component* owner = inv.owner;
@@ -218,7 +230,10 @@ void RunDelayedDestroys() {
 void ResetScheduler() {
     Scheduler& s = S();
     for (Routine*& r : s.active)
-        if (r) { Release(r); r = nullptr; }
+        if (r) {
+            Release(r);
+            r = nullptr;
+        }
     s.active.clear();
     s.invokes.clear();
     s.destroys.clear();
@@ -233,8 +248,8 @@ using engine::Routine;
 Coroutine Component::StartCoroutine(Co routine) {
     if (!routine.valid()) return {};
     if (!gameObject_ || !gameObject_->activeInHierarchy() || engine_.destroying) {
-        Log::Warning("Coroutine couldn't be started because the game object '" + (gameObject_ ? gameObject_->name : std::string("?")) +
-                     "' is inactive!");
+        Log::Warning("Coroutine couldn't be started because the game object '" +
+                     (gameObject_ ? gameObject_->name : std::string("?")) + "' is inactive!");
         return {};
     }
     auto& s = engine::S();
@@ -275,10 +290,12 @@ void Component::Invoke(std::string_view method, float seconds) { InvokeRepeating
 void Component::InvokeRepeating(std::string_view method, float seconds, float repeatRate) {
     const TypeInfo::Method* m = GetType().FindMethod(method);
     if (!m || m->isStatic || m->arity != 0) {
-        Log::Warning("Trying to Invoke method: " + GetType().name() + "." + std::string(method) + " couldn't be called.");
+        Log::Warning("Trying to Invoke method: " + GetType().name() + "." + std::string(method) +
+                     " couldn't be called.");
         return;
     }
-    engine::S().invokes.push_back({this, GetInstanceID(), generation(), m, Time::time() + seconds, repeatRate, false});
+    engine::S().invokes.push_back(
+        {this, GetInstanceID(), generation(), m, Time::time() + seconds, repeatRate, false});
 }
 
 void Component::CancelInvoke(std::string_view method) {

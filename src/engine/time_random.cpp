@@ -11,7 +11,7 @@
 namespace {
 // Game time never advances by more than this per frame (a stall does not fast-forward the line).
 constexpr double kMaxGameDelta = 1.0 / 3.0;
-}
+}  // namespace
 
 void Time::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
 void Time::SetFixedDeltaTime(float seconds) { fixedDeltaTime_ = std::max(0.0001f, seconds); }
@@ -52,7 +52,8 @@ Rng& R() {
 }  // namespace
 
 void Random::InitState(std::uint64_t seed) {
-    if (seed == 0) seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
+    if (seed == 0)
+        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
     R().seed = seed;
     R().engine.seed(seed);
 }
@@ -64,4 +65,6 @@ int Random::Range(int lo, int hi) {
     return static_cast<int>(lo + static_cast<std::int64_t>(R().engine() % span));
 }
 float Random::Range(float lo, float hi) { return lo + (hi - lo) * value(); }
-float Random::value() { return static_cast<float>(static_cast<double>(R().engine() >> 11) / 9007199254740991.0); }
+float Random::value() {
+    return static_cast<float>(static_cast<double>(R().engine() >> 11) / 9007199254740991.0);
+}

@@ -36,16 +36,34 @@ constexpr int kEvents = 5;
 constexpr std::size_t kMaxProperty = 39;
 
 enum class Kind : std::uint8_t {
-    Position, LocalPosition, PositionAxis, LocalPositionAxis, Scale, Rotation, LocalRotation,
-    PunchPosition, PunchScale, PunchRotation, ShakePosition, ShakeScale, ShakeRotation,
-    MaterialColor, MaterialFloat, MaterialAlpha, Custom, Callback, Sequence,
+    Position,
+    LocalPosition,
+    PositionAxis,
+    LocalPositionAxis,
+    Scale,
+    Rotation,
+    LocalRotation,
+    PunchPosition,
+    PunchScale,
+    PunchRotation,
+    ShakePosition,
+    ShakeScale,
+    ShakeRotation,
+    MaterialColor,
+    MaterialFloat,
+    MaterialAlpha,
+    Custom,
+    Callback,
+    Sequence,
 };
 
 bool IsRotation(Kind k) { return k == Kind::Rotation || k == Kind::LocalRotation; }
 bool IsPunch(Kind k) { return k >= Kind::PunchPosition && k <= Kind::PunchRotation; }
 bool IsShake(Kind k) { return k >= Kind::ShakePosition && k <= Kind::ShakeRotation; }
 bool IsMaterial(Kind k) { return k >= Kind::MaterialColor && k <= Kind::MaterialAlpha; }
-bool TakesEndValue(Kind k) { return !IsPunch(k) && !IsShake(k) && k != Kind::Callback && k != Kind::Sequence; }
+bool TakesEndValue(Kind k) {
+    return !IsPunch(k) && !IsShake(k) && k != Kind::Callback && k != Kind::Sequence;
+}
 
 // An object whose death ends a tween.
 struct Watch {
@@ -58,8 +76,10 @@ struct Watch {
         slot = o ? o->GetInstanceID() : 0;
         generation = o ? o->generation() : 0;
         destroying = nullptr;
-        if (auto* c = dynamic_cast<Component*>(o)) destroying = &c->engine_.destroying;
-        else if (auto* g = dynamic_cast<GameObject*>(o)) destroying = &g->engine_.destroying;
+        if (auto* c = dynamic_cast<Component*>(o))
+            destroying = &c->engine_.destroying;
+        else if (auto* g = dynamic_cast<GameObject*>(o))
+            destroying = &g->engine_.destroying;
     }
     void SetComponent(Component* c) {
         object = c;
@@ -95,8 +115,8 @@ struct Node {
     float delay = 0, duration = 0;
     double position = 0;  // seconds since the start, delay included
 
-    Watch owner;      // SetTarget
-    Watch subject;    // the transform of a transform tween
+    Watch owner;    // SetTarget
+    Watch subject;  // the transform of a transform tween
     Transform* transform = nullptr;
     const Material* material = nullptr;
     void* value = nullptr;  // material float or Color, resolved at start-up
@@ -131,13 +151,13 @@ struct Pool {
     std::vector<std::unique_ptr<Cold[]>> cold;
     std::uint32_t size = 0;
     std::vector<std::uint32_t> free;
-    std::vector<Id> active;              // top-level tweens in creation order; stale entries skipped
-    std::vector<std::uint32_t> doomed;   // killed, waiting for release
-    int depth = 0;                       // callbacks and API calls in progress
+    std::vector<Id> active;             // top-level tweens in creation order; stale entries skipped
+    std::vector<std::uint32_t> doomed;  // killed, waiting for release
+    int depth = 0;                      // callbacks and API calls in progress
     bool updating = false;
-    int live = 0;                        // top-level, not killed
-    bool stale = false;                  // `active` holds killed or nested entries
-    std::uint64_t created = 0;           // tweens created so far
+    int live = 0;               // top-level, not killed
+    bool stale = false;         // `active` holds killed or nested entries
+    std::uint64_t created = 0;  // tweens created so far
 };
 
 // Constant-initialised, so it exists before any static initialiser can create a tween.
@@ -308,8 +328,10 @@ bool Gone(std::uint32_t i) {
 }
 void Drop(std::uint32_t i) {
     Node& n = N(i);
-    if (n.nested) n.muted = true;
-    else KillNode(i, false);
+    if (n.nested)
+        n.muted = true;
+    else
+        KillNode(i, false);
 }
 
 // ---- values --------------------------------------------------------------------------------------
@@ -370,29 +392,54 @@ bool Startup(std::uint32_t i) {
     float cur[4] = {0, 0, 0, 0};
     Transform* t = n.transform;
     switch (n.kind) {
-        case Kind::Position: Store3(t->position(), cur); break;
-        case Kind::LocalPosition: Store3(t->localPosition(), cur); break;
-        case Kind::PositionAxis: cur[0] = t->position()[n.axis]; break;
-        case Kind::LocalPositionAxis: cur[0] = t->localPosition()[n.axis]; break;
-        case Kind::Scale: Store3(t->localScale(), cur); break;
-        case Kind::Rotation: Store3(t->eulerAngles(), cur); break;
-        case Kind::LocalRotation: Store3(t->localEulerAngles(), cur); break;
+        case Kind::Position:
+            Store3(t->position(), cur);
+            break;
+        case Kind::LocalPosition:
+            Store3(t->localPosition(), cur);
+            break;
+        case Kind::PositionAxis:
+            cur[0] = t->position()[n.axis];
+            break;
+        case Kind::LocalPositionAxis:
+            cur[0] = t->localPosition()[n.axis];
+            break;
+        case Kind::Scale:
+            Store3(t->localScale(), cur);
+            break;
+        case Kind::Rotation:
+            Store3(t->eulerAngles(), cur);
+            break;
+        case Kind::LocalRotation:
+            Store3(t->localEulerAngles(), cur);
+            break;
         case Kind::PunchPosition:
-        case Kind::ShakePosition: Store3(t->localPosition(), n.from); break;
+        case Kind::ShakePosition:
+            Store3(t->localPosition(), n.from);
+            break;
         case Kind::PunchScale:
-        case Kind::ShakeScale: Store3(t->localScale(), n.from); break;
+        case Kind::ShakeScale:
+            Store3(t->localScale(), n.from);
+            break;
         case Kind::PunchRotation:
-        case Kind::ShakeRotation: Store3(t->localEulerAngles(), n.from); break;
+        case Kind::ShakeRotation:
+            Store3(t->localEulerAngles(), n.from);
+            break;
         case Kind::MaterialColor:
         case Kind::MaterialFloat:
         case Kind::MaterialAlpha:
             if (!ResolveMaterial(i)) return false;
-            if (n.kind == Kind::MaterialColor) detail::Lanes<::Color>::Store(*static_cast<::Color*>(n.value), cur);
-            else cur[0] = *static_cast<float*>(n.value);
+            if (n.kind == Kind::MaterialColor)
+                detail::Lanes<::Color>::Store(*static_cast<::Color*>(n.value), cur);
+            else
+                cur[0] = *static_cast<float*>(n.value);
             break;
-        case Kind::Custom: ReadCustom(i, cur); break;
+        case Kind::Custom:
+            ReadCustom(i, cur);
+            break;
         case Kind::Callback:
-        case Kind::Sequence: break;
+        case Kind::Sequence:
+            break;
     }
     if (IsShake(n.kind)) n.seed = (static_cast<std::uint64_t>(Random::Next()) << 32) | Random::Next();
     if (!TakesEndValue(n.kind)) return true;
@@ -462,7 +509,8 @@ Vector3 ShakeOffset(const Node& n, float u) {
             angle += 180.0f + turn;
             dir = {std::cos(angle * mathf::Deg2Rad), std::sin(angle * mathf::Deg2Rad), 0};
         } else {
-            Vector3 axis = Vector3::Cross(dir, Vector3{rng.Range(-1, 1), rng.Range(-1, 1), rng.Range(-1, 1)}).normalized();
+            Vector3 axis = Vector3::Cross(dir, Vector3{rng.Range(-1, 1), rng.Range(-1, 1), rng.Range(-1, 1)})
+                               .normalized();
             if (axis.sqrMagnitude() == 0) axis = Vector3::Cross(dir, Vector3::up()).normalized();
             if (axis.sqrMagnitude() == 0) axis = Vector3::right();
             dir = Quaternion::AngleAxis(turn, axis) * (-dir);
@@ -494,10 +542,16 @@ bool Apply(std::uint32_t i, int loop, double x) {
         const Vector3 off = IsPunch(n.kind) ? n.amount * PunchWave(u, n.vibrato, n.shape) : ShakeOffset(n, u);
         switch (n.kind) {
             case Kind::PunchPosition:
-            case Kind::ShakePosition: t->SetLocalPosition(base + off); break;
+            case Kind::ShakePosition:
+                t->SetLocalPosition(base + off);
+                break;
             case Kind::PunchScale:
-            case Kind::ShakeScale: t->SetLocalScale(base + off); break;
-            default: t->SetLocalRotation(Quaternion::Euler(base + off)); break;
+            case Kind::ShakeScale:
+                t->SetLocalScale(base + off);
+                break;
+            default:
+                t->SetLocalRotation(Quaternion::Euler(base + off));
+                break;
         }
         return true;
     }
@@ -505,13 +559,20 @@ bool Apply(std::uint32_t i, int loop, double x) {
     const float k = n.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
     const bool atEnd = n.duration <= 0 || x >= n.duration, atStart = !atEnd && x <= 0;
     for (int j = 0; j < n.lanes; ++j) {
-        if (k == 0 && atEnd) v[j] = n.to[j];  // exact at the ends, whatever the curve's rounding
-        else if (k == 0 && atStart) v[j] = n.from[j];
-        else v[j] = n.from[j] + (n.to[j] - n.from[j]) * (e + k);
+        if (k == 0 && atEnd)
+            v[j] = n.to[j];  // exact at the ends, whatever the curve's rounding
+        else if (k == 0 && atStart)
+            v[j] = n.from[j];
+        else
+            v[j] = n.from[j] + (n.to[j] - n.from[j]) * (e + k);
     }
     switch (n.kind) {
-        case Kind::Position: t->SetPosition(Load3(v)); break;
-        case Kind::LocalPosition: t->SetLocalPosition(Load3(v)); break;
+        case Kind::Position:
+            t->SetPosition(Load3(v));
+            break;
+        case Kind::LocalPosition:
+            t->SetLocalPosition(Load3(v));
+            break;
         case Kind::PositionAxis: {
             Vector3 p = t->position();
             p[n.axis] = v[0];
@@ -524,14 +585,27 @@ bool Apply(std::uint32_t i, int loop, double x) {
             t->SetLocalPosition(p);
             break;
         }
-        case Kind::Scale: t->SetLocalScale(Load3(v)); break;
-        case Kind::Rotation: t->SetRotation(Quaternion::Euler(Load3(v))); break;
-        case Kind::LocalRotation: t->SetLocalRotation(Quaternion::Euler(Load3(v))); break;
-        case Kind::MaterialColor: *static_cast<::Color*>(n.value) = detail::Lanes<::Color>::Load(v); break;
+        case Kind::Scale:
+            t->SetLocalScale(Load3(v));
+            break;
+        case Kind::Rotation:
+            t->SetRotation(Quaternion::Euler(Load3(v)));
+            break;
+        case Kind::LocalRotation:
+            t->SetLocalRotation(Quaternion::Euler(Load3(v)));
+            break;
+        case Kind::MaterialColor:
+            *static_cast<::Color*>(n.value) = detail::Lanes<::Color>::Load(v);
+            break;
         case Kind::MaterialFloat:
-        case Kind::MaterialAlpha: *static_cast<float*>(n.value) = v[0]; break;
-        case Kind::Custom: WriteCustom(i, v); break;
-        default: break;
+        case Kind::MaterialAlpha:
+            *static_cast<float*>(n.value) = v[0];
+            break;
+        case Kind::Custom:
+            WriteCustom(i, v);
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -722,7 +796,8 @@ bool Goto(std::uint32_t i, double position, bool fire) {
     } else if (!n.started) {
         return true;
     }
-    return n.kind == Kind::Sequence ? RenderSequence(i, playT, fire, serial) : RenderTweener(i, playT, fire, serial);
+    return n.kind == Kind::Sequence ? RenderSequence(i, playT, fire, serial)
+                                    : RenderTweener(i, playT, fire, serial);
 }
 
 void AutoKill(std::uint32_t i) {
@@ -792,18 +867,19 @@ void Reset() {
 const bool kHooked [[maybe_unused]] = (engine::AddHook(engine::Phase::Animate, [] { Update(); }),
                                        engine::AddHook(engine::Phase::Reset, [] { Reset(); }), true);
 
-const bool kCommands [[maybe_unused]] = (console::AddCommandSet([](console::Interpreter& in) {
-                                             in.AddCommand(
-                                                 "tweens",
-                                                 [](const console::Args& a) {
-                                                     if (a.empty()) return console::Result::Value(std::to_string(ActiveCount()));
-                                                     if (a.size() == 1 && a[0] == "kill")
-                                                         return console::Result::Value(std::to_string(KillAll()));
-                                                     return console::Result::Error("usage: tweens [kill]");
-                                                 },
-                                                 "tweens [kill]: count of running tweens, or kill them all");
-                                         }),
-                                         true);
+const bool kCommands [[maybe_unused]] =
+    (console::AddCommandSet([](console::Interpreter& in) {
+         in.AddCommand(
+             "tweens",
+             [](const console::Args& a) {
+                 if (a.empty()) return console::Result::Value(std::to_string(ActiveCount()));
+                 if (a.size() == 1 && a[0] == "kill")
+                     return console::Result::Value(std::to_string(KillAll()));
+                 return console::Result::Error("usage: tweens [kill]");
+             },
+             "tweens [kill]: count of running tweens, or kill them all");
+     }),
+     true);
 
 // ---- creation ------------------------------------------------------------------------------------
 
@@ -881,10 +957,14 @@ void Link(std::uint32_t s, std::uint32_t c, double at) {
     while (after != kNone && N(after).at > at) after = N(after).prev;
     ch.prev = after;
     ch.next = after == kNone ? seq.first : N(after).next;
-    if (ch.next != kNone) N(ch.next).prev = c;
-    else seq.last = c;
-    if (after != kNone) N(after).next = c;
-    else seq.first = c;
+    if (ch.next != kNone)
+        N(ch.next).prev = c;
+    else
+        seq.last = c;
+    if (after != kNone)
+        N(after).next = c;
+    else
+        seq.first = c;
     seq.duration = static_cast<float>(std::max<double>(seq.duration, at + ch.span));
 }
 
@@ -1028,8 +1108,10 @@ void SetCallback(Id id, Event event, Action&& action) {
         return;
     }
     slot = std::move(action);
-    if (slot) n->events = static_cast<std::uint8_t>(n->events | Bit(event));
-    else n->events = static_cast<std::uint8_t>(n->events & ~Bit(event));
+    if (slot)
+        n->events = static_cast<std::uint8_t>(n->events | Bit(event));
+    else
+        n->events = static_cast<std::uint8_t>(n->events & ~Bit(event));
 }
 
 Id NewCustom(int lanes, const float* end, float duration, Accessor&& accessor) {
@@ -1070,13 +1152,21 @@ float SeqEnd(Id seq) {
 // ---- creation API --------------------------------------------------------------------------------
 
 Handle Move(Transform* t, const Vector3& to, float d) { return NewVector(Kind::Position, t, to, d); }
-Handle LocalMove(Transform* t, const Vector3& to, float d) { return NewVector(Kind::LocalPosition, t, to, d); }
+Handle LocalMove(Transform* t, const Vector3& to, float d) {
+    return NewVector(Kind::LocalPosition, t, to, d);
+}
 Handle MoveX(Transform* t, float to, float d) { return NewTransform(Kind::PositionAxis, t, &to, 1, d, 0); }
 Handle MoveY(Transform* t, float to, float d) { return NewTransform(Kind::PositionAxis, t, &to, 1, d, 1); }
 Handle MoveZ(Transform* t, float to, float d) { return NewTransform(Kind::PositionAxis, t, &to, 1, d, 2); }
-Handle LocalMoveX(Transform* t, float to, float d) { return NewTransform(Kind::LocalPositionAxis, t, &to, 1, d, 0); }
-Handle LocalMoveY(Transform* t, float to, float d) { return NewTransform(Kind::LocalPositionAxis, t, &to, 1, d, 1); }
-Handle LocalMoveZ(Transform* t, float to, float d) { return NewTransform(Kind::LocalPositionAxis, t, &to, 1, d, 2); }
+Handle LocalMoveX(Transform* t, float to, float d) {
+    return NewTransform(Kind::LocalPositionAxis, t, &to, 1, d, 0);
+}
+Handle LocalMoveY(Transform* t, float to, float d) {
+    return NewTransform(Kind::LocalPositionAxis, t, &to, 1, d, 1);
+}
+Handle LocalMoveZ(Transform* t, float to, float d) {
+    return NewTransform(Kind::LocalPositionAxis, t, &to, 1, d, 2);
+}
 Handle Scale(Transform* t, const Vector3& to, float d) { return NewVector(Kind::Scale, t, to, d); }
 Handle Scale(Transform* t, float to, float d) { return NewVector(Kind::Scale, t, Vector3{to, to, to}, d); }
 
@@ -1120,7 +1210,9 @@ Handle ShakeRotation(Transform* t, float d, float strength, int vibrato, float r
     return ShakeRotation(t, d, Vector3{strength, strength, strength}, vibrato, randomness);
 }
 
-Handle Color(const std::shared_ptr<Material>& m, const ::Color& to, float d) { return Color(m, "_Color", to, d); }
+Handle Color(const std::shared_ptr<Material>& m, const ::Color& to, float d) {
+    return Color(m, "_Color", to, d);
+}
 Handle Color(const std::shared_ptr<Material>& m, std::string_view property, const ::Color& to, float d) {
     float end[4];
     detail::Lanes<::Color>::Store(to, end);
@@ -1147,7 +1239,8 @@ int KillMatching(Match match, bool complete) {
     const std::uint64_t epoch = P().created;
     for (std::uint32_t i = 0; i < count; ++i) {
         Node& n = N(i);
-        if (!n.inUse || n.killed || n.muted || n.born > epoch || n.kind == Kind::Callback || !match(n)) continue;
+        if (!n.inUse || n.killed || n.muted || n.born > epoch || n.kind == Kind::Callback || !match(n))
+            continue;
         ++found;
         if (n.nested) {
             n.muted = true;
@@ -1169,14 +1262,16 @@ int Kill(Object* target, bool complete) {
     Object* alt = TransformOf(target);
     return KillMatching(
         [&](const Node& n) {
-            return n.owner.Is(target) || n.subject.Is(target) || (alt && (n.owner.Is(alt) || n.subject.Is(alt)));
+            return n.owner.Is(target) || n.subject.Is(target) ||
+                   (alt && (n.owner.Is(alt) || n.subject.Is(alt)));
         },
         complete);
 }
 
 int Kill(const Material* material, bool complete) {
     if (!material) return 0;
-    return KillMatching([&](const Node& n) { return IsMaterial(n.kind) && n.material == material; }, complete);
+    return KillMatching([&](const Node& n) { return IsMaterial(n.kind) && n.material == material; },
+                        complete);
 }
 
 int KillAll(bool complete) {
@@ -1202,7 +1297,8 @@ bool IsTweening(const Object* target) {
     for (std::uint32_t i = 0; i < p.size; ++i) {
         const Node& n = N(i);
         if (!n.inUse || n.killed || n.muted) continue;
-        if (n.owner.Is(target) || n.subject.Is(target) || (alt && (n.owner.Is(alt) || n.subject.Is(alt)))) return true;
+        if (n.owner.Is(target) || n.subject.Is(target) || (alt && (n.owner.Is(alt) || n.subject.Is(alt))))
+            return true;
     }
     return false;
 }

@@ -31,8 +31,8 @@ void UnregisterLists(Component* c);
 // Scheduler (coroutines and delayed calls).
 void StopRoutinesOf(const Component* owner);
 void CancelInvokesOf(const Component* owner);
-void RunScheduler();     // delayed calls, then sequences waiting on time, frames or predicates
-void RunEndOfFrame();    // sequences waiting for the end of the frame
+void RunScheduler();   // delayed calls, then sequences waiting on time, frames or predicates
+void RunEndOfFrame();  // sequences waiting for the end of the frame
 void ResetScheduler();
 void RunDelayedDestroys();
 void ScheduleDestroy(Object* object, float seconds);

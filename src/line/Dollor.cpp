@@ -6,7 +6,8 @@ void Dollor::Awake() {
 }
 
 void Dollor::ShowEntry(int index, bool show) {
-    if (index < 0 || index >= static_cast<int>(meshRenderers.size()) || !meshRenderers[static_cast<std::size_t>(index)]) {
+    if (index < 0 || index >= static_cast<int>(meshRenderers.size()) ||
+        !meshRenderers[static_cast<std::size_t>(index)]) {
         if (show) Log::Warning("Dollor: no face entry " + std::to_string(index));
         return;
     }

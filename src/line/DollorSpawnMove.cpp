@@ -26,7 +26,9 @@ float NoteValue(std::int64_t v, int incomeUpgrades, bool booster, int boosterLev
 }
 }  // namespace
 
-std::string DollorSpawnMove::LevelMark(int level) { return level <= 1 ? std::string() : "_" + std::to_string(level) + "_"; }
+std::string DollorSpawnMove::LevelMark(int level) {
+    return level <= 1 ? std::string() : "_" + std::to_string(level) + "_";
+}
 
 float DollorSpawnMove::DwellTime(int n) {
     if (n > 500) return 5.0f;
@@ -80,12 +82,14 @@ Co DollorSpawnMove::产生远端白纸(int extra, bool initial) {
         int height = initial ? 印刷高度 : 印刷高度临时;
         for (int c = 0; c < columns; ++c) {
             for (int k = 0; k < height; ++k) {
-                auto* p = Tarnwick::Pooling::PoolManager::Spawn(poolableTemplate.get(), Vector3::zero(), Quaternion::identity());
+                auto* p = Tarnwick::Pooling::PoolManager::Spawn(poolableTemplate.get(), Vector3::zero(),
+                                                                Quaternion::identity());
                 if (!p) continue;
                 Dollor* note = p->GetComponent<Dollor>();
                 if (!note) continue;
                 if (!initial && movetrans) note->transform()->SetParent(movetrans.get(), false);
-                note->transform()->SetLocalPosition({curXindex * 钱长度, 钱高度 * static_cast<float>(k), curZIndex * 钱宽度});
+                note->transform()->SetLocalPosition(
+                    {curXindex * 钱长度, 钱高度 * static_cast<float>(k), curZIndex * 钱宽度});
                 note->transform()->SetLocalRotation(Quaternion::identity());
                 note->Init(印刷高度临时, 印刷列数量临时, 印刷行数量);
                 白纸数量dollors.emplace_back(note);
@@ -131,7 +135,10 @@ int DollorSpawnMove::SealValueUnder(Dollor* note) const {
 void DollorSpawnMove::TakeBlankBlock(float tolerance) {
     float z0 = 0;
     for (auto& n : 白纸数量dollors)
-        if (n) { z0 = n->transform()->localPosition().z; break; }
+        if (n) {
+            z0 = n->transform()->localPosition().z;
+            break;
+        }
     int R = 印刷行数量;
     std::size_t limit = static_cast<std::size_t>(R) * static_cast<std::size_t>(印刷列数量临时) *
                         static_cast<std::size_t>(印刷高度临时);
@@ -176,7 +183,8 @@ Co DollorSpawnMove::印一下钱() {
             stack.emplace_back(note);
             if (static_cast<int>(stack.size()) >= note->组别厚度) {
                 if (i + 1 < count) {
-                    std::size_t top = std::min(static_cast<std::size_t>(note->组别厚度 * (stackIndex + 2) - 1), count - 1);
+                    std::size_t top =
+                        std::min(static_cast<std::size_t>(note->组别厚度 * (stackIndex + 2) - 1), count - 1);
                     当前印刷钱的value = SealValueUnder(dollors[top].get());
                 }
                 所有印刷完的钱组.push_back(std::move(stack));
@@ -223,7 +231,8 @@ Co DollorSpawnMove::印一下钱_Rot() {
         if ((i + 1) % static_cast<std::size_t>(std::max(1, 印刷列数量)) == 0) {
             ++row;
             if (row <= R && level3RotShelf)
-                line_motion::LocalRotation(level3RotShelf.get(), {360.0f / static_cast<float>(R) * static_cast<float>(row), 0, 0},
+                line_motion::LocalRotation(level3RotShelf.get(),
+                                           {360.0f / static_cast<float>(R) * static_cast<float>(row), 0, 0},
                                            0.25f, true);
             co_await WaitForSeconds(R <= 3 ? 0.45f : 0.53f);
         }
@@ -286,8 +295,14 @@ Co DollorSpawnMove::向前运输印刷完的钱(float delay) {
     if (objects) {
         float h = static_cast<float>(印刷高度临时 - 1);
         float down = 0.1f, up = h * 0.03f + 0.4f;
-        if (level == 2) { down = -0.35f; up = h * 0.046f - 0.2f; }
-        if (level == 4) { down = -0.35f; up = h * 0.019f - 0.2f; }
+        if (level == 2) {
+            down = -0.35f;
+            up = h * 0.046f - 0.2f;
+        }
+        if (level == 4) {
+            down = -0.35f;
+            up = h * 0.019f - 0.2f;
+        }
         for (auto& blade : objects->切割刀)
             if (blade) line_motion::LocalYSteps(blade.get(), {down, 切割时长}, {up, 0.25f}, true);
     }
@@ -347,13 +362,15 @@ void DollorSpawnMove::掉落同组的钱(int index) {
     std::int64_t v = stack.front()->value;
     if (level == 3) v *= 10000;
     if (level == 4) v *= 1000000;
-    float f = NoteValue(v, Prefs::GetInt("addcash_time" + levelMark), 技能2生效, Prefs::GetInt("incomebooster_time"));
+    float f = NoteValue(v, Prefs::GetInt("addcash_time" + levelMark), 技能2生效,
+                        Prefs::GetInt("incomebooster_time"));
     volatile float total = f * static_cast<float>(stack.size());
     ++creditedStacks;
     if (SaveManager::instance) SaveManager::instance->UpdateMoney(static_cast<double>(total));
     std::string text = SaveManager::NumDispose(static_cast<std::int64_t>(f), 1);
     StartCoroutine(逐步掉落(index, std::move(text), total));
-    if (dropNums >= static_cast<int>(所有准备掉落的钱组.size()) && cuttrans2) cuttrans2->SetLocalPosition(Vector3::zero());
+    if (dropNums >= static_cast<int>(所有准备掉落的钱组.size()) && cuttrans2)
+        cuttrans2->SetLocalPosition(Vector3::zero());
 }
 
 Co DollorSpawnMove::逐步掉落(int stackIndex, std::string text, float total) {
@@ -372,7 +389,10 @@ Co DollorSpawnMove::逐步掉落(int stackIndex, std::string text, float total) 
 void DollorSpawnMove::监测是否该更新数值() {
     Dollor* first = nullptr;
     for (auto& n : 白纸数量dollors)
-        if (n) { first = n.get(); break; }
+        if (n) {
+            first = n.get();
+            break;
+        }
     if (!first) {
         Log::Info("白纸数量少于1，未知异常？");
     } else {
@@ -385,16 +405,57 @@ void DollorSpawnMove::监测是否该更新数值() {
 int DollorSpawnMove::GetIndexByValue(int v) const {
     if (level == 2) {
         switch (v) {
-            case 200: return 1; case 500: return 2; case 1000: return 3; case 2000: return 4;
-            case 5000: return 5; case 10000: return 6; case 20000: return 7; case 50000: return 8;
-            default: return 0;
+            case 200:
+                return 1;
+            case 500:
+                return 2;
+            case 1000:
+                return 3;
+            case 2000:
+                return 4;
+            case 5000:
+                return 5;
+            case 10000:
+                return 6;
+            case 20000:
+                return 7;
+            case 50000:
+                return 8;
+            default:
+                return 0;
         }
     }
     switch (v) {
-        case 2: return 1; case 5: return 2; case 10: return 3; case 20: return 4; case 50: return 5;
-        case 100: return 6; case 200: return 7; case 500: return 8; case 1000: return 9; case 2000: return 10;
-        case 5000: return 11; case 10000: return 12; case 20000: return 13; case 50000: return 14;
-        default: return 0;
+        case 2:
+            return 1;
+        case 5:
+            return 2;
+        case 10:
+            return 3;
+        case 20:
+            return 4;
+        case 50:
+            return 5;
+        case 100:
+            return 6;
+        case 200:
+            return 7;
+        case 500:
+            return 8;
+        case 1000:
+            return 9;
+        case 2000:
+            return 10;
+        case 5000:
+            return 11;
+        case 10000:
+            return 12;
+        case 20000:
+            return 13;
+        case 50000:
+            return 14;
+        default:
+            return 0;
     }
 }
 

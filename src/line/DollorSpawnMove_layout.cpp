@@ -52,9 +52,21 @@ void DollorSpawnMove::总体存储Func() {
     if (level < 1 || level > 4) level = 1;
     levelMark = LevelMark(level);
     switch (level) {
-        case 2: 钱长度 = 0.43f; 钱宽度 = 0.43f; 钱高度 = 0.05f; break;
-        case 4: 钱长度 = 0.43f; 钱宽度 = 0.3f; 钱高度 = 0.02f; break;
-        default: 钱长度 = 1.0f; 钱宽度 = 0.43f; 钱高度 = 0.02f; break;
+        case 2:
+            钱长度 = 0.43f;
+            钱宽度 = 0.43f;
+            钱高度 = 0.05f;
+            break;
+        case 4:
+            钱长度 = 0.43f;
+            钱宽度 = 0.3f;
+            钱高度 = 0.02f;
+            break;
+        default:
+            钱长度 = 1.0f;
+            钱宽度 = 0.43f;
+            钱高度 = 0.02f;
+            break;
     }
     // First entry: all of these land in this frame's commit of the store.
     if (!Prefs::HasKey("mp_lie" + levelMark)) {
@@ -83,10 +95,18 @@ void DollorSpawnMove::总体存储Func() {
 
 void DollorSpawnMove::RunLayout() {
     switch (level) {
-        case 2: 更新相机位置和平台模型_level2(); break;
-        case 3: 更新相机位置和平台模型_level3(); break;
-        case 4: 更新相机位置和平台模型_level4(); break;
-        default: 更新相机位置和平台模型_level1(); break;
+        case 2:
+            更新相机位置和平台模型_level2();
+            break;
+        case 3:
+            更新相机位置和平台模型_level3();
+            break;
+        case 4:
+            更新相机位置和平台模型_level4();
+            break;
+        default:
+            更新相机位置和平台模型_level1();
+            break;
     }
 }
 
@@ -123,11 +143,16 @@ void DollorSpawnMove::LayoutLevels13(bool level3) {
     if (下压gan) {
         float e = 0;
         if (level3) {
-            if (R == 4) e = 0.1f;
-            else if (R == 5) e = 0.2f;
-            else if (R == 6) e = 0.3f;
-            else if (R == 7) e = 0.5f;
-            else if (R >= 8) e = 0.6f;
+            if (R == 4)
+                e = 0.1f;
+            else if (R == 5)
+                e = 0.2f;
+            else if (R == 6)
+                e = 0.3f;
+            else if (R == 7)
+                e = 0.5f;
+            else if (R >= 8)
+                e = 0.6f;
         }
         line_motion::LocalY(下压gan.get(), e + hgt * (H - 1), 0.1f);
         Tween::LocalMoveZ(下压gan.get(), wid * static_cast<float>(R - 2) * 0.5f, 0.1f);
@@ -213,7 +238,8 @@ void DollorSpawnMove::更新镜头远近(float r) {
     const int spaces = Prefs::GetInt("addspace" + levelMark);
     float distance = 0;
     if (!长度方面.empty())
-        distance = 长度方面[static_cast<std::size_t>(std::clamp(spaces, 0, static_cast<int>(长度方面.size()) - 1))];
+        distance =
+            长度方面[static_cast<std::size_t>(std::clamp(spaces, 0, static_cast<int>(长度方面.size()) - 1))];
     if (StartupOption5() == 1) {
         // The collection showcase stands beside the line; the line steps aside for it.
         cameraTarget = distance + r - 0.8f;
@@ -252,9 +278,24 @@ void DollorSpawnMove::GoToReachedLevel() {
     if (level >= 4 || Prefs::GetInt("real_level") <= level) return;
     GameManager* director = GameManager::instance;
     switch (level + 1) {
-        case 2: if (director) { director->回到第二关(); return; } break;
-        case 3: if (director) { director->回到第三关(); return; } break;
-        default: if (director) { director->回到第四关(); return; } break;
+        case 2:
+            if (director) {
+                director->回到第二关();
+                return;
+            }
+            break;
+        case 3:
+            if (director) {
+                director->回到第三关();
+                return;
+            }
+            break;
+        default:
+            if (director) {
+                director->回到第四关();
+                return;
+            }
+            break;
     }
     Prefs::SetInt("Level_map", level + 1);
     SceneManager::LoadScene(level + 1);

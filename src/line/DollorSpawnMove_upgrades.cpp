@@ -70,28 +70,46 @@ std::int64_t DollorSpawnMove::GetCurrentNeedValue(int kind) const {
         case 1: {
             const int m = Key("mixtime", mark);
             switch (level) {
-                case 1: return 125LL * m - 200;
-                case 2: return Square(m, 210.0f, 2000.0f);
-                case 3: return Square(m, 27930.0f, 266000.0f);
-                default: return Square(m, 1843380.0f, 17556000.0f);
+                case 1:
+                    return 125LL * m - 200;
+                case 2:
+                    return Square(m, 210.0f, 2000.0f);
+                case 3:
+                    return Square(m, 27930.0f, 266000.0f);
+                default:
+                    return Square(m, 1843380.0f, 17556000.0f);
             }
         }
         case 2: {
             const int n = Key("addone", mark);
             switch (level) {
-                case 1: return 54LL * n - 69;
-                case 2: return Square(n, 120.0f, 2000.0f);
-                case 3: return Square(n, 15960.0f, 266000.0f);
-                default: return Square(n, 1053360.0f, 17556000.0f);
+                case 1:
+                    return 54LL * n - 69;
+                case 2:
+                    return Square(n, 120.0f, 2000.0f);
+                case 3:
+                    return Square(n, 15960.0f, 266000.0f);
+                default:
+                    return Square(n, 1053360.0f, 17556000.0f);
             }
         }
         case 3: {
             const int s = Key("addspace", mark);
             switch (level) {
-                case 1: return static_cast<std::int64_t>(Fourth(s, 42.0f)) + 27;
-                case 2: { volatile float v = Fourth(s, 1500.0f) + 3500.0f; return static_cast<std::int64_t>(v); }
-                case 3: { volatile float v = Fourth(s, 199500.0f) + 465500.0f; return static_cast<std::int64_t>(v); }
-                default: { volatile float v = Fourth(s, 13167000.0f) + 30723000.0f; return static_cast<std::int64_t>(v); }
+                case 1:
+                    return static_cast<std::int64_t>(Fourth(s, 42.0f)) + 27;
+                case 2: {
+                    volatile float v = Fourth(s, 1500.0f) + 3500.0f;
+                    return static_cast<std::int64_t>(v);
+                }
+                case 3: {
+                    volatile float v = Fourth(s, 199500.0f) + 465500.0f;
+                    return static_cast<std::int64_t>(v);
+                }
+                default: {
+                    volatile float v = Fourth(s, 13167000.0f) + 30723000.0f;
+                    return static_cast<std::int64_t>(v);
+                }
             }
         }
         case 4: {
@@ -99,11 +117,14 @@ std::int64_t DollorSpawnMove::GetCurrentNeedValue(int kind) const {
             return Entry(升级厚度花钱2, (g - 1) / (level == 2 ? 2 : 3));
         }
         case 5: {
-            static const std::int64_t kAdvance[] = {15000000LL, 1000000000LL, 150000000000LL, 680000000000000LL};
+            static const std::int64_t kAdvance[] = {15000000LL, 1000000000LL, 150000000000LL,
+                                                    680000000000000LL};
             return kAdvance[level - 1];
         }
-        case 6: return Entry(升级cash2, Key("addcash_time", mark));
-        default: return 100;
+        case 6:
+            return Entry(升级cash2, Key("addcash_time", mark));
+        default:
+            return 100;
     }
 }
 
@@ -128,23 +149,37 @@ std::int64_t DollorSpawnMove::SealPrice() const {
 
 int DollorSpawnMove::SpaceLimit(int level) {
     switch (level) {
-        case 2: return 9;
-        case 3: return 4;
-        case 4: return 6;
-        default: return 7;
+        case 2:
+            return 9;
+        case 3:
+            return 4;
+        case 4:
+            return 6;
+        default:
+            return 7;
     }
 }
 
 void DollorSpawnMove::GrowGrid(int level, int& columns, int& rows) {
     bool column = false;
     switch (level) {
-        case 2: column = rows > columns - 2; break;
-        case 3: column = (rows == 4 && columns == 1) || (rows == 5 && columns == 2); break;
-        case 4: column = columns < rows; break;
-        default: column = rows > 2 * columns; break;
+        case 2:
+            column = rows > columns - 2;
+            break;
+        case 3:
+            column = (rows == 4 && columns == 1) || (rows == 5 && columns == 2);
+            break;
+        case 4:
+            column = columns < rows;
+            break;
+        default:
+            column = rows > 2 * columns;
+            break;
     }
-    if (column) ++columns;
-    else ++rows;
+    if (column)
+        ++columns;
+    else
+        ++rows;
 }
 
 int DollorSpawnMove::NextThickness(int level, int thickness) {
@@ -154,9 +189,12 @@ int DollorSpawnMove::NextThickness(int level, int thickness) {
 
 bool DollorSpawnMove::ThicknessOpen(int level, int thickness) {
     switch (level) {
-        case 2: return thickness < 19;
-        case 4: return thickness <= 24;
-        default: return thickness <= 30;
+        case 2:
+            return thickness < 19;
+        case 4:
+            return thickness <= 24;
+        default:
+            return thickness <= 30;
     }
 }
 
@@ -168,20 +206,30 @@ int DollorSpawnMove::SealFace(int cashLevel) {
 
 std::int64_t DollorSpawnMove::FaceScale(int level) {
     switch (level) {
-        case 2: return 100;
-        case 3: return 10000;
-        case 4: return 1000000;
-        default: return 1;
+        case 2:
+            return 100;
+        case 3:
+            return 10000;
+        case 4:
+            return 1000000;
+        default:
+            return 1;
     }
 }
 
 // ---- helpers ------------------------------------------------------------------------------------
 
-std::int64_t DollorSpawnMove::Money() const { return SaveManager::instance ? SaveManager::instance->MyMoney() : 0; }
+std::int64_t DollorSpawnMove::Money() const {
+    return SaveManager::instance ? SaveManager::instance->MyMoney() : 0;
+}
 
-bool DollorSpawnMove::MachineMerging() const { return PrintMachine::instance && PrintMachine::instance->merging; }
+bool DollorSpawnMove::MachineMerging() const {
+    return PrintMachine::instance && PrintMachine::instance->merging;
+}
 
-bool DollorSpawnMove::GridFull() const { return !PrintMachine::instance || PrintMachine::instance->是否满了(); }
+bool DollorSpawnMove::GridFull() const {
+    return !PrintMachine::instance || PrintMachine::instance->是否满了();
+}
 
 void DollorSpawnMove::CountMission(const std::string& kind) {
     if (WalletListeners::addMissionData) WalletListeners::addMissionData(kind, 1);
@@ -192,7 +240,8 @@ void DollorSpawnMove::ResetIdleTimer() {
 }
 
 void DollorSpawnMove::ShowTapHint() {
-    if (GameManager::instance && GameManager::instance->taptospeed) GameManager::instance->taptospeed->SetActive(true);
+    if (GameManager::instance && GameManager::instance->taptospeed)
+        GameManager::instance->taptospeed->SetActive(true);
 }
 
 void DollorSpawnMove::TrackProgress(const std::string& suffix) {
@@ -223,7 +272,8 @@ void DollorSpawnMove::增加一个现金() {
         SetActive(addMoneyArrow, true);
     }
     DoBtnSize(kSealButton);
-    if (PrintMachine::instance) PrintMachine::instance->增加一个面值存储(SealFace(Key("addCashLevel", levelMark)));
+    if (PrintMachine::instance)
+        PrintMachine::instance->增加一个面值存储(SealFace(Key("addCashLevel", levelMark)));
     刷新所有按钮状态();
     Analytics::DesignEvent("Click_addseal:" + std::to_string(Key("addone", levelMark)) + "times");
     ResetIdleTimer();
@@ -310,7 +360,9 @@ void DollorSpawnMove::GemBackAddCash() {
 }
 
 void DollorSpawnMove::DoBtnSize(int button) {
-    if (button < 0 || static_cast<std::size_t>(button) >= btnImgs.size() || !btnImgs[static_cast<std::size_t>(button)]) return;
+    if (button < 0 || static_cast<std::size_t>(button) >= btnImgs.size() ||
+        !btnImgs[static_cast<std::size_t>(button)])
+        return;
     Transform* holder = btnImgs[static_cast<std::size_t>(button)]->transform()->parent();
     if (!holder) return;
     Tween::Kill(holder);
@@ -485,7 +537,8 @@ void DollorSpawnMove::RefreshSideButtons() {
 void DollorSpawnMove::判断是否没钱() {
     if (MachineMerging()) return;
     const std::int64_t money = Money();
-    if (money < MergePrice() && money < SealPrice() && money < GetCurrentNeedValue(3) && money < GetCurrentNeedValue(4)) {
+    if (money < MergePrice() && money < SealPrice() && money < GetCurrentNeedValue(3) &&
+        money < GetCurrentNeedValue(4)) {
         runoutoffmoney = true;
         if (Prefs::GetInt("teach_adddallor_2") != 1) return;
         if (time2xindex < 4) {

@@ -5,7 +5,9 @@
 namespace line_motion {
 
 namespace {
-Tarnwick::EaseType EaseOf(bool linear) { return linear ? Tarnwick::EaseType::Linear : Tarnwick::EaseType::QuadEaseOut; }
+Tarnwick::EaseType EaseOf(bool linear) {
+    return linear ? Tarnwick::EaseType::Linear : Tarnwick::EaseType::QuadEaseOut;
+}
 }  // namespace
 
 void LocalYSteps(Transform* t, Step first, Step second, bool linear) {

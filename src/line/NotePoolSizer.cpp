@@ -15,7 +15,8 @@ void NotePoolSizer::IntervalUpdate() {
     if (!pool || !line) return;
     int columns = std::max(line->印刷列数量, line->印刷列数量临时);
     int sheets = std::max(line->印刷高度, line->印刷高度临时);
-    int want = static_cast<int>(std::ceil(static_cast<float>(Needed(columns, line->印刷行数量, sheets)) * headroom));
+    int want =
+        static_cast<int>(std::ceil(static_cast<float>(Needed(columns, line->印刷行数量, sheets)) * headroom));
     pool->desiredSize = std::min(want, pool->maxSize);
 }
 

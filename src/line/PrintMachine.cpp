@@ -58,7 +58,8 @@ void MachinePart::Init(int v) {
         return;
     }
     spriteRenderer->SetEnabled(true);
-    spriteRenderer->sprite = Resources::LoadShared<Sprite>("PrintTemps/PrintTempLevel" + pathMark + "/h_" + std::to_string(v));
+    spriteRenderer->sprite =
+        Resources::LoadShared<Sprite>("PrintTemps/PrintTempLevel" + pathMark + "/h_" + std::to_string(v));
 }
 
 void MachinePart::SetPos(int row, int column) {
@@ -117,13 +118,18 @@ void PrintMachine::Awake() {
         Prefs::SetInt("MaxCashValue" + levelMark, 1);
         auto starting = [this](int r, int c) {
             switch (m_levelIndex) {
-                case 2: case 4: return r == 1 && (c == 1 || c == 2);
-                case 3: return c == 1 && (r == 1 || r == 2);
-                default: return r == 1 && c == 1;
+                case 2:
+                case 4:
+                    return r == 1 && (c == 1 || c == 2);
+                case 3:
+                    return c == 1 && (r == 1 || r == 2);
+                default:
+                    return r == 1 && c == 1;
             }
         };
         for (int r = 1; r <= kRows; ++r)
-            for (int c = 1; c <= kColumns; ++c) Prefs::SetInt(SealKey(r, c, levelMark), starting(r, c) ? 1 : 0);
+            for (int c = 1; c <= kColumns; ++c)
+                Prefs::SetInt(SealKey(r, c, levelMark), starting(r, c) ? 1 : 0);
     }
     WalletListeners::refreshGemButton = [] {
         if (PrintMachine::instance) PrintMachine::instance->外部刷新gem按钮();
@@ -155,9 +161,12 @@ void PrintMachine::根据印刷机模型model(int columns, int rows) {
             for (Transform* t : old) Destroy(t->gameObject());
         }
         int k = 1;
-        if (columns == 1) k = rows == 3 ? 1 : (rows == 4 ? 2 : 1);
-        else if (columns == 2) k = rows == 4 ? 3 : (rows == 5 ? 4 : 1);
-        else if (columns >= 3) k = rows == 5 ? 5 : (rows == 6 ? 6 : 1);
+        if (columns == 1)
+            k = rows == 3 ? 1 : (rows == 4 ? 2 : 1);
+        else if (columns == 2)
+            k = rows == 4 ? 3 : (rows == 5 ? 4 : 1);
+        else if (columns >= 3)
+            k = rows == 5 ? 5 : (rows == 6 ? 6 : 1);
         GameObject* shelfTemplate = Resources::Load<GameObject>(level3Str + std::to_string(k));
         if (!shelfTemplate || !level3ShelfPos) return;
         GameObject* shelf = Instantiate(shelfTemplate, level3ShelfPos.get(), false);
@@ -181,7 +190,8 @@ void PrintMachine::根据印刷机模型model(int columns, int rows) {
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
             GameObject* slot = Instantiate(印刷框.get(), 印刷框点位.get(), false);
-            slot->transform()->SetLocalPosition({xrage * static_cast<float>(j), 0, zrage * static_cast<float>(i)});
+            slot->transform()->SetLocalPosition(
+                {xrage * static_cast<float>(j), 0, zrage * static_cast<float>(i)});
             auto* part = slot->GetComponent<MachinePart>();
             if (!part) part = slot->AddComponent<MachinePart>();
             int v = Prefs::GetInt(SealKey(i + 1, j + 1, levelMark));
@@ -191,7 +201,8 @@ void PrintMachine::根据印刷机模型model(int columns, int rows) {
             面板values临时.push_back(v);
             if (cutFrames) {
                 GameObject* frame = Instantiate(切割框.get(), lev2pos.get(), false);
-                frame->transform()->SetLocalPosition({xrage * static_cast<float>(j), 0, -zrage * static_cast<float>(i)});
+                frame->transform()->SetLocalPosition(
+                    {xrage * static_cast<float>(j), 0, -zrage * static_cast<float>(i)});
                 第二关切割刀.emplace_back(frame);
                 if (auto* cutter = frame->GetComponent<CoinCutter>())
                     cutter->Init(std::to_string(i) + "_" + std::to_string(j));
@@ -266,7 +277,8 @@ void PrintMachine::增加一个面值存储(int v) {
 bool PrintMachine::刷新是否可以合成(int top) const {
     for (std::size_t i = 0; i < 面板values临时.size(); ++i)
         for (std::size_t j = i + 1; j < 面板values临时.size(); ++j)
-            if (面板values临时[i] == 面板values临时[j] && 面板values临时[i] != 0 && 面板values临时[i] != top) return true;
+            if (面板values临时[i] == 面板values临时[j] && 面板values临时[i] != 0 && 面板values临时[i] != top)
+                return true;
     return false;
 }
 
@@ -335,7 +347,8 @@ void PrintMachine::点击合成按钮() {
     if (GameManager::instance) GameManager::instance->Haptic(1);
     SaveManager::instance->UpdateMoney(-static_cast<double>(price));
     RefreshAllButtons();
-    Analytics::DesignEvent("Click_mergeseals:" + std::to_string(Prefs::GetInt("mixtime" + levelMark)) + "times");
+    Analytics::DesignEvent("Click_mergeseals:" + std::to_string(Prefs::GetInt("mixtime" + levelMark)) +
+                           "times");
     if (line) line->TrackProgress(":merge");
     ResetIdleTimer();
 }
@@ -373,7 +386,8 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
                 sum = sum + p->transform()->position();
                 ++n;
             }
-        point = (n > 0 ? sum * (1.0f / static_cast<float>(n)) : transform()->position()) + Vector3{0, 0.8f, 0};
+        point =
+            (n > 0 ? sum * (1.0f / static_cast<float>(n)) : transform()->position()) + Vector3{0, 0.8f, 0};
     }
     const Vector3 tilt{m_levelIndex == 3 ? 60.0f : -60.0f, 0, 0};
     for (GameObject* c : {a.get(), b.get()}) {
@@ -433,8 +447,12 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
     merging = false;
     RefreshAllButtons();
     AddMission("m_merges", 1);
-    const char* review = v == 50 ? "乐观评价_2" : v == 100 ? "乐观评价_3" : v == 1000 ? "乐观评价_4" : nullptr;
-    if (review && Prefs::GetInt(review) == 0 && GameManager::instance) GameManager::instance->弹出乐观评价(review);
+    const char* review = v == 50     ? "乐观评价_2"
+                         : v == 100  ? "乐观评价_3"
+                         : v == 1000 ? "乐观评价_4"
+                                     : nullptr;
+    if (review && Prefs::GetInt(review) == 0 && GameManager::instance)
+        GameManager::instance->弹出乐观评价(review);
     co_await WaitForSecondsRealtime(1.5f);
 
     // 6.
@@ -488,7 +506,8 @@ void PrintMachine::显示升级钱面板() {
 void PrintMachine::当点击不需要升级钱() {
     if (升级钱面板) 升级钱面板->SetActive(false);
     int level = Prefs::GetInt("addCashLevel" + levelMark);
-    bool open = level < CashLevelCap() && 通过钱面值获取index(Prefs::GetInt("MaxCashValue" + levelMark)) - level > 2;
+    bool open =
+        level < CashLevelCap() && 通过钱面值获取index(Prefs::GetInt("MaxCashValue" + levelMark)) - level > 2;
     if (open) {
         // From cash level 3 on the gem offers show their own offer for it (not built yet).
         if (level < 3 && 升级钱按钮) 升级钱按钮->SetActive(true);
@@ -502,7 +521,8 @@ void PrintMachine::当点击升级钱按钮() { RequestCashUpgradeVideo(升级�
 void PrintMachine::当点击升级钱按钮_ByGem() {
     MultiHaptic::HapTic(kHapticLight);
     int level = Prefs::GetInt("addCashLevel" + levelMark);
-    if (level < 3 || static_cast<std::size_t>(level - 3) >= gemPrices.size() || !SaveManager::instance) return;
+    if (level < 3 || static_cast<std::size_t>(level - 3) >= gemPrices.size() || !SaveManager::instance)
+        return;
     int price = gemPrices[static_cast<std::size_t>(level - 3)];
     if (SaveManager::instance->MyGems() < price) return;
     SaveManager::instance->UpdateGems(-static_cast<double>(price));

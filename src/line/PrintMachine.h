@@ -60,9 +60,9 @@ public:
     // Layout.
     float xrage = 1.0f;
     float zrage = 0.43f;
-    Ref<GameObject> 印刷框;        // slot template
-    Ref<Transform> 印刷框点位;      // parent of the slots
-    Ref<GameObject> 切割框;        // cut-frame template (levels 2, 4)
+    Ref<GameObject> 印刷框;     // slot template
+    Ref<Transform> 印刷框点位;  // parent of the slots
+    Ref<GameObject> 切割框;     // cut-frame template (levels 2, 4)
     Ref<Transform> lev2pos;
     Ref<Transform> level3ShelfPos;
     std::string level3Str = "PrintShelf/Level_3/shelf_";
@@ -78,14 +78,14 @@ public:
     // Cash upgrade.
     bool waittopopUpCash = false;
     Ref<GameObject> 升级钱面板;
-    Ref<GameObject> 升级钱按钮;       // the line's cash-upgrade button (video)
-    Ref<GameObject> 升级钱按钮_Gem;   // the panel's gem button
+    Ref<GameObject> 升级钱按钮;        // the line's cash-upgrade button (video)
+    Ref<GameObject> 升级钱按钮_Gem;    // the panel's gem button
     Ref<GameObject> panelVideoButton;  // the panel's video button
     Ref<Text> upBtnGemText;
     Ref<Image> 面板升级按钮img;
-    std::vector<Ref<Image>> updownImgs;                        // current and next face
+    std::vector<Ref<Image>> updownImgs;                         // current and next face
     std::vector<std::shared_ptr<Sprite>> 所有升级时现实的面值;  // face sprite by cash level - 1
-    std::vector<std::shared_ptr<Sprite>> sps;                  // gem button: gems short, gems enough
+    std::vector<std::shared_ptr<Sprite>> sps;                   // gem button: gems short, gems enough
     int curNeeddd = 0;
     // Gem prices of the cash upgrade by "addCashLevel" - 3. The gem offers own this list; until
     // they exist it comes from assets/levels/gem_prices.json.

@@ -58,7 +58,8 @@ std::vector<std::string> Split(std::string_view list) {
     std::size_t start = 0;
     while (true) {
         std::size_t comma = list.find(',', start);
-        out.emplace_back(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        out.emplace_back(
+            list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -66,7 +67,8 @@ std::vector<std::string> Split(std::string_view list) {
 }
 
 const std::vector<std::string>& V() {
-    static const auto l = Split("a,a,a,a,a,e,e,e,e,e,e,e,e,e,e,e,i,i,i,o,o,o,u,y,ee,ee,ea,ea,ey,eau,ei,oa,oo,ou,ou,ay");
+    static const auto l =
+        Split("a,a,a,a,a,e,e,e,e,e,e,e,e,e,e,e,i,i,i,o,o,o,u,y,ee,ee,ea,ea,ey,eau,ei,oa,oo,ou,ou,ay");
     return l;
 }
 const std::vector<std::string>& C1() {
@@ -202,7 +204,8 @@ void RankingManager::刷新名字显示() {
 void RankingManager::更新其他玩家的数值(double d) {
     const double base = d * 0.6;
     const double factors[] = {3.5, 2.5, 1.5, 0.4, 0.15};
-    for (int i = 0; i < 5; ++i) WriteCash(kCashKeys[i], AddClamped(ReadCash(kCashKeys[i]), ToInt64(base * factors[i])));
+    for (int i = 0; i < 5; ++i)
+        WriteCash(kCashKeys[i], AddClamped(ReadCash(kCashKeys[i]), ToInt64(base * factors[i])));
     UpdateMoneyText();
 }
 
@@ -232,7 +235,8 @@ void RankingManager::重新排名和随机名字(bool drop) {
     WriteCash("no2_cash", cash((c * 2.28f * g * DrawR() + c) * (p - 30.0f)));
     WriteCash("no3_cash", cash((c * 2.27f * g * DrawR() + c) * (p - 50.0f)));
     WriteCash("no998_cash", cash(c * 0.1f * g * DrawR() + c));
-    WriteCash("no999_cash", curIndex == 1000 ? cash(c * 0.06f * g * DrawR() + c) : cash(c - c * 0.06f * g * DrawR()));
+    WriteCash("no999_cash",
+              curIndex == 1000 ? cash(c * 0.06f * g * DrawR() + c) : cash(c - c * 0.06f * g * DrawR()));
     UpdateMoneyText();
     更新玩家数值();
 }
@@ -259,9 +263,11 @@ std::string RankingManager::GenerateSurname() {
     // Seeded afresh on every call from a new random identifier.
     static std::random_device device;
     static std::uint64_t counter = 0;
-    std::string id = std::to_string(device()) + "-" + std::to_string(device()) + "-" + std::to_string(++counter);
+    std::string id =
+        std::to_string(device()) + "-" + std::to_string(device()) + "-" + std::to_string(++counter);
     std::mt19937 gen(static_cast<std::uint32_t>(std::hash<std::string>{}(id)));
-    return GenerateSurnameWith([&gen](int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(gen); });
+    return GenerateSurnameWith(
+        [&gen](int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(gen); });
 }
 
 std::string RankingManager::GenerateSurnameWith(const std::function<int(int)>& rand) {
@@ -274,10 +280,14 @@ std::string RankingManager::GenerateSurnameWith(const std::function<int(int)>& r
     for (int i = 0; i < k; ++i) {
         int x = rand(1000);
         const std::vector<std::string>* list = nullptr;
-        if (x < 775) list = &C1();
-        else if (i > 0 && x < 875) list = &C3();
-        else if (x <= 984) list = &C2();
-        else list = &C4();
+        if (x < 775)
+            list = &C1();
+        else if (i > 0 && x < 875)
+            list = &C3();
+        else if (x <= 984)
+            list = &C2();
+        else
+            list = &C4();
         name += pick(*list);
         name += pick(V());
         if (name.size() < 4) continue;
@@ -288,10 +298,14 @@ std::string RankingManager::GenerateSurnameWith(const std::function<int(int)>& r
     }
     const int len = static_cast<int>(name.size());
     const int y = len < 5 ? rand(1000) + len * 10 : rand(1000) - 25 * len;
-    if (y >= 400 && y < 775) name += pick(C1());
-    else if (y >= 775 && y < 825) name += pick(C2());
-    else if (y >= 825 && y < 840) name += "ski";
-    else if (y >= 840 && y < 860) name += "son";
+    if (y >= 400 && y < 775)
+        name += pick(C1());
+    else if (y >= 775 && y < 825)
+        name += pick(C2());
+    else if (y >= 825 && y < 840)
+        name += "ski";
+    else if (y >= 840 && y < 860)
+        name += "son";
     else if (y >= 860) {
         static const std::regex ending("(.+)(ay|e|ee|ea|oo)$");
         if (std::regex_match(name, ending) || len <= 4) return "Mc" + Capitalised(name);

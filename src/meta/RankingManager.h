@@ -25,11 +25,11 @@ public:
     int curIndex = 1000;                  // mirror of "curIndex"
     std::int64_t upMoney = 0, downMoney = 0;
     Ref<GameObject> rankPanel;
-    Ref<GameObject> animArrow;            // restarted when the player moves up
-    float 增幅 = 2.5f;                     // growth factor
-    float 短时间内增长 = 0.0f;              // last non-zero score change per check
-    float updateTime = 2.0f;              // real seconds to the next check
-    float lastValue = 0.0f;               // the player's score at the last check
+    Ref<GameObject> animArrow;  // restarted when the player moves up
+    float 增幅 = 2.5f;          // growth factor
+    float 短时间内增长 = 0.0f;  // last non-zero score change per check
+    float updateTime = 2.0f;    // real seconds to the next check
+    float lastValue = 0.0f;     // the player's score at the last check
     std::array<Color, 2> colors{Color{1, 1, 1, 1}, Color{1.0f, 0.85f, 0.3f, 1}};  // normal row, player row
 
     // The player never climbs above this place, so the bottom window stays clear of the top three.

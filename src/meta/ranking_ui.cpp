@@ -18,9 +18,12 @@ Row MakeRow(Transform* parent, const std::string& name, float y, const std::stri
     Image* back = UI::CreateImage(name, parent, {860, 120}, color, UI::RoundedSprite(Color::white(), 16));
     UI::RectOf(back)->SetAnchoredPosition({0, y});
     Row row{back, nullptr, nullptr, nullptr};
-    row.place = UI::CreateLabel("Place", back->transform(), {140, 100}, {-340, 0}, place, 44, Color{0.2f, 0.2f, 0.2f, 1});
-    row.name = UI::CreateLabel("Name", back->transform(), {360, 100}, {-80, 0}, "", 44, Color{0.2f, 0.2f, 0.2f, 1});
-    row.money = UI::CreateLabel("Money", back->transform(), {280, 100}, {270, 0}, "", 44, Color{0.1f, 0.5f, 0.15f, 1});
+    row.place = UI::CreateLabel("Place", back->transform(), {140, 100}, {-340, 0}, place, 44,
+                                Color{0.2f, 0.2f, 0.2f, 1});
+    row.name =
+        UI::CreateLabel("Name", back->transform(), {360, 100}, {-80, 0}, "", 44, Color{0.2f, 0.2f, 0.2f, 1});
+    row.money = UI::CreateLabel("Money", back->transform(), {280, 100}, {270, 0}, "", 44,
+                                Color{0.1f, 0.5f, 0.15f, 1});
     return row;
 }
 }  // namespace
@@ -72,7 +75,8 @@ void Build(RectTransform* uiRoot, RankingManager* board) {
     board->lastImg = b3.back;
     board->twoImg = b2.back;
 
-    Text* arrow = UI::CreateLabel("UpArrow", p, {120, 120}, {-470, -240}, "^", 90, Color{0.3f, 1.0f, 0.4f, 1});
+    Text* arrow =
+        UI::CreateLabel("UpArrow", p, {120, 120}, {-470, -240}, "^", 90, Color{0.3f, 1.0f, 0.4f, 1});
     arrow->gameObject()->SetActive(false);
     board->animArrow = arrow->gameObject();
 

@@ -19,8 +19,8 @@ struct AdError {
     int code = 0;
     std::string description;
     // Codes of the local stand-in.
-    static constexpr int kNoFill = 509;        // nothing to show / nothing could be loaded
-    static constexpr int kNotReady = 520;      // show called while nothing is ready
+    static constexpr int kNoFill = 509;          // nothing to show / nothing could be loaded
+    static constexpr int kNotReady = 520;        // show called while nothing is ready
     static constexpr int kAlreadyShowing = 521;  // a full-screen ad is up already
 };
 
@@ -70,7 +70,8 @@ public:
     // ---- banner ----
     // Loads a banner; onBannerLoaded or onBannerLoadFailed follows. It is not shown until
     // DisplayBanner (a loaded banner stays hidden until then).
-    static void LoadBanner(BannerSize size = BannerSize::Smart, BannerPosition position = BannerPosition::Bottom);
+    static void LoadBanner(BannerSize size = BannerSize::Smart,
+                           BannerPosition position = BannerPosition::Bottom);
     static void DisplayBanner();
     static void HideBanner();
     static void DestroyBanner();

@@ -11,7 +11,7 @@
 #include <vector>
 
 struct AnalyticsEvent {
-    double time = 0;              // seconds since 1970-01-01 UTC, from the unbiased clock
+    double time = 0;  // seconds since 1970-01-01 UTC, from the unbiased clock
     std::string id;
     std::optional<double> value;
 };

@@ -50,8 +50,10 @@ struct Curve {
             const Keyframe<V>& a = keys[i - 1];
             float span = b.time - a.time;
             float u = span > 0.0f ? (t - a.time) / span : 1.0f;
-            if (blend == CurveBlend::Step) u = u >= 1.0f ? 1.0f : 0.0f;
-            else if (blend == CurveBlend::Smooth) u = u * u * (3.0f - 2.0f * u);
+            if (blend == CurveBlend::Step)
+                u = u >= 1.0f ? 1.0f : 0.0f;
+            else if (blend == CurveBlend::Smooth)
+                u = u * u * (3.0f - 2.0f * u);
             return a.value + (b.value - a.value) * u;
         }
         return keys.back().value;
@@ -60,16 +62,28 @@ struct Curve {
 
 // What a clip sets at one moment; the animator applies it to its object.
 struct AnimationPose {
-    Vector3 position{};        // added to the local position
-    Vector3 scale{1, 1, 1};    // multiplies the local scale
-    Vector3 rotation{};        // Euler degrees after the local rotation
-    Color tint{1, 1, 1, 1};    // multiplies the colour
+    Vector3 position{};      // added to the local position
+    Vector3 scale{1, 1, 1};  // multiplies the local scale
+    Vector3 rotation{};      // Euler degrees after the local rotation
+    Color tint{1, 1, 1, 1};  // multiplies the colour
     bool hasPosition = false, hasScale = false, hasRotation = false, hasTint = false;
 
-    void Move(const Vector3& by) { position += by; hasPosition = true; }
-    void Scale(const Vector3& by) { scale = Vector3::Scale(scale, by); hasScale = true; }
-    void Rotate(const Vector3& euler) { rotation += euler; hasRotation = true; }
-    void Tint(const Color& c) { tint = tint * c; hasTint = true; }
+    void Move(const Vector3& by) {
+        position += by;
+        hasPosition = true;
+    }
+    void Scale(const Vector3& by) {
+        scale = Vector3::Scale(scale, by);
+        hasScale = true;
+    }
+    void Rotate(const Vector3& euler) {
+        rotation += euler;
+        hasRotation = true;
+    }
+    void Tint(const Color& c) {
+        tint = tint * c;
+        hasTint = true;
+    }
 };
 
 class AnimationClip {
@@ -95,12 +109,30 @@ public:
 
     // Chained set-up: AnimationClip::Make("s", 0.3f, false)->Scale({...}).Event(1, "Done")
     static std::shared_ptr<AnimationClip> Make(std::string name, float seconds, bool looping);
-    AnimationClip& Position(Curve<Vector3> c) { position = std::move(c); return *this; }
-    AnimationClip& Scale(Curve<Vector3> c) { scale = std::move(c); return *this; }
-    AnimationClip& Rotation(Curve<Vector3> c) { rotation = std::move(c); return *this; }
-    AnimationClip& Tint(Curve<Color> c) { tint = std::move(c); return *this; }
-    AnimationClip& Procedural(std::function<void(float, AnimationPose&)> f) { procedural = std::move(f); return *this; }
-    AnimationClip& Event(float time, std::string method) { events.push_back({time, std::move(method)}); return *this; }
+    AnimationClip& Position(Curve<Vector3> c) {
+        position = std::move(c);
+        return *this;
+    }
+    AnimationClip& Scale(Curve<Vector3> c) {
+        scale = std::move(c);
+        return *this;
+    }
+    AnimationClip& Rotation(Curve<Vector3> c) {
+        rotation = std::move(c);
+        return *this;
+    }
+    AnimationClip& Tint(Curve<Color> c) {
+        tint = std::move(c);
+        return *this;
+    }
+    AnimationClip& Procedural(std::function<void(float, AnimationPose&)> f) {
+        procedural = std::move(f);
+        return *this;
+    }
+    AnimationClip& Event(float time, std::string method) {
+        events.push_back({time, std::move(method)});
+        return *this;
+    }
 };
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
@@ -123,18 +155,37 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;  // normalised time of the source state, counting loops
+    float exitTime = 1.0f;            // normalised time of the source state, counting loops
     bool canTransitionToSelf = true;  // for any-state transitions
 
     // Trigger set, or bool true.
-    AnimatorTransition& When(std::string parameter) { return Add(std::move(parameter), AnimatorCondition::Mode::If, 0); }
-    AnimatorTransition& WhenNot(std::string parameter) { return Add(std::move(parameter), AnimatorCondition::Mode::IfNot, 0); }
-    AnimatorTransition& Greater(std::string parameter, float v) { return Add(std::move(parameter), AnimatorCondition::Mode::Greater, v); }
-    AnimatorTransition& Less(std::string parameter, float v) { return Add(std::move(parameter), AnimatorCondition::Mode::Less, v); }
-    AnimatorTransition& Equals(std::string parameter, int v) { return Add(std::move(parameter), AnimatorCondition::Mode::Equals, static_cast<float>(v)); }
-    AnimatorTransition& NotEqual(std::string parameter, int v) { return Add(std::move(parameter), AnimatorCondition::Mode::NotEqual, static_cast<float>(v)); }
-    AnimatorTransition& ExitTime(float normalized) { hasExitTime = true; exitTime = normalized; return *this; }
-    AnimatorTransition& NoSelf() { canTransitionToSelf = false; return *this; }
+    AnimatorTransition& When(std::string parameter) {
+        return Add(std::move(parameter), AnimatorCondition::Mode::If, 0);
+    }
+    AnimatorTransition& WhenNot(std::string parameter) {
+        return Add(std::move(parameter), AnimatorCondition::Mode::IfNot, 0);
+    }
+    AnimatorTransition& Greater(std::string parameter, float v) {
+        return Add(std::move(parameter), AnimatorCondition::Mode::Greater, v);
+    }
+    AnimatorTransition& Less(std::string parameter, float v) {
+        return Add(std::move(parameter), AnimatorCondition::Mode::Less, v);
+    }
+    AnimatorTransition& Equals(std::string parameter, int v) {
+        return Add(std::move(parameter), AnimatorCondition::Mode::Equals, static_cast<float>(v));
+    }
+    AnimatorTransition& NotEqual(std::string parameter, int v) {
+        return Add(std::move(parameter), AnimatorCondition::Mode::NotEqual, static_cast<float>(v));
+    }
+    AnimatorTransition& ExitTime(float normalized) {
+        hasExitTime = true;
+        exitTime = normalized;
+        return *this;
+    }
+    AnimatorTransition& NoSelf() {
+        canTransitionToSelf = false;
+        return *this;
+    }
 
 private:
     AnimatorTransition& Add(std::string p, AnimatorCondition::Mode m, float v) {
@@ -151,7 +202,8 @@ struct AnimatorStateDef {
 
 class AnimatorController {
 public:
-    explicit AnimatorController(std::string controllerName = "Controller") : name(std::move(controllerName)) {}
+    explicit AnimatorController(std::string controllerName = "Controller")
+        : name(std::move(controllerName)) {}
     std::string name;
 
     AnimatorController& AddTrigger(std::string parameter);
@@ -159,13 +211,15 @@ public:
     AnimatorController& AddFloat(std::string parameter, float initial = 0);
     AnimatorController& AddInt(std::string parameter, int initial = 0);
     // The first state added is the default one. The references returned stay valid.
-    AnimatorStateDef& AddState(std::string state, std::shared_ptr<const AnimationClip> clip = nullptr, float speed = 1.0f);
+    AnimatorStateDef& AddState(std::string state, std::shared_ptr<const AnimationClip> clip = nullptr,
+                               float speed = 1.0f);
     void SetDefaultState(std::string_view state);
     AnimatorTransition& AddTransition(std::string from, std::string to);
     AnimatorTransition& AddAnyStateTransition(std::string to);
     // A trigger of the same name that plays `clip` from any state, then returns to the default
     // state when the clip ends (or stays on its last frame with `stay`).
-    AnimatorController& AddTriggerState(std::string trigger, std::shared_ptr<const AnimationClip> clip, bool stay = false);
+    AnimatorController& AddTriggerState(std::string trigger, std::shared_ptr<const AnimationClip> clip,
+                                        bool stay = false);
 
     int FindParameter(std::string_view parameter) const;
     int FindState(std::string_view state) const;
@@ -179,27 +233,27 @@ public:
     static std::shared_ptr<AnimatorController> FlyIcon();       // trigger "jump": a hop
     static std::shared_ptr<AnimatorController> Cup();           // trigger "shake": wobble, lift, stay open
     static std::shared_ptr<AnimatorController> Avatar();        // bools "Walk" and "Hold"
-    static std::shared_ptr<AnimatorController> Opponent();      // "in", "sad_1".."sad_3", "happy_1", "happy_2"
+    static std::shared_ptr<AnimatorController> Opponent();  // "in", "sad_1".."sad_3", "happy_1", "happy_2"
 
 private:
     AnimatorController& AddParameter(std::string parameter, AnimatorParameterType type, float initial);
     std::vector<AnimatorParameter> parameters_;
-    std::deque<AnimatorStateDef> states_;        // deques: references handed out stay valid
+    std::deque<AnimatorStateDef> states_;  // deques: references handed out stay valid
     std::deque<AnimatorTransition> transitions_;
     int defaultState_ = -1;
 };
 
 // The clips behind the ready-made controllers.
 namespace AnimationClips {
-std::shared_ptr<AnimationClip> MoneyShake();           // 0.25 s scale punch with a small twist
-std::shared_ptr<AnimationClip> Jump();                 // 0.45 s hop up with squash and stretch
-std::shared_ptr<AnimationClip> CupShake();             // 0.7 s wobble, then lifted up and tilted
-std::shared_ptr<AnimationClip> Walk();                 // 0.5 s loop: bob and sway
-std::shared_ptr<AnimationClip> Hold();                 // 1.2 s loop: leaning back, slow bob
-std::shared_ptr<AnimationClip> HoldWalk();             // 0.5 s loop: carrying while walking
-std::shared_ptr<AnimationClip> OpponentIdle();         // 2 s loop: breathing
-std::shared_ptr<AnimationClip> OpponentIn();           // 0.6 s: drops in and settles
-std::shared_ptr<AnimationClip> OpponentSad(int kind);  // 1..3: slump, head shake, sink
+std::shared_ptr<AnimationClip> MoneyShake();             // 0.25 s scale punch with a small twist
+std::shared_ptr<AnimationClip> Jump();                   // 0.45 s hop up with squash and stretch
+std::shared_ptr<AnimationClip> CupShake();               // 0.7 s wobble, then lifted up and tilted
+std::shared_ptr<AnimationClip> Walk();                   // 0.5 s loop: bob and sway
+std::shared_ptr<AnimationClip> Hold();                   // 1.2 s loop: leaning back, slow bob
+std::shared_ptr<AnimationClip> HoldWalk();               // 0.5 s loop: carrying while walking
+std::shared_ptr<AnimationClip> OpponentIdle();           // 2 s loop: breathing
+std::shared_ptr<AnimationClip> OpponentIn();             // 0.6 s: drops in and settles
+std::shared_ptr<AnimationClip> OpponentSad(int kind);    // 1..3: slump, head shake, sink
 std::shared_ptr<AnimationClip> OpponentHappy(int kind);  // 1..2: jumps, spin
 }  // namespace AnimationClips
 
@@ -266,9 +320,19 @@ public:
         int state = -1;
         float stateTime = 0;
         float lastNormalized = 0;
-        struct V3 { bool active = false; Vector3 base, written; };
-        struct Rot { bool active = false; Quaternion base, written; };
-        struct Col { bool active = false; int binding = -1; Color base, written; };
+        struct V3 {
+            bool active = false;
+            Vector3 base, written;
+        };
+        struct Rot {
+            bool active = false;
+            Quaternion base, written;
+        };
+        struct Col {
+            bool active = false;
+            int binding = -1;
+            Color base, written;
+        };
         V3 position, scale;
         Rot rotation;
         Col tint;

@@ -11,7 +11,10 @@ public:
     static int height() { return height_; }
     static float dpi() { return dpi_; }
     // Set by the window or a test; the headless default is a 720x1280 portrait screen.
-    static void SetSize(int w, int h) { width_ = w; height_ = h; }
+    static void SetSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
     static void SetDpi(float d) { dpi_ = d; }
 
 private:

@@ -33,7 +33,9 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     int samples() const { return frames_; }  // sample frames per channel
-    float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.0f; }
+    float length() const {
+        return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.0f;
+    }
     const std::vector<float>& data() const { return *data_; }
     // Copies samples starting at frame `offsetFrames`; false when it lies outside the clip.
     bool GetData(std::vector<float>& out, int offsetFrames) const;
@@ -47,7 +49,8 @@ public:
     // A silent clip of the given size.
     static std::shared_ptr<AudioClip> Create(std::string name, int frames, int channels, int frequency);
     // A mono 48 kHz clip whose sample at time t (seconds) is `wave(t)`.
-    static std::shared_ptr<AudioClip> Synthesize(std::string name, float seconds, const std::function<float(double t)>& wave);
+    static std::shared_ptr<AudioClip> Synthesize(std::string name, float seconds,
+                                                 const std::function<float(double t)>& wave);
 
     // The sample buffer, shared with the mixer so a playing voice outlives edits of the clip.
     std::shared_ptr<const std::vector<float>> shared() const { return data_; }
@@ -151,8 +154,8 @@ public:
     AudioMixerSnapshot* currentSnapshot() const { return target_; }
     void TransitionToSnapshot(AudioMixerSnapshot* snapshot, float seconds);
     // Moves to the blend of several snapshots; weights need not add up to 1.
-    void TransitionToSnapshots(const std::vector<AudioMixerSnapshot*>& snapshots, const std::vector<float>& weights,
-                               float seconds);
+    void TransitionToSnapshots(const std::vector<AudioMixerSnapshot*>& snapshots,
+                               const std::vector<float>& weights, float seconds);
     bool inTransition() const { return transitionLength_ > 0.0f; }
 
     // Advances a running snapshot transition; the engine calls it every frame with real time.
@@ -205,7 +208,7 @@ public:
     float pitch = 1.0f;      // playback rate, 0..3
     float panStereo = 0.0f;  // -1 left .. 1 right
     bool loop = false;
-    bool mute = false;       // keeps playing, silently
+    bool mute = false;  // keeps playing, silently
     bool bypassEffects = false;
     bool playOnAwake = true;  // play whenever the source is enabled
     bool ignoreListenerPause = false;

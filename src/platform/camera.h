@@ -33,26 +33,26 @@ public:
     ~Camera() override;
 
     bool orthographic = false;
-    float orthographicSize = 5.0f;   // half the view's height in world units (orthographic)
-    float fieldOfView = 60.0f;       // vertical, degrees (perspective)
+    float orthographicSize = 5.0f;  // half the view's height in world units (orthographic)
+    float fieldOfView = 60.0f;      // vertical, degrees (perspective)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};  // alpha is kept (transparent render textures)
-    float depth = 0.0f;              // draw order: lower first
-    std::uint32_t cullingMask = 0xffffffffu;  // bit n: objects on layer n are drawn
-    Rect rect{0, 0, 1, 1};           // normalised viewport inside the target
-    std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
+    float depth = 0.0f;                               // draw order: lower first
+    std::uint32_t cullingMask = 0xffffffffu;          // bit n: objects on layer n are drawn
+    Rect rect{0, 0, 1, 1};                            // normalised viewport inside the target
+    std::shared_ptr<RenderTexture> targetTexture;     // null: the screen
 
     bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 
     // Pixel size of the target (Screen or targetTexture) and the camera's part of it.
     int targetWidth() const;
     int targetHeight() const;
-    Rect pixelRect() const;          // rect clamped to 0..1, in target pixels
+    Rect pixelRect() const;  // rect clamped to 0..1, in target pixels
     int pixelWidth() const;
     int pixelHeight() const;
-    float aspect() const;            // pixelWidth / pixelHeight
+    float aspect() const;  // pixelWidth / pixelHeight
 
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 cameraToWorldMatrix() const;

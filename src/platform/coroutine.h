@@ -54,7 +54,10 @@ public:
     explicit Co(Handle h) : handle_(h) {}
     Co(Co&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Co& operator=(Co&& o) noexcept {
-        if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     Co(const Co&) = delete;
@@ -115,7 +118,9 @@ struct PredicateAwaiter {
 // Seconds of scaled game time (a scale of 0 holds the wait).
 inline engine::TimedAwaiter<engine::WaitKind::Seconds> WaitForSeconds(float seconds) { return {seconds}; }
 // Real seconds, whatever the time scale.
-inline engine::TimedAwaiter<engine::WaitKind::Realtime> WaitForSecondsRealtime(float seconds) { return {seconds}; }
+inline engine::TimedAwaiter<engine::WaitKind::Realtime> WaitForSecondsRealtime(float seconds) {
+    return {seconds};
+}
 // Resumes in the next frame, after the per-frame updates.
 inline engine::TimedAwaiter<engine::WaitKind::NextFrame> NextFrame() { return {0.0}; }
 // Resumes at the end of this frame, after everything else has run.
@@ -124,12 +129,14 @@ inline engine::TimedAwaiter<engine::WaitKind::EndOfFrame> EndOfFrame() { return 
 // g++ 12 destroys a lambda temporary of a co_await expression twice when the coroutine suspends
 // there, so a predicate may capture only what needs no destructor (this, pointers, numbers):
 // capture `[op = request.get()]`, and keep the owning shared_ptr as a local of the coroutine.
-template <class F> engine::PredicateAwaiter<F, true> WaitUntil(F f) {
+template <class F>
+engine::PredicateAwaiter<F, true> WaitUntil(F f) {
     static_assert(std::is_trivially_destructible_v<F>,
                   "WaitUntil: capture only this, pointers or numbers (see coroutine.h)");
     return {f};
 }
-template <class F> engine::PredicateAwaiter<F, false> WaitWhile(F f) {
+template <class F>
+engine::PredicateAwaiter<F, false> WaitWhile(F f) {
     static_assert(std::is_trivially_destructible_v<F>,
                   "WaitWhile: capture only this, pointers or numbers (see coroutine.h)");
     return {f};

@@ -20,14 +20,14 @@ class FollowCamera : public Component {
 public:
     enum class Smoothing { None, Lerp, SmoothDamp };
 
-    Ref<Transform> target;               // followed (and looked at); null: stay in place
-    Vector3 followOffset{};              // anchor relative to the target
-    bool followInTargetSpace = false;    // followOffset turns with the target
+    Ref<Transform> target;             // followed (and looked at); null: stay in place
+    Vector3 followOffset{};            // anchor relative to the target
+    bool followInTargetSpace = false;  // followOffset turns with the target
     Smoothing smoothing = Smoothing::Lerp;
-    float followSpeed = 5.0f;            // Lerp: fraction clamp(followSpeed x dt, 0, 1) per frame
-    float smoothTime = 0.3f;             // SmoothDamp: about the time to reach the target
+    float followSpeed = 5.0f;  // Lerp: fraction clamp(followSpeed x dt, 0, 1) per frame
+    float smoothTime = 0.3f;   // SmoothDamp: about the time to reach the target
     bool lookAtTarget = false;
-    Vector3 lookAtOffset{};              // looked-at point relative to the target (world axes)
+    Vector3 lookAtOffset{};  // looked-at point relative to the target (world axes)
     bool useUnscaledTime = true;
 
     // The camera offset in the object's own axes, applied after following and looking.
@@ -52,7 +52,8 @@ public:
     // One step of the per-frame approach: `from` moved by clamp(rate x dt, 0, 1) of the way to `to`.
     static Vector3 Approach(const Vector3& from, const Vector3& to, float rate, float dt);
     // Critically damped spring toward `to`; `velocity` carries over between calls.
-    static Vector3 SmoothDamp(const Vector3& from, const Vector3& to, Vector3& velocity, float smoothTime, float dt);
+    static Vector3 SmoothDamp(const Vector3& from, const Vector3& to, Vector3& velocity, float smoothTime,
+                              float dt);
 
     void Start() override;
     void LateUpdate() override;

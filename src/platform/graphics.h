@@ -37,8 +37,8 @@ public:
     void Fill(Color c);
     void Apply() { ++version; }  // call after editing pixels so the renderer re-uploads
 
-    std::uint32_t version = 0;   // bumped on every change of the pixels
-    std::uint32_t gpuHandle = 0; // renderer-owned
+    std::uint32_t version = 0;    // bumped on every change of the pixels
+    std::uint32_t gpuHandle = 0;  // renderer-owned
 
 private:
     int width_ = 0, height_ = 0;
@@ -50,20 +50,20 @@ class RenderTexture : public Texture {
 public:
     RenderTexture(int w, int h, int depthBits = 24) : Texture(w, h), depth(depthBits) {}
     int depth = 24;
-    bool created = false;       // set by the renderer once it has a GPU target
+    bool created = false;  // set by the renderer once it has a GPU target
     std::uint32_t gpuFramebuffer = 0;
 };
 
 struct Sprite {
     std::string name;
     std::shared_ptr<Texture> texture;
-    Rect rect;                     // in texture pixels
-    Vector2 pivot{0.5f, 0.5f};     // normalised
+    Rect rect;                  // in texture pixels
+    Vector2 pivot{0.5f, 0.5f};  // normalised
     float pixelsPerUnit = 100.0f;
-    Vector4 border{};              // left, bottom, right, top in pixels (sliced images)
+    Vector4 border{};  // left, bottom, right, top in pixels (sliced images)
 
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = 100.0f);
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,
+                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture);
 };
 
@@ -105,18 +105,22 @@ public:
         auto it = floats.find(property);
         return it == floats.end() ? fallback : it->second;
     }
-    bool HasProperty(const std::string& property) const { return floats.count(property) || colors.count(property); }
+    bool HasProperty(const std::string& property) const {
+        return floats.count(property) || colors.count(property);
+    }
     void SetColor(const std::string& property, Color c) {
-        if (property == "_Color") color = c;
-        else colors[property] = c;
+        if (property == "_Color")
+            color = c;
+        else
+            colors[property] = c;
     }
     Color GetColor(const std::string& property) const {
         if (property == "_Color") return color;
         auto it = colors.find(property);
         return it == colors.end() ? Color::white() : it->second;
     }
-    std::map<std::string, float> floats;   // e.g. "_DissolveOffest"
-    std::map<std::string, Color> colors;   // e.g. "_ColorTop"
+    std::map<std::string, float> floats;  // e.g. "_DissolveOffest"
+    std::map<std::string, Color> colors;  // e.g. "_ColorTop"
 };
 
 class MeshFilter : public Component {
@@ -134,8 +138,10 @@ public:
     bool castShadows = true;
     std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }
     void SetMaterial(std::shared_ptr<Material> m) {
-        if (materials.empty()) materials.push_back(std::move(m));
-        else materials.front() = std::move(m);
+        if (materials.empty())
+            materials.push_back(std::move(m));
+        else
+            materials.front() = std::move(m);
     }
     Bounds worldBounds() const;
 };

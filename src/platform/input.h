@@ -24,10 +24,10 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 // One pointer change of this frame, in the order it happened (see Input::pointerEventsThisFrame).
 struct PointerEvent {
     enum Kind { Down, Move, Up };
-    int id = 0;              // 0: the mouse; above 0: touches
+    int id = 0;  // 0: the mouse; above 0: touches
     Kind kind = Move;
-    Vector2 position{};      // screen pixels, origin bottom-left
-    bool canceled = false;   // Up only: the pointer was dropped (focus loss), not released
+    Vector2 position{};     // screen pixels, origin bottom-left
+    bool canceled = false;  // Up only: the pointer was dropped (focus loss), not released
 };
 
 struct Touch {
@@ -38,11 +38,73 @@ struct Touch {
 };
 
 enum class KeyCode {
-    None, Escape, Return, Space, Backspace, Tab, Up, Down, Left, Right, PageUp, PageDown, Home, End,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    LeftShift, RightShift, LeftControl, RightControl, BackQuote,
+    None,
+    Escape,
+    Return,
+    Space,
+    Backspace,
+    Tab,
+    Up,
+    Down,
+    Left,
+    Right,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    BackQuote,
     Count
 };
 

@@ -59,7 +59,9 @@ public:
     RefBase(Object* o) { Reset(o); }
     RefBase(const RefBase& o) : obj_(o.obj_), slot_(o.slot_), gen_(o.gen_) { Track(); }
     RefBase& operator=(const RefBase& o) {
-        obj_ = o.obj_; slot_ = o.slot_; gen_ = o.gen_;
+        obj_ = o.obj_;
+        slot_ = o.slot_;
+        gen_ = o.gen_;
         return *this;
     }
     bool alive() const { return obj_ && Object::IsAlive(slot_, gen_); }
@@ -83,7 +85,10 @@ public:
     Ref() = default;
     Ref(T* p) : RefBase(ToObject(p)) {}
     Ref(std::nullptr_t) {}
-    Ref& operator=(T* p) { Reset(ToObject(p)); return *this; }
+    Ref& operator=(T* p) {
+        Reset(ToObject(p));
+        return *this;
+    }
     T* get() const { return FromObject(raw()); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -92,18 +97,22 @@ public:
 
 private:
     static Object* ToObject(T* p) {
-        if constexpr (std::is_base_of_v<Object, T>) return p;
-        else return dynamic_cast<Object*>(p);
+        if constexpr (std::is_base_of_v<Object, T>)
+            return p;
+        else
+            return dynamic_cast<Object*>(p);
     }
     static T* FromObject(Object* o) {
-        if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(o);
-        else return dynamic_cast<T*>(o);
+        if constexpr (std::is_base_of_v<Object, T>)
+            return static_cast<T*>(o);
+        else
+            return dynamic_cast<T*>(o);
     }
 };
 
 // Adds the per-class boilerplate every component needs.
-#define COMPONENT(T)                                                                          \
-public:                                                                                       \
+#define COMPONENT(T)                                                                         \
+public:                                                                                      \
     std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(*this); } \
     const TypeInfo& GetType() const override { return TypeInfo::Of<T>(); }                   \
     static constexpr const char* kTypeName = #T;
@@ -132,10 +141,14 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     bool CompareTag(std::string_view tag) const;
 
     // Timed sequences owned by this component (coroutine.h). A sequence runs at once until its
@@ -210,7 +223,7 @@ public:
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& r);
-    void Translate(const Vector3& delta);  // in world space
+    void Translate(const Vector3& delta);      // in world space
     void Rotate(const Vector3& eulerDegrees);  // in local space
     void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3::up());
 
@@ -276,7 +289,8 @@ public:
     static GameObject* CreateWith(std::string name, Transform* parent = nullptr) {
         return CreateWithTransform(std::move(name), std::make_unique<T>(), parent);
     }
-    static GameObject* CreateWithTransform(std::string name, std::unique_ptr<Transform> transform, Transform* parent);
+    static GameObject* CreateWithTransform(std::string name, std::unique_ptr<Transform> transform,
+                                           Transform* parent);
 
     ~GameObject() override;
 
@@ -294,24 +308,30 @@ public:
 
     Transform* transform() const { return transform_; }
 
-    template <class T> T* AddComponent() {
+    template <class T>
+    T* AddComponent() {
         auto c = std::make_unique<T>();
         T* raw = c.get();
         AttachComponent(std::move(c));
         return raw;
     }
-    template <class T> T* GetComponent() const {
+    template <class T>
+    T* GetComponent() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T> void GetComponents(std::vector<T*>& out) const {
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component* AttachComponent(std::unique_ptr<Component> component);
 
@@ -354,36 +374,49 @@ void Destroy(Object* object, float seconds = 0.0f);
 // Keeps a root object alive across scene loads.
 void DontDestroyOnLoad(GameObject* object);
 
-template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
-template <class T> T* FindObjectOfType(bool includeInactive = false);
+template <class T>
+void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
 void AllGameObjects(std::vector<GameObject*>& out);  // every live, non-template object of the loaded scenes
 
 // ---- inline templates -------------------------------------------------------------------------
 
-template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (includeInactive || activeInHierarchy())
         if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->children())
         if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
-template <class T> T* GameObject::GetComponentInParent() const {
+template <class T>
+T* GameObject::GetComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->parent())
         if (T* c = t->gameObject()->GetComponent<T>()) return c;
     return nullptr;
 }
-template <class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     GetComponents(out);
     for (Transform* child : transform_->children())
         child->gameObject()->GetComponentsInChildren(out, includeInactive);
 }
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
-template <class T> void Component::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+template <class T>
+void Component::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     gameObject_->GetComponentsInChildren(out, includeInactive);
 }
 inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
@@ -404,13 +437,15 @@ T* Instantiate(const T* componentOfOriginal, Transform* parent, bool keepWorld) 
     return nullptr;
 }
 
-template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+template <class T>
+void FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
     std::vector<GameObject*> all;
     AllGameObjects(all);
     for (GameObject* go : all)
         if (includeInactive || go->activeInHierarchy()) go->GetComponents(out);
 }
-template <class T> T* FindObjectOfType(bool includeInactive) {
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
     std::vector<T*> found;
     FindObjectsOfType(found, includeInactive);
     return found.empty() ? nullptr : found.front();

@@ -38,9 +38,9 @@ struct ParticleColor {
 };
 
 struct ParticleBurst {
-    float time = 0;     // seconds into each cycle of the system
+    float time = 0;  // seconds into each cycle of the system
     int count = 10;
-    int cycles = 1;     // how many times it repeats within a cycle
+    int cycles = 1;  // how many times it repeats within a cycle
     float interval = 0.01f;
 };
 
@@ -148,12 +148,12 @@ public:
         Runtime& operator=(const Runtime&) { return *this; }
         State state = State::Stopped;
         bool emitting = false;
-        double time = 0;          // within the cycle
+        double time = 0;  // within the cycle
         double delayLeft = 0;
-        double rateCarry = 0;     // fractional particles owed by the rate
+        double rateCarry = 0;  // fractional particles owed by the rate
         std::uint64_t rng = 0;
         std::vector<Particle> particles;
-        int slot = -1;            // in the engine's list of running systems
+        int slot = -1;  // in the engine's list of running systems
     };
     Runtime rt_;
 

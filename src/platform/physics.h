@@ -43,7 +43,9 @@ class MeshFilter;
 struct LayerMask {
     static constexpr int kNothing = 0;
     static constexpr int kEverything = -1;
-    static constexpr int Of(int layer) { return layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : 0; }
+    static constexpr int Of(int layer) {
+        return layer >= 0 && layer < 32 ? static_cast<int>(1u << layer) : 0;
+    }
     static constexpr int Of(std::initializer_list<int> layers) {
         unsigned m = 0;
         for (int l : layers)

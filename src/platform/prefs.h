@@ -23,5 +23,6 @@ public:
     static void Save();
 
     // Every key with its kind and its value as text, in key order.
-    static void ForEach(const std::function<void(const std::string& key, Kind kind, const std::string& text)>& visit);
+    static void ForEach(
+        const std::function<void(const std::string& key, Kind kind, const std::string& text)>& visit);
 };

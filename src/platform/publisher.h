@@ -42,8 +42,8 @@ public:
 struct PublisherReport {
     enum class Kind { LevelStarted, LevelCompleted, MissedOpportunity, RewardedShown };
     Kind kind = Kind::LevelStarted;
-    int level = 0;           // level reports
-    std::string placement;   // RewardedShown
+    int level = 0;          // level reports
+    std::string placement;  // RewardedShown
 };
 
 class Publisher {

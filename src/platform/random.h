@@ -6,8 +6,8 @@ class Random {
 public:
     static void InitState(std::uint64_t seed);
     static std::uint64_t seed();
-    static int Range(int minInclusive, int maxExclusive);      // max > min, else min
+    static int Range(int minInclusive, int maxExclusive);  // max > min, else min
     static float Range(float minInclusive, float maxInclusive);
-    static float value();                                       // [0, 1]
+    static float value();  // [0, 1]
     static std::uint32_t Next();
 };

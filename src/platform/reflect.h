@@ -29,8 +29,10 @@ namespace reflect {
 
 // ---- text conversion of field and argument values ----------------------------------------------
 
-template <class> inline constexpr bool kIsVector = false;
-template <class V, class A> inline constexpr bool kIsVector<std::vector<V, A>> = true;
+template <class>
+inline constexpr bool kIsVector = false;
+template <class V, class A>
+inline constexpr bool kIsVector<std::vector<V, A>> = true;
 
 std::string FloatText(double v, bool single);
 bool ParseDouble(std::string_view s, double& out);
@@ -80,18 +82,30 @@ template <class V>
 bool FromText(std::string_view s, V& out, std::string& err) {
     using D = std::decay_t<V>;
     if constexpr (std::is_same_v<D, bool>) {
-        if (s == "true" || s == "1") { out = true; return true; }
-        if (s == "false" || s == "0") { out = false; return true; }
+        if (s == "true" || s == "1") {
+            out = true;
+            return true;
+        }
+        if (s == "false" || s == "0") {
+            out = false;
+            return true;
+        }
         err = "not a bool: " + std::string(s);
         return false;
     } else if constexpr (std::is_enum_v<D> || std::is_integral_v<D>) {
         long long n;
-        if (!ParseInt(s, n)) { err = "not an integer: " + std::string(s); return false; }
+        if (!ParseInt(s, n)) {
+            err = "not an integer: " + std::string(s);
+            return false;
+        }
         out = static_cast<D>(n);
         return true;
     } else if constexpr (std::is_floating_point_v<D>) {
         double d;
-        if (!ParseDouble(s, d)) { err = "not a number: " + std::string(s); return false; }
+        if (!ParseDouble(s, d)) {
+            err = "not a number: " + std::string(s);
+            return false;
+        }
         out = static_cast<D>(d);
         return true;
     } else if constexpr (std::is_same_v<D, std::string>) {
@@ -104,13 +118,18 @@ bool FromText(std::string_view s, V& out, std::string& err) {
         while (n < 3) {
             std::size_t comma = s.find(',', start);
             double d;
-            if (!ParseDouble(s.substr(start, comma - start), d)) { err = "not a vector: " + std::string(s); return false; }
+            if (!ParseDouble(s.substr(start, comma - start), d)) {
+                err = "not a vector: " + std::string(s);
+                return false;
+            }
             parts[n++] = static_cast<float>(d);
             if (comma == std::string_view::npos) break;
             start = comma + 1;
         }
-        if constexpr (std::is_same_v<D, Vector3>) out = Vector3{parts[0], parts[1], parts[2]};
-        else out = Vector2{parts[0], parts[1]};
+        if constexpr (std::is_same_v<D, Vector3>)
+            out = Vector3{parts[0], parts[1], parts[2]};
+        else
+            out = Vector2{parts[0], parts[1]};
         return true;
     } else {
         err = "this field cannot be set from text";
@@ -119,8 +138,9 @@ bool FromText(std::string_view s, V& out, std::string& err) {
 }
 
 template <class V>
-inline constexpr bool kSettable = std::is_arithmetic_v<V> || std::is_enum_v<V> || std::is_same_v<V, std::string> ||
-                                  std::is_same_v<V, Vector3> || std::is_same_v<V, Vector2>;
+inline constexpr bool kSettable =
+    std::is_arithmetic_v<V> || std::is_enum_v<V> || std::is_same_v<V, std::string> ||
+    std::is_same_v<V, Vector3> || std::is_same_v<V, Vector2>;
 
 }  // namespace reflect
 
@@ -131,14 +151,17 @@ public:
         bool isList = false;
         // index < 0 means the whole field; lists need an index.
         std::function<bool(Component* self, int index, std::string& out, std::string& err)> get;
-        std::function<bool(Component* self, int index, std::string_view in, std::string& err)> set;  // may be empty
+        std::function<bool(Component* self, int index, std::string_view in, std::string& err)>
+            set;  // may be empty
     };
     struct Method {
         std::string name;
         bool isStatic = false;
         int arity = 0;
         // Calls with arguments as text; writes the return value's text (or "ok") into result.
-        std::function<bool(Component* self, const std::vector<std::string>& args, std::string& result, std::string& err)> call;
+        std::function<bool(Component* self, const std::vector<std::string>& args, std::string& result,
+                           std::string& err)>
+            call;
     };
 
     explicit TypeInfo(std::string name) : name_(std::move(name)) {}
@@ -152,13 +175,15 @@ public:
     const std::map<std::string, Method, std::less<>>& methods() const { return methods_; }
 
     // The registry entry of T, built on first use from T::Reflect when T has one.
-    template <class T> static const TypeInfo& Of();
+    template <class T>
+    static const TypeInfo& Of();
     // Lookup by class name (classes that called REGISTER_TYPE or were used once).
     static const TypeInfo* Find(std::string_view className);
     static std::vector<std::string> Names();
 
 private:
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
     static void Publish(TypeInfo* info);
     std::string name_;
     std::map<std::string, Field, std::less<>> fields_;
@@ -172,7 +197,8 @@ public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // Inherits the registered fields and methods of a base class.
-    template <class B> TypeBuilder& Base() {
+    template <class B>
+    TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
         const TypeInfo& b = TypeInfo::Of<B>();
         for (const auto& [k, f] : b.fields_) info_.fields_.emplace(k, f);
@@ -180,21 +206,29 @@ public:
         return *this;
     }
 
-    template <class V> TypeBuilder& Field(const std::string& name, V T::*member) {
+    template <class V>
+    TypeBuilder& Field(const std::string& name, V T::*member) {
         TypeInfo::Field f;
         f.name = name;
         f.isList = reflect::kIsVector<V>;
         f.get = [member](Component* self, int index, std::string& out, std::string& err) {
             const V& v = Self(self)->*member;
             if constexpr (reflect::kIsVector<V>) {
-                if (index < 0) { out = std::to_string(v.size()) + " entries"; return true; }
+                if (index < 0) {
+                    out = std::to_string(v.size()) + " entries";
+                    return true;
+                }
                 if (static_cast<std::size_t>(index) >= v.size()) {
-                    err = "index " + std::to_string(index) + " out of range (size " + std::to_string(v.size()) + ")";
+                    err = "index " + std::to_string(index) + " out of range (size " +
+                          std::to_string(v.size()) + ")";
                     return false;
                 }
                 out = reflect::ToText(v[static_cast<std::size_t>(index)]);
             } else {
-                if (index >= 0) { err = "not a list"; return false; }
+                if (index >= 0) {
+                    err = "not a list";
+                    return false;
+                }
                 out = reflect::ToText(v);
             }
             return true;
@@ -204,12 +238,18 @@ public:
             f.set = [member](Component* self, int index, std::string_view in, std::string& err) {
                 V& v = Self(self)->*member;
                 if constexpr (reflect::kIsVector<V>) {
-                    if (index < 0 || static_cast<std::size_t>(index) >= v.size()) { err = "index out of range"; return false; }
+                    if (index < 0 || static_cast<std::size_t>(index) >= v.size()) {
+                        err = "index out of range";
+                        return false;
+                    }
                     E value{};
                     if (!reflect::FromText(in, value, err)) return false;
                     v[static_cast<std::size_t>(index)] = value;
                 } else {
-                    if (index >= 0) { err = "not a list"; return false; }
+                    if (index >= 0) {
+                        err = "not a list";
+                        return false;
+                    }
                     if (!reflect::FromText(in, v, err)) return false;
                 }
                 return true;
@@ -220,22 +260,31 @@ public:
     }
 
     // A read-only (or read-write) value computed by member functions.
-    template <class G> TypeBuilder& Property(const std::string& name, G getter) {
+    template <class G>
+    TypeBuilder& Property(const std::string& name, G getter) {
         TypeInfo::Field f;
         f.name = name;
         f.get = [getter](Component* self, int index, std::string& out, std::string& err) {
-            if (index >= 0) { err = "not a list"; return false; }
+            if (index >= 0) {
+                err = "not a list";
+                return false;
+            }
             out = reflect::ToText(std::invoke(getter, Self(self)));
             return true;
         };
         info_.fields_.insert_or_assign(name, std::move(f));
         return *this;
     }
-    template <class G, class S> TypeBuilder& Property(const std::string& name, G getter, S setter) {
+    template <class G, class S>
+    TypeBuilder& Property(const std::string& name, G getter, S setter) {
         Property(name, getter);
         using V = std::decay_t<std::invoke_result_t<G, T*>>;
-        info_.fields_[name].set = [setter](Component* self, int index, std::string_view in, std::string& err) {
-            if (index >= 0) { err = "not a list"; return false; }
+        info_.fields_[name].set = [setter](Component* self, int index, std::string_view in,
+                                           std::string& err) {
+            if (index >= 0) {
+                err = "not a list";
+                return false;
+            }
             V v{};
             if (!reflect::FromText(in, v, err)) return false;
             std::invoke(setter, Self(self), v);
@@ -244,27 +293,39 @@ public:
         return *this;
     }
 
-    template <class R, class... A> TypeBuilder& Method(const std::string& name, R (T::*fn)(A...)) {
+    template <class R, class... A>
+    TypeBuilder& Method(const std::string& name, R (T::*fn)(A...)) {
         return AddMethod<R, A...>(name, false, [fn](Component* self, std::decay_t<A>&... a) -> R {
             return (Self(self)->*fn)(a...);
         });
     }
-    template <class R, class... A> TypeBuilder& Method(const std::string& name, R (T::*fn)(A...) const) {
+    template <class R, class... A>
+    TypeBuilder& Method(const std::string& name, R (T::*fn)(A...) const) {
         return AddMethod<R, A...>(name, false, [fn](Component* self, std::decay_t<A>&... a) -> R {
             return (Self(self)->*fn)(a...);
         });
     }
-    template <class R, class... A> TypeBuilder& Static(const std::string& name, R (*fn)(A...)) {
-        return AddMethod<R, A...>(name, true, [fn](Component*, std::decay_t<A>&... a) -> R { return fn(a...); });
+    template <class R, class... A>
+    TypeBuilder& Static(const std::string& name, R (*fn)(A...)) {
+        return AddMethod<R, A...>(name, true,
+                                  [fn](Component*, std::decay_t<A>&... a) -> R { return fn(a...); });
     }
 
 private:
     static T* Self(Component* c) {
-        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
-        else return reinterpret_cast<T*>(c);  // only static members of plain classes are reachable
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return reinterpret_cast<T*>(c);  // only static members of plain classes are reachable
     }
-    template <class V> struct ElementOf { using type = V; };
-    template <class V, class Al> struct ElementOf<std::vector<V, Al>> { using type = V; };
+    template <class V>
+    struct ElementOf {
+        using type = V;
+    };
+    template <class V, class Al>
+    struct ElementOf<std::vector<V, Al>> {
+        using type = V;
+    };
 
     template <class R, class... A, class F>
     TypeBuilder& AddMethod(const std::string& name, bool isStatic, F f) {
@@ -272,9 +333,11 @@ private:
         m.name = name;
         m.isStatic = isStatic;
         m.arity = static_cast<int>(sizeof...(A));
-        m.call = [f](Component* self, const std::vector<std::string>& args, std::string& result, std::string& err) {
+        m.call = [f](Component* self, const std::vector<std::string>& args, std::string& result,
+                     std::string& err) {
             if (args.size() != sizeof...(A)) {
-                err = "expects " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size());
+                err = "expects " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                      std::to_string(args.size());
                 return false;
             }
             std::tuple<std::decay_t<A>...> values{};
@@ -312,5 +375,4 @@ const TypeInfo& TypeInfo::Of() {
     return *info;
 }
 
-#define REGISTER_TYPE(T) \
-    static const bool registered_##T [[maybe_unused]] = (TypeInfo::Of<T>(), true)
+#define REGISTER_TYPE(T) static const bool registered_##T [[maybe_unused]] = (TypeInfo::Of<T>(), true)

@@ -11,7 +11,13 @@
 #include <optional>
 #include <string>
 
-enum class ReviewErrorCode { NoError = 0, ServiceUnavailable = 1, InvalidInfo = 2, Internal = 3, AlreadyShowing = 4 };
+enum class ReviewErrorCode {
+    NoError = 0,
+    ServiceUnavailable = 1,
+    InvalidInfo = 2,
+    Internal = 3,
+    AlreadyShowing = 4
+};
 // "NoError", "ServiceUnavailable", ...
 const char* ReviewErrorName(ReviewErrorCode code);
 

@@ -5,15 +5,15 @@
 
 class Time {
 public:
-    static float deltaTime() { return deltaTime_; }            // scaled seconds of this frame
+    static float deltaTime() { return deltaTime_; }  // scaled seconds of this frame
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
     static float timeScale() { return timeScale_; }
-    static void SetTimeScale(float scale);                      // clamped to >= 0
-    static double time() { return time_; }                      // scaled seconds since start
+    static void SetTimeScale(float scale);  // clamped to >= 0
+    static double time() { return time_; }  // scaled seconds since start
     static double unscaledTime() { return unscaledTime_; }
     static double realtimeSinceStartup() { return realtime_; }
     static std::int64_t frameCount() { return frameCount_; }
-    static float fixedDeltaTime() { return fixedDeltaTime_; }   // game seconds per physics step
+    static float fixedDeltaTime() { return fixedDeltaTime_; }  // game seconds per physics step
     static void SetFixedDeltaTime(float seconds);
     static double fixedTime() { return fixedTime_; }
     static bool inFixedTimeStep() { return inFixed_; }

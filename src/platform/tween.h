@@ -98,8 +98,9 @@ public:
     }
     // Whether T is stored without touching the heap.
     template <class T>
-    static constexpr bool kInline = sizeof(T) <= kCapacity && alignof(T) <= alignof(std::max_align_t) &&
-                                    std::is_nothrow_move_constructible_v<T>;
+    static constexpr bool kInline =
+        sizeof(T) <= kCapacity &&
+        alignof(T) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<T>;
 
 private:
     enum class Op { Destroy, Move };
@@ -117,8 +118,10 @@ private:
     }
     template <class T>
     static void ManageHeap(Op op, Box* self, Box* from) {
-        if (op == Op::Destroy) delete static_cast<T*>(self->object_);
-        else self->object_ = from->object_;
+        if (op == Op::Destroy)
+            delete static_cast<T*>(self->object_);
+        else
+            self->object_ = from->object_;
     }
     void TakeFrom(Box& other) noexcept {
         if (!other.manage_) return;
@@ -152,7 +155,8 @@ public:
     template <class F, class D = std::decay_t<F>,
               class = std::enable_if_t<!std::is_same_v<D, Callback> && std::is_invocable_r_v<R, D&, A...>>>
     Callback(F&& f) {
-        if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> || detail::IsStdFunction<D>::value) {
+        if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> ||
+                      detail::IsStdFunction<D>::value) {
             if (!f) return;
         }
         box_.template Emplace<D>(std::forward<F>(f));
@@ -213,19 +217,31 @@ struct Lanes<float> {
 template <>
 struct Lanes<Vector2> {
     static constexpr int kCount = 2;
-    static void Store(const Vector2& v, float* o) { o[0] = v.x; o[1] = v.y; }
+    static void Store(const Vector2& v, float* o) {
+        o[0] = v.x;
+        o[1] = v.y;
+    }
     static Vector2 Load(const float* i) { return {i[0], i[1]}; }
 };
 template <>
 struct Lanes<Vector3> {
     static constexpr int kCount = 3;
-    static void Store(const Vector3& v, float* o) { o[0] = v.x; o[1] = v.y; o[2] = v.z; }
+    static void Store(const Vector3& v, float* o) {
+        o[0] = v.x;
+        o[1] = v.y;
+        o[2] = v.z;
+    }
     static Vector3 Load(const float* i) { return {i[0], i[1], i[2]}; }
 };
 template <>
 struct Lanes<::Color> {
     static constexpr int kCount = 4;
-    static void Store(const ::Color& v, float* o) { o[0] = v.r; o[1] = v.g; o[2] = v.b; o[3] = v.a; }
+    static void Store(const ::Color& v, float* o) {
+        o[0] = v.r;
+        o[1] = v.g;
+        o[2] = v.b;
+        o[3] = v.a;
+    }
     static ::Color Load(const float* i) { return {i[0], i[1], i[2], i[3]}; }
 };
 
@@ -270,8 +286,8 @@ public:
     constexpr explicit TweenRef(Id id) : id_(id) {}
 
     Id id() const { return id_; }
-    bool IsActive() const { return detail::IsActive(id_); }     // alive and not killed
-    bool IsPlaying() const { return detail::IsPlaying(id_); }   // active, not paused, not complete
+    bool IsActive() const { return detail::IsActive(id_); }    // alive and not killed
+    bool IsPlaying() const { return detail::IsPlaying(id_); }  // active, not paused, not complete
     bool IsComplete() const { return detail::IsComplete(id_); }
     explicit operator bool() const { return IsActive(); }
     // Seconds played after the delay (all loops, or within the current loop).
@@ -280,8 +296,8 @@ public:
     float Duration(bool includeLoops = true) const { return detail::Duration(id_, includeLoops); }
     int CompletedLoops() const { return detail::CompletedLoops(id_); }
 
-    void Restart() const { detail::Restart(id_); }   // back to the start values, delay included
-    void Complete() const { detail::Complete(id_); } // jump to the end (endless loops: this loop's)
+    void Restart() const { detail::Restart(id_); }    // back to the start values, delay included
+    void Complete() const { detail::Complete(id_); }  // jump to the end (endless loops: this loop's)
     void Kill(bool complete = false) const { detail::Kill(id_, complete); }
 
     bool operator==(const TweenRef& o) const { return id_ == o.id_; }
@@ -296,28 +312,64 @@ class Chain : public TweenRef {
 public:
     using TweenRef::TweenRef;
 
-    Self SetEase(Tarnwick::EaseType ease) const { detail::SetEase(id_, ease); return self(); }
-    Self SetDelay(float seconds) const { detail::SetDelay(id_, seconds); return self(); }
+    Self SetEase(Tarnwick::EaseType ease) const {
+        detail::SetEase(id_, ease);
+        return self();
+    }
+    Self SetDelay(float seconds) const {
+        detail::SetDelay(id_, seconds);
+        return self();
+    }
     // loops: 1 plays once, -1 forever.
     Self SetLoops(int loops, LoopType type = LoopType::Restart) const {
         detail::SetLoops(id_, loops, type);
         return self();
     }
     // Real time ignores the time scale (runs on Time::unscaledDeltaTime).
-    Self SetRealtime(bool realtime = true) const { detail::SetRealtime(id_, realtime); return self(); }
+    Self SetRealtime(bool realtime = true) const {
+        detail::SetRealtime(id_, realtime);
+        return self();
+    }
     // Kill when complete (default); otherwise the tween stays for Restart until killed.
-    Self SetAutoKill(bool autoKill = true) const { detail::SetAutoKill(id_, autoKill); return self(); }
+    Self SetAutoKill(bool autoKill = true) const {
+        detail::SetAutoKill(id_, autoKill);
+        return self();
+    }
     // The object whose destruction ends the tween and that Tween::Kill(target) matches.
-    Self SetTarget(Object* target) const { detail::SetTarget(id_, target); return self(); }
-    Self Pause() const { detail::Pause(id_); return self(); }
-    Self Play() const { detail::Play(id_); return self(); }
+    Self SetTarget(Object* target) const {
+        detail::SetTarget(id_, target);
+        return self();
+    }
+    Self Pause() const {
+        detail::Pause(id_);
+        return self();
+    }
+    Self Play() const {
+        detail::Play(id_);
+        return self();
+    }
 
     // Callbacks (one of each kind; setting one again replaces it).
-    template <class F> Self OnStart(F&& f) const { return On(detail::Event::Start, std::forward<F>(f)); }
-    template <class F> Self OnUpdate(F&& f) const { return On(detail::Event::Update, std::forward<F>(f)); }
-    template <class F> Self OnStepComplete(F&& f) const { return On(detail::Event::StepComplete, std::forward<F>(f)); }
-    template <class F> Self OnComplete(F&& f) const { return On(detail::Event::Complete, std::forward<F>(f)); }
-    template <class F> Self OnKill(F&& f) const { return On(detail::Event::Kill, std::forward<F>(f)); }
+    template <class F>
+    Self OnStart(F&& f) const {
+        return On(detail::Event::Start, std::forward<F>(f));
+    }
+    template <class F>
+    Self OnUpdate(F&& f) const {
+        return On(detail::Event::Update, std::forward<F>(f));
+    }
+    template <class F>
+    Self OnStepComplete(F&& f) const {
+        return On(detail::Event::StepComplete, std::forward<F>(f));
+    }
+    template <class F>
+    Self OnComplete(F&& f) const {
+        return On(detail::Event::Complete, std::forward<F>(f));
+    }
+    template <class F>
+    Self OnKill(F&& f) const {
+        return On(detail::Event::Kill, std::forward<F>(f));
+    }
 
 private:
     Self self() const { return Self(id_); }
@@ -333,9 +385,15 @@ class Handle : public Chain<Handle> {
 public:
     using Chain<Handle>::Chain;
     // The end value is an offset from the start value.
-    Handle SetRelative(bool relative = true) const { detail::SetRelative(id_, relative); return *this; }
+    Handle SetRelative(bool relative = true) const {
+        detail::SetRelative(id_, relative);
+        return *this;
+    }
     // Play from the given value to the current one (relative: from current + value).
-    Handle From(bool relative = false) const { detail::SetFrom(id_, relative); return *this; }
+    Handle From(bool relative = false) const {
+        detail::SetFrom(id_, relative);
+        return *this;
+    }
 };
 
 // A timeline of tweens, intervals and callbacks; itself a tween (loops, delay, realtime, ease,
@@ -344,11 +402,23 @@ class Sequence : public Chain<Sequence> {
 public:
     using Chain<Sequence>::Chain;
     // At the current end of the timeline.
-    Sequence Append(const TweenRef& t) const { detail::SeqAppend(id_, t.id()); return *this; }
+    Sequence Append(const TweenRef& t) const {
+        detail::SeqAppend(id_, t.id());
+        return *this;
+    }
     // At the start time of the tween appended, joined or inserted last.
-    Sequence Join(const TweenRef& t) const { detail::SeqJoin(id_, t.id()); return *this; }
-    Sequence Insert(float at, const TweenRef& t) const { detail::SeqInsert(id_, at, t.id()); return *this; }
-    Sequence AppendInterval(float seconds) const { detail::SeqInterval(id_, seconds); return *this; }
+    Sequence Join(const TweenRef& t) const {
+        detail::SeqJoin(id_, t.id());
+        return *this;
+    }
+    Sequence Insert(float at, const TweenRef& t) const {
+        detail::SeqInsert(id_, at, t.id());
+        return *this;
+    }
+    Sequence AppendInterval(float seconds) const {
+        detail::SeqInterval(id_, seconds);
+        return *this;
+    }
     template <class F>
     Sequence AppendCallback(F&& f) const {
         detail::SeqCallback(id_, -1.0f, Action(std::forward<F>(f)));
@@ -365,37 +435,47 @@ public:
 
 // ---- transforms -------------------------------------------------------------------------------
 
-Handle Move(Transform* t, const Vector3& to, float duration);       // world position
+Handle Move(Transform* t, const Vector3& to, float duration);  // world position
 Handle LocalMove(Transform* t, const Vector3& to, float duration);
-Handle MoveX(Transform* t, float to, float duration);                // one world axis
+Handle MoveX(Transform* t, float to, float duration);  // one world axis
 Handle MoveY(Transform* t, float to, float duration);
 Handle MoveZ(Transform* t, float to, float duration);
-Handle LocalMoveX(Transform* t, float to, float duration);           // one local axis
+Handle LocalMoveX(Transform* t, float to, float duration);  // one local axis
 Handle LocalMoveY(Transform* t, float to, float duration);
 Handle LocalMoveZ(Transform* t, float to, float duration);
-Handle Scale(Transform* t, const Vector3& to, float duration);      // local scale
-Handle Scale(Transform* t, float to, float duration);                // uniform
+Handle Scale(Transform* t, const Vector3& to, float duration);  // local scale
+Handle Scale(Transform* t, float to, float duration);           // uniform
 // To Euler angles in degrees, world or local (local is what most callers want).
 Handle Rotate(Transform* t, const Vector3& euler, float duration, RotateMode mode = RotateMode::Shortest);
-Handle LocalRotate(Transform* t, const Vector3& euler, float duration, RotateMode mode = RotateMode::Shortest);
+Handle LocalRotate(Transform* t, const Vector3& euler, float duration,
+                   RotateMode mode = RotateMode::Shortest);
 
 // Punch: an elastic swing towards start + punch and back, ending exactly at the start.
 // vibrato: half swings after the first; elasticity 0..1: how far it swings past the start.
 // Position and rotation act on the local placement.
-Handle PunchPosition(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-Handle PunchScale(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-Handle PunchRotation(Transform* t, const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+Handle PunchPosition(Transform* t, const Vector3& punch, float duration, int vibrato = 10,
+                     float elasticity = 1.0f);
+Handle PunchScale(Transform* t, const Vector3& punch, float duration, int vibrato = 10,
+                  float elasticity = 1.0f);
+Handle PunchRotation(Transform* t, const Vector3& punch, float duration, int vibrato = 10,
+                     float elasticity = 1.0f);
 
 // Shake: `vibrato` random offsets of fading strength, ending exactly at the start. Each offset's
 // direction turns from the opposite of the last by up to `randomness` degrees. Drawn from the
 // game's Random when the shake starts, so the same seed gives the same shake. A strength with
 // z = 0 shakes in the xy plane only. Position and rotation act on the local placement.
-Handle ShakePosition(Transform* t, float duration, const Vector3& strength, int vibrato = 10, float randomness = 90.0f);
-Handle ShakePosition(Transform* t, float duration, float strength = 1.0f, int vibrato = 10, float randomness = 90.0f);
-Handle ShakeScale(Transform* t, float duration, const Vector3& strength, int vibrato = 10, float randomness = 90.0f);
-Handle ShakeScale(Transform* t, float duration, float strength = 1.0f, int vibrato = 10, float randomness = 90.0f);
-Handle ShakeRotation(Transform* t, float duration, const Vector3& strength, int vibrato = 10, float randomness = 90.0f);
-Handle ShakeRotation(Transform* t, float duration, float strength = 90.0f, int vibrato = 10, float randomness = 90.0f);
+Handle ShakePosition(Transform* t, float duration, const Vector3& strength, int vibrato = 10,
+                     float randomness = 90.0f);
+Handle ShakePosition(Transform* t, float duration, float strength = 1.0f, int vibrato = 10,
+                     float randomness = 90.0f);
+Handle ShakeScale(Transform* t, float duration, const Vector3& strength, int vibrato = 10,
+                  float randomness = 90.0f);
+Handle ShakeScale(Transform* t, float duration, float strength = 1.0f, int vibrato = 10,
+                  float randomness = 90.0f);
+Handle ShakeRotation(Transform* t, float duration, const Vector3& strength, int vibrato = 10,
+                     float randomness = 90.0f);
+Handle ShakeRotation(Transform* t, float duration, float strength = 90.0f, int vibrato = 10,
+                     float randomness = 90.0f);
 
 // ---- materials ----------------------------------------------------------------------------------
 // The tween ends silently when the material is released. A missing property is created with
@@ -403,7 +483,8 @@ Handle ShakeRotation(Transform* t, float duration, float strength = 90.0f, int v
 // owner object (e.g. the renderer).
 
 Handle Color(const std::shared_ptr<Material>& m, const ::Color& to, float duration);  // its `color`
-Handle Color(const std::shared_ptr<Material>& m, std::string_view property, const ::Color& to, float duration);
+Handle Color(const std::shared_ptr<Material>& m, std::string_view property, const ::Color& to,
+             float duration);
 Handle Fade(const std::shared_ptr<Material>& m, float alpha, float duration);
 Handle Fade(const std::shared_ptr<Material>& m, std::string_view property, float alpha, float duration);
 Handle Float(const std::shared_ptr<Material>& m, std::string_view property, float to, float duration);

@@ -112,13 +112,13 @@ private:
     friend class Canvas;
     Vector2 ParentSize() const;
     Vector2 AnchorReference() const;  // pivot position in the parent's local space, before anchoredPosition
-    void Realign();                    // position and size from the anchors; children follow
+    void Realign();                   // position and size from the anchors; children follow
     void ApplyLocal();
 
     Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_{}, sizeDelta_{100, 100};
-    Vector2 size_{100, 100};           // follows sizeDelta, anchors and the parent
-    Vector3 appliedLocal_{};           // the local position last written by the layout
+    Vector2 size_{100, 100};  // follows sizeDelta, anchors and the parent
+    Vector3 appliedLocal_{};  // the local position last written by the layout
     const Transform* appliedParent_ = nullptr;
     bool applying_ = false;
 };
@@ -127,9 +127,10 @@ private:
 struct RectTransformUtility {
     // The camera is accepted for call-site symmetry; screen-space canvases cover the screen
     // either way, so it does not change the result.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera* cam,
-                                                   Vector2& local);
-    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* cam = nullptr);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                   const Camera* cam, Vector2& local);
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen,
+                                             const Camera* cam = nullptr);
     // Screen pixel of a world point of an interface element (its canvas's mapping).
     static Vector2 WorldToScreenPoint(const RectTransform* anyUnderCanvas, const Vector3& world);
 };
@@ -150,7 +151,7 @@ class Canvas : public Component {
     COMPONENT(Canvas)
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-    Ref<Camera> worldCamera;      // ScreenSpaceCamera: the camera it is drawn by
+    Ref<Camera> worldCamera;       // ScreenSpaceCamera: the camera it is drawn by
     float planeDistance = 100.0f;  // ScreenSpaceCamera: distance from the camera
     int sortingOrder = 0;
 
@@ -256,7 +257,8 @@ public:
 
 protected:
     virtual void OnPopulateMesh(std::vector<UIVertex>& out) = 0;
-    static void AddQuad(std::vector<UIVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color32 c);
+    static void AddQuad(std::vector<UIVertex>& out, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax,
+                        Color32 c);
 
 private:
     std::vector<UIVertex> mesh_;
@@ -283,8 +285,8 @@ public:
     // The shadow step: for each vertex i in [start, end) appends an unchanged copy of it and turns
     // vertex i into a shadow moved by (x, y) in `color` (alpha times the vertex alpha when
     // useGraphicAlpha). The untouched copies end up last, so they draw over the shadow.
-    static void ApplyShadow(std::vector<UIVertex>& verts, Color32 color, std::size_t start, std::size_t end, float x,
-                            float y, bool useGraphicAlpha);
+    static void ApplyShadow(std::vector<UIVertex>& verts, Color32 color, std::size_t start, std::size_t end,
+                            float x, float y, bool useGraphicAlpha);
     static void Reflect(TypeBuilder<Shadow>& t);
 };
 
@@ -295,8 +297,8 @@ public:
 class Font {
 public:
     struct Glyph {
-        Rect box;       // quad relative to the pen on the baseline, in em units (y up)
-        Rect atlasPx;   // the glyph's pixels in the atlas (x, y from the bottom-left)
+        Rect box;      // quad relative to the pen on the baseline, in em units (y up)
+        Rect atlasPx;  // the glyph's pixels in the atlas (x, y from the bottom-left)
         bool empty = true;
     };
 
@@ -308,9 +310,9 @@ public:
     ~Font();
 
     std::string name;
-    bool valid() const;  // false for the metrics-only fallback
-    float ascent() const { return ascent_; }     // above the baseline, em
-    float descent() const { return descent_; }   // below the baseline (negative), em
+    bool valid() const;                         // false for the metrics-only fallback
+    float ascent() const { return ascent_; }    // above the baseline, em
+    float descent() const { return descent_; }  // below the baseline (negative), em
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
     float Advance(std::uint32_t codepoint);
     float Kerning(std::uint32_t left, std::uint32_t right);
@@ -337,8 +339,17 @@ private:
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
@@ -350,7 +361,7 @@ struct TextRun {
     std::string text;  // UTF-8
     bool hasColor = false;
     Color color{};
-    float size = 0;    // 0: the label's font size
+    float size = 0;  // 0: the label's font size
     bool operator==(const TextRun&) const = default;
 };
 struct RichText {
@@ -445,7 +456,7 @@ public:
     int fillOrigin = 0;
     float fillAmount = 1.0f;
     bool fillClockwise = true;
-    bool fillCenter = true;   // sliced: draw the middle
+    bool fillCenter = true;  // sliced: draw the middle
     bool preserveAspect = false;
 
     const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
@@ -473,27 +484,51 @@ protected:
 // ---- pointer events ----------------------------------------------------------------------------
 
 struct PointerEventData {
-    int pointerId = 0;           // 0 the mouse / first touch, others touches
-    Vector2 position{};          // screen pixels
-    Vector2 delta{};             // since the last event of this pointer
+    int pointerId = 0;   // 0 the mouse / first touch, others touches
+    Vector2 position{};  // screen pixels
+    Vector2 delta{};     // since the last event of this pointer
     Vector2 pressPosition{};
     GameObject* pointerCurrentRaycast = nullptr;  // topmost target under the pointer now
-    GameObject* pointerPress = nullptr;  // object that took the press
-    GameObject* pointerDrag = nullptr;   // object that takes the drag
+    GameObject* pointerPress = nullptr;           // object that took the press
+    GameObject* pointerDrag = nullptr;            // object that takes the drag
     bool dragging = false;
     bool eligibleForClick = false;
 };
 
 // Components implement these to receive pointer events. An event goes to the first object, from
 // the hit object up through its parents, with an active and enabled component that implements it.
-struct IPointerEnterHandler { virtual ~IPointerEnterHandler() = default; virtual void OnPointerEnter(PointerEventData& e) = 0; };
-struct IPointerExitHandler { virtual ~IPointerExitHandler() = default; virtual void OnPointerExit(PointerEventData& e) = 0; };
-struct IPointerDownHandler { virtual ~IPointerDownHandler() = default; virtual void OnPointerDown(PointerEventData& e) = 0; };
-struct IPointerUpHandler { virtual ~IPointerUpHandler() = default; virtual void OnPointerUp(PointerEventData& e) = 0; };
-struct IPointerClickHandler { virtual ~IPointerClickHandler() = default; virtual void OnPointerClick(PointerEventData& e) = 0; };
-struct IBeginDragHandler { virtual ~IBeginDragHandler() = default; virtual void OnBeginDrag(PointerEventData& e) = 0; };
-struct IDragHandler { virtual ~IDragHandler() = default; virtual void OnDrag(PointerEventData& e) = 0; };
-struct IEndDragHandler { virtual ~IEndDragHandler() = default; virtual void OnEndDrag(PointerEventData& e) = 0; };
+struct IPointerEnterHandler {
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& e) = 0;
+};
+struct IPointerExitHandler {
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData& e) = 0;
+};
+struct IPointerDownHandler {
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(PointerEventData& e) = 0;
+};
+struct IPointerUpHandler {
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(PointerEventData& e) = 0;
+};
+struct IPointerClickHandler {
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+struct IBeginDragHandler {
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(PointerEventData& e) = 0;
+};
+struct IDragHandler {
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(PointerEventData& e) = 0;
+};
+struct IEndDragHandler {
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(PointerEventData& e) = 0;
+};
 
 struct RaycastResult {
     GameObject* gameObject = nullptr;
@@ -607,13 +642,16 @@ struct UIDrawBatch {
     std::shared_ptr<Texture> texture;  // never null (UI::WhiteTexture() for untextured graphics)
     std::size_t firstVertex = 0, vertexCount = 0;
     bool clipped = false;
-    Rect clip;                         // screen pixels, when clipped
-    const Canvas* canvas = nullptr;    // root canvas (render mode, camera, sorting order)
+    Rect clip;                       // screen pixels, when clipped
+    const Canvas* canvas = nullptr;  // root canvas (render mode, camera, sorting order)
 };
 struct UIDrawList {
     std::vector<UIVertex> vertices;
     std::vector<UIDrawBatch> batches;
-    void Clear() { vertices.clear(); batches.clear(); }
+    void Clear() {
+        vertices.clear();
+        batches.clear();
+    }
 };
 
 namespace UI {
@@ -636,13 +674,13 @@ Canvas* CreateCanvas(const std::string& name, Vector2 referenceResolution = {}, 
                      int sortingOrder = 0, Transform* parent = nullptr);
 Image* CreateImage(const std::string& name, Transform* parent, Vector2 size, Color color = Color::white(),
                    std::shared_ptr<Sprite> sprite = nullptr);
-Text* CreateText(const std::string& name, Transform* parent, Vector2 size, const std::string& text, int fontSize = 32,
-                 TextAnchor alignment = TextAnchor::MiddleCenter);
+Text* CreateText(const std::string& name, Transform* parent, Vector2 size, const std::string& text,
+                 int fontSize = 32, TextAnchor alignment = TextAnchor::MiddleCenter);
 Button* CreateButton(const std::string& name, Transform* parent, Vector2 size, const std::string& label,
                      Color color = Color::white());
 // A one-line label that takes no touches, centred at `position` in its parent.
-Text* CreateLabel(const std::string& name, Transform* parent, Vector2 size, Vector2 position, const std::string& text,
-                  int fontSize, Color color = Color::white());
+Text* CreateLabel(const std::string& name, Transform* parent, Vector2 size, Vector2 position,
+                  const std::string& text, int fontSize, Color color = Color::white());
 // The rect transform of an interface component.
 inline RectTransform* RectOf(const Component* c) { return static_cast<RectTransform*>(c->transform()); }
 }  // namespace UI

@@ -10,23 +10,30 @@
 namespace Tween {
 
 inline Handle Color(Graphic* g, const ::Color& to, float duration) {
-    return To(g, [g] { return g->color; }, [g](const ::Color& c) { g->color = c; }, to, duration);
+    return To(
+        g, [g] { return g->color; }, [g](const ::Color& c) { g->color = c; }, to, duration);
 }
 inline Handle Fade(Graphic* g, float alpha, float duration) {
-    return To(g, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, alpha, duration);
+    return To(
+        g, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, alpha, duration);
 }
 inline Handle Fade(CanvasGroup* group, float alpha, float duration) {
-    return To(group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, alpha, duration);
+    return To(
+        group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, alpha, duration);
 }
 inline Handle FillAmount(Image* image, float to, float duration) {
-    return To(image, [image] { return image->fillAmount; }, [image](float f) { image->fillAmount = f; }, to, duration);
+    return To(
+        image, [image] { return image->fillAmount; }, [image](float f) { image->fillAmount = f; }, to,
+        duration);
 }
 inline Handle AnchorPos(RectTransform* rt, const Vector2& to, float duration) {
-    return To(rt, [rt] { return rt->anchoredPosition(); }, [rt](const Vector2& p) { rt->SetAnchoredPosition(p); }, to,
-              duration);
+    return To(
+        rt, [rt] { return rt->anchoredPosition(); }, [rt](const Vector2& p) { rt->SetAnchoredPosition(p); },
+        to, duration);
 }
 inline Handle SizeDelta(RectTransform* rt, const Vector2& to, float duration) {
-    return To(rt, [rt] { return rt->sizeDelta(); }, [rt](const Vector2& s) { rt->SetSizeDelta(s); }, to, duration);
+    return To(
+        rt, [rt] { return rt->sizeDelta(); }, [rt](const Vector2& s) { rt->SetSizeDelta(s); }, to, duration);
 }
 
 }  // namespace Tween

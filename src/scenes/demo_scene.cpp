@@ -18,7 +18,9 @@ class DemoSpinner : public Component {
 public:
     float degreesPerSecond = 45.0f;
     void Update() override { transform()->Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
-    static void Reflect(TypeBuilder<DemoSpinner>& t) { t.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond); }
+    static void Reflect(TypeBuilder<DemoSpinner>& t) {
+        t.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond);
+    }
 };
 
 std::shared_ptr<Texture> Checker(int size, Color a, Color b) {
@@ -48,7 +50,10 @@ void Build(Scene&) {
     GameObject* hero = CreatePrimitive("RedBox", box, Color{0.9f, 0.12f, 0.1f});
     hero->transform()->SetPosition({0, 0.75f, 0});
     hero->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
-    const struct { Vector3 at; Color c; } others[] = {
+    const struct {
+        Vector3 at;
+        Color c;
+    } others[] = {
         {{-2.2f, 0.5f, 1.5f}, {0.15f, 0.55f, 0.95f}},
         {{2.2f, 0.5f, 1.5f}, {0.2f, 0.8f, 0.3f}},
         {{-1.6f, 0.4f, -2.0f}, {0.95f, 0.8f, 0.15f}},

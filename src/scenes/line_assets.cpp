@@ -34,7 +34,6 @@ std::shared_ptr<Mesh> NoteMesh(float length, float width, float height) {
     return mesh;
 }
 
-
 // The face part of a seal slot: a sprite renderer lying on the slot, facing the slot's up.
 SpriteRenderer* SlotFace(Transform* slot, float length, float width) {
     GameObject* frame = CreatePrimitive("frame", Mesh::Box(), Color{0.3f, 0.3f, 0.34f}, slot);
@@ -56,17 +55,20 @@ void RegisterShelf(int k) {
         ShelfGrid(k, columns, rows);
         const float len = 1.0f, wid = 0.43f;
         // The drum, its axis along x over the columns.
-        GameObject* drum = CreatePrimitive("drum", CylinderMesh(kShelfRadius - 0.03f, static_cast<float>(columns) * len + 0.1f),
-                                           Color{0.42f, 0.45f, 0.52f}, root->transform());
+        GameObject* drum = CreatePrimitive(
+            "drum", CylinderMesh(kShelfRadius - 0.03f, static_cast<float>(columns) * len + 0.1f),
+            Color{0.42f, 0.45f, 0.52f}, root->transform());
         drum->transform()->SetLocalPosition({static_cast<float>(columns - 1) * len * 0.5f, 0, 0});
         drum->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
         // Slots in row-major order, the order the seal machine reads them in.
         for (int r = 1; r <= rows; ++r) {
-            Quaternion turn = Quaternion::Euler(360.0f / static_cast<float>(rows) * static_cast<float>(r - 1), 0, 0);
+            Quaternion turn =
+                Quaternion::Euler(360.0f / static_cast<float>(rows) * static_cast<float>(r - 1), 0, 0);
             Quaternion back = Quaternion::Inverse(turn);
             Vector3 radial = back * Vector3{0, -kShelfRadius, 0};
             for (int c = 1; c <= columns; ++c) {
-                GameObject* slot = GameObject::Create("slot_" + std::to_string(r) + "_" + std::to_string(c), root->transform());
+                GameObject* slot = GameObject::Create("slot_" + std::to_string(r) + "_" + std::to_string(c),
+                                                      root->transform());
                 slot->transform()->SetLocalPosition({static_cast<float>(c - 1) * len, radial.y, radial.z});
                 slot->transform()->SetLocalRotation(back * Quaternion::Euler(180, 0, 0));
                 auto* part = slot->AddComponent<MachinePart>();
@@ -80,11 +82,11 @@ void RegisterShelf(int k) {
 
 Color FaceColor(int value) {
     // Greens for small notes through blues and purples to golds for the largest.
-    static const Color palette[] = {
-        {0.62f, 0.82f, 0.55f}, {0.45f, 0.75f, 0.45f}, {0.35f, 0.68f, 0.52f}, {0.30f, 0.62f, 0.70f},
-        {0.32f, 0.52f, 0.80f}, {0.45f, 0.42f, 0.82f}, {0.62f, 0.38f, 0.78f}, {0.78f, 0.36f, 0.62f},
-        {0.86f, 0.40f, 0.42f}, {0.90f, 0.52f, 0.30f}, {0.92f, 0.66f, 0.25f}, {0.95f, 0.78f, 0.22f},
-        {0.85f, 0.85f, 0.30f}, {0.70f, 0.88f, 0.85f}, {0.98f, 0.90f, 0.55f}};
+    static const Color palette[] = {{0.62f, 0.82f, 0.55f}, {0.45f, 0.75f, 0.45f}, {0.35f, 0.68f, 0.52f},
+                                    {0.30f, 0.62f, 0.70f}, {0.32f, 0.52f, 0.80f}, {0.45f, 0.42f, 0.82f},
+                                    {0.62f, 0.38f, 0.78f}, {0.78f, 0.36f, 0.62f}, {0.86f, 0.40f, 0.42f},
+                                    {0.90f, 0.52f, 0.30f}, {0.92f, 0.66f, 0.25f}, {0.95f, 0.78f, 0.22f},
+                                    {0.85f, 0.85f, 0.30f}, {0.70f, 0.88f, 0.85f}, {0.98f, 0.90f, 0.55f}};
     for (int i = 0; i < 15; ++i)
         if (kFaces[i] == value) return palette[i];
     return Color::white();
@@ -108,7 +110,8 @@ Tarnwick::Pooling::Poolable* NoteTemplate(int level, float length, float width, 
             auto* box = root->AddComponent<BoxCollider>();
             box->size = {length * 0.9f, height, width * 0.9f};
             root->AddComponent<MeshFilter>()->mesh =
-                coin ? CylinderMesh(std::min(length, width) * 0.45f, height * 0.9f) : NoteMesh(length, width, height);
+                coin ? CylinderMesh(std::min(length, width) * 0.45f, height * 0.9f)
+                     : NoteMesh(length, width, height);
             auto* note = root->AddComponent<Dollor>();
             note->isCoin = coin;
             auto* blank = root->AddComponent<MeshRenderer>();
@@ -130,7 +133,8 @@ Tarnwick::Pooling::Poolable* NoteTemplate(int level, float length, float width, 
             if (coin) {
                 // The rim stamped out of the sheet: shown until the coin is cut, its collider
                 // carries the coin to the cash box once the body collider is off.
-                GameObject* rim = CreatePrimitive("coinOut", Mesh::Ring(), Color{0.85f, 0.7f, 0.3f}, root->transform());
+                GameObject* rim =
+                    CreatePrimitive("coinOut", Mesh::Ring(), Color{0.85f, 0.7f, 0.3f}, root->transform());
                 float d = std::min(length, width) * 0.95f;
                 rim->transform()->SetLocalScale({d, height * 4.0f, d});
                 note->coinOut = rim->GetComponent<MeshRenderer>();
@@ -160,18 +164,21 @@ GameObject* SealSlotTemplate(float length, float width) {
 Tarnwick::Pooling::Poolable* CashLabelTemplate() {
     const std::string path = "Others/CashLabel";
     if (!Resources::Has(path)) {
-        Resources::RegisterTemplate(path, [](GameObject* root) {
-            auto* rect = static_cast<RectTransform*>(root->transform());
-            rect->SetSizeDelta({300, 90});
-            auto* text = root->AddComponent<Text>();
-            text->fontSize = 64;
-            text->alignment = TextAnchor::MiddleCenter;
-            text->color = Color::FromBytes(120, 255, 120);
-            text->raycastTarget = false;
-            auto* waiting = root->AddComponent<Waiting>();
-            waiting->label = text;
-            root->AddComponent<Tarnwick::Pooling::Poolable>();
-        }, [] { return std::make_unique<RectTransform>(); });
+        Resources::RegisterTemplate(
+            path,
+            [](GameObject* root) {
+                auto* rect = static_cast<RectTransform*>(root->transform());
+                rect->SetSizeDelta({300, 90});
+                auto* text = root->AddComponent<Text>();
+                text->fontSize = 64;
+                text->alignment = TextAnchor::MiddleCenter;
+                text->color = Color::FromBytes(120, 255, 120);
+                text->raycastTarget = false;
+                auto* waiting = root->AddComponent<Waiting>();
+                waiting->label = text;
+                root->AddComponent<Tarnwick::Pooling::Poolable>();
+            },
+            [] { return std::make_unique<RectTransform>(); });
     }
     GameObject* tpl = Resources::Load<GameObject>(path);
     return tpl ? tpl->GetComponent<Tarnwick::Pooling::Poolable>() : nullptr;

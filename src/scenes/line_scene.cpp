@@ -39,15 +39,15 @@ namespace {
 constexpr int kLayerLineTrigger = 12;
 constexpr int kLayerCashTrigger = 13;
 constexpr float kStopZ = -0.6f;
-constexpr float kRowAtStop = kStopZ + 0.21f;      // centre of the first row when it stops the line
-constexpr float kMarkerZ = kStopZ - 1.3f;         // knife stop of a one-row block
+constexpr float kRowAtStop = kStopZ + 0.21f;          // centre of the first row when it stops the line
+constexpr float kMarkerZ = kStopZ - 1.3f;             // knife stop of a one-row block
 constexpr float kBlockRearZ = kRowAtStop + kMarkerZ;  // the last row of a carried block
-constexpr int kMaxRows = 8;                       // platform extensions and cutter entries
+constexpr int kMaxRows = 8;                           // platform extensions and cutter entries
 
 struct LevelSpec {
     int level;
     float len, wid, hgt;
-    int maxColumns;  // columns after every space upgrade
+    int maxColumns;   // columns after every space upgrade
     float cashNearZ;  // near edge of the cash box with two rows
     bool rotary;      // level 3 prints with the rotating shelf
     bool coins;
@@ -55,10 +55,14 @@ struct LevelSpec {
 
 LevelSpec SpecOf(int level) {
     switch (level) {
-        case 2: return {2, 0.43f, 0.43f, 0.05f, 7, -4.6f, false, true};
-        case 3: return {3, 1.0f, 0.43f, 0.02f, 3, -3.2f, true, false};
-        case 4: return {4, 0.43f, 0.3f, 0.02f, 5, -3.7f, false, false};
-        default: return {1, 1.0f, 0.43f, 0.02f, 3, -3.2f, false, false};
+        case 2:
+            return {2, 0.43f, 0.43f, 0.05f, 7, -4.6f, false, true};
+        case 3:
+            return {3, 1.0f, 0.43f, 0.02f, 3, -3.2f, true, false};
+        case 4:
+            return {4, 0.43f, 0.3f, 0.02f, 5, -3.7f, false, false};
+        default:
+            return {1, 1.0f, 0.43f, 0.02f, 3, -3.2f, false, false};
     }
 }
 
@@ -82,7 +86,8 @@ GameObject* Empty(const std::string& name, Transform* parent, Vector3 position =
 
 GameObject* StaticBox(const std::string& name, Transform* parent, Vector3 position, Vector3 size, Color color,
                       bool visible = true) {
-    GameObject* go = visible ? CreatePrimitive(name, Mesh::Box(), color, parent) : GameObject::Create(name, parent);
+    GameObject* go =
+        visible ? CreatePrimitive(name, Mesh::Box(), color, parent) : GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(position);
     go->transform()->SetLocalScale(size);
     go->AddComponent<BoxCollider>();
@@ -107,7 +112,8 @@ GameObject* Visual(const std::string& name, Transform* parent, Vector3 position,
 }
 
 // A part with a mesh of its own size, so the layout may set its scale.
-GameObject* Shaped(const std::string& name, Transform* parent, Vector3 position, std::shared_ptr<Mesh> mesh, Color color) {
+GameObject* Shaped(const std::string& name, Transform* parent, Vector3 position, std::shared_ptr<Mesh> mesh,
+                   Color color) {
     GameObject* go = CreatePrimitive(name, std::move(mesh), color, parent);
     go->transform()->SetLocalPosition(position);
     return go;
@@ -130,8 +136,10 @@ LevelData LoadLevelData(int level) {
         Log::Error("缺少关卡配置: " + path);
         return d;
     }
-    if (auto it = data->find("moveSpeed"); it != data->end() && it->is_number()) d.moveSpeed = it->get<float>();
-    if (auto it = data->find("cuttype"); it != data->end() && it->is_string()) d.cuttype = *it == "laser" ? 样式::laser : 样式::knife;
+    if (auto it = data->find("moveSpeed"); it != data->end() && it->is_number())
+        d.moveSpeed = it->get<float>();
+    if (auto it = data->find("cuttype"); it != data->end() && it->is_string())
+        d.cuttype = *it == "laser" ? 样式::laser : 样式::knife;
     auto list = [&](const char* key, auto& out) {
         auto it = data->find(key);
         if (it == data->end() || !it->is_array() || it->empty()) {
@@ -177,7 +185,8 @@ void BuildBelt(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gridW
     d->传送带 = belt->transform();
     // The floor under belt, press and carriage; past it the cash box's lip takes over.
     float floorEnd = s.cashNearZ;
-    StaticBox("BeltFloor", L, {gridX, -0.11f, (6.1f + floorEnd) * 0.5f}, {gridW + 3.0f, 0.1f, 6.1f - floorEnd}, kDark, false);
+    StaticBox("BeltFloor", L, {gridX, -0.11f, (6.1f + floorEnd) * 0.5f},
+              {gridW + 3.0f, 0.1f, 6.1f - floorEnd}, kDark, false);
 
     // Side rails: the left one with the belt, the right one follows the last column.
     GameObject* sideAnchor = Empty("传送带侧边Anchor", L, {0, 0, 0.661f});
@@ -202,7 +211,8 @@ void BuildPlatforms(const LevelSpec& s, Transform* L, DollorSpawnMove* d) {
     // Behind the front of a carried block; with two rows the layout puts it at z -0.83 (-0.86).
     GameObject* back = Empty("后边平台", L, {0, 0, 0});
     const float twoRows = wide ? -0.83f : -0.86f;
-    Visual("slab", back->transform(), {0, -0.13f, kBlockRearZ - 0.65f - twoRows}, {base, 0.06f, 0.6f}, kSteel);
+    Visual("slab", back->transform(), {0, -0.13f, kBlockRearZ - 0.65f - twoRows}, {base, 0.06f, 0.6f},
+           kSteel);
     d->后边平台 = back->transform();
 }
 
@@ -210,7 +220,8 @@ void BuildCashBox(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gr
     // Levels 1 and 3 move it with the rows (local z = R x -0.415); levels 2 and 4 leave it.
     const bool follows = s.level == 1 || s.level == 3;
     const float near = s.cashNearZ;
-    GameObject* box = follows ? Empty("后边平台cashBox", L, {0, 0, 0}) : Empty("后边平台cashBox", L, {0, 0, near + 2.37f});
+    GameObject* box =
+        follows ? Empty("后边平台cashBox", L, {0, 0, 0}) : Empty("后边平台cashBox", L, {0, 0, near + 2.37f});
     d->后边平台cashBox = box->transform();
     Transform* B = box->transform();
     // Local frame: two rows (or the fixed place) put the near edge at -2.37 + 0.83.
@@ -241,7 +252,8 @@ void BuildCashBox(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gr
 }
 
 // The stamping press (levels 1, 2, 4) or the rotating shelf (level 3), and the seal anchor.
-void BuildPress(const LevelSpec& s, Transform* L, DollorSpawnMove* d, PrintMachine* m, float gridW, float gridX) {
+void BuildPress(const LevelSpec& s, Transform* L, DollorSpawnMove* d, PrintMachine* m, float gridW,
+                float gridX) {
     GameObject* pressRoot = Empty("Press", L, {0, 0.42f, kRowAtStop + s.wid * 0.5f});
     Transform* P = pressRoot->transform();
     GameObject* rod = Empty("下压gan", P);
@@ -250,14 +262,18 @@ void BuildPress(const LevelSpec& s, Transform* L, DollorSpawnMove* d, PrintMachi
     d->下压pa = plate->transform();
     if (!s.rotary) {
         Visual("rod", rod->transform(), {gridX, 0.55f, 0}, {0.1f, 0.9f, 0.1f}, kDark);
-        GameObject* head = Visual("下压", rod->transform(), {gridX, -0.1f, 0}, {gridW + 0.3f, 0.12f, 1.1f}, kSteel);
+        GameObject* head =
+            Visual("下压", rod->transform(), {gridX, -0.1f, 0}, {gridW + 0.3f, 0.12f, 1.1f}, kSteel);
         d->下压 = head->transform();
-        GameObject* pa2 = Visual("下压pa2", plate->transform(), {-s.len * 0.5f - 0.3f, 0.8f, 0}, {0.12f, 0.9f, 0.12f}, kDark);
-        GameObject* pa3 = Visual("下压pa3", plate->transform(), {gridW - s.len * 0.5f + 0.3f, 0.8f, 0}, {0.12f, 0.9f, 0.12f}, kDark);
+        GameObject* pa2 = Visual("下压pa2", plate->transform(), {-s.len * 0.5f - 0.3f, 0.8f, 0},
+                                 {0.12f, 0.9f, 0.12f}, kDark);
+        GameObject* pa3 = Visual("下压pa3", plate->transform(), {gridW - s.len * 0.5f + 0.3f, 0.8f, 0},
+                                 {0.12f, 0.9f, 0.12f}, kDark);
         d->下压pa2 = pa2->transform();
         d->下压pa3 = pa3->transform();
         // Seals ride on the press plate, one slot over each stack of the stopped block.
-        GameObject* seals = Empty("印刷框点位", plate->transform(), {0, 0.02f, kRowAtStop - P->localPosition().z});
+        GameObject* seals =
+            Empty("印刷框点位", plate->transform(), {0, 0.02f, kRowAtStop - P->localPosition().z});
         m->印刷框 = line_assets::SealSlotTemplate(s.len, s.wid);
         m->印刷框点位 = seals->transform();
         m->xrage = s.len;
@@ -276,7 +292,8 @@ void BuildPress(const LevelSpec& s, Transform* L, DollorSpawnMove* d, PrintMachi
     m->zrage = s.wid;
 }
 
-void BuildKnife(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLinker* linker, float gridW, float gridX) {
+void BuildKnife(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLinker* linker, float gridW,
+                float gridX) {
     const bool stamped = s.level == 2 || s.level == 4;
     // Platform extension r - 1: the knife bed of the r-th row from the block's rear; its first
     // child marks the carriage stop for r rows.
@@ -287,7 +304,8 @@ void BuildKnife(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLin
         Empty("knife", bed->transform(), {0, 0, (kMarkerZ - s.wid * static_cast<float>(i)) - z});
         Visual("bed", bed->transform(), {gridX, -0.08f, 0}, {gridW + 0.4f, 0.04f, s.wid}, kDark);
         // The knife over this row: a slicer (levels 1, 3) or a cut frame pressing down (2, 4).
-        Transform* mount = stamped ? Empty("mount", bed->transform(), {0, 0.3f, 0})->transform() : bed->transform();
+        Transform* mount =
+            stamped ? Empty("mount", bed->transform(), {0, 0.3f, 0})->transform() : bed->transform();
         GameObject* blade = Visual("切割刀", mount, {gridX, stamped ? -0.2f : 0.4f, -s.wid * 0.45f},
                                    {gridW + 0.3f, 0.03f, 0.05f}, kBlade);
         linker->增加平台组.emplace_back(bed);
@@ -308,10 +326,12 @@ void BuildKnife(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLin
             linker->激光镭射线.emplace_back(beam->transform());
 
             GameObject* knifeEntry = Empty("knife_" + std::to_string(i + 1), knives->transform(), {0, 0, z});
-            GameObject* body = Shaped("刀刃", knifeEntry->transform(), {0, 0.2f, 0},
-                                      line_assets::BoxMesh({1.0f / 104.4f, 0.35f / 142.0f, 0.03f / 104.4f}), kBlade);
-            GameObject* top = Shaped("刀刃上", knifeEntry->transform(), {0, 0.4f, 0},
-                                     line_assets::BoxMesh({1.05f / 100.0f, 0.06f / 100.0f, 0.06f / 100.0f}), kDark);
+            GameObject* body =
+                Shaped("刀刃", knifeEntry->transform(), {0, 0.2f, 0},
+                       line_assets::BoxMesh({1.0f / 104.4f, 0.35f / 142.0f, 0.03f / 104.4f}), kBlade);
+            GameObject* top =
+                Shaped("刀刃上", knifeEntry->transform(), {0, 0.4f, 0},
+                       line_assets::BoxMesh({1.05f / 100.0f, 0.06f / 100.0f, 0.06f / 100.0f}), kDark);
             GameObject* handle = Empty("切割刀右侧刀柄", knifeEntry->transform(), {0, 0.4f, 0});
             Visual("grip", handle->transform(), {s.len * 0.5f + 0.3f, 0, 0}, {0.5f, 0.08f, 0.08f}, kWood);
             GameObject* post = Empty("切割刀右侧立柱", knifeEntry->transform(), {0, 0, 0});
@@ -417,7 +437,8 @@ Built BuildLine(int level) {
     return {director, machine};
 }
 
-void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove* line, PrintMachine* machine) {
+void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove* line,
+                    PrintMachine* machine) {
     GameObject* root = GameObject::CreateWith<RectTransform>("UIRoot");
     root->AddComponent<Canvas>();
     auto* scaler = root->AddComponent<CanvasScaler>();
@@ -477,7 +498,8 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
 
     // The director hides the line's interface during the side games and lifts the bar on iOS.
     if (Transform* upgrades = rootRect->Find("Upgrades")) director->cutUI = upgrades->gameObject();
-    if (Transform* barT = rootRect->Find("Upgrades/BarAnchor/Bar")) director->upgradebtns = barT->gameObject();
+    if (Transform* barT = rootRect->Find("Upgrades/BarAnchor/Bar"))
+        director->upgradebtns = barT->gameObject();
     director->dollorSpawnMove = line;
 }
 
@@ -494,7 +516,8 @@ void BuildLevelScene(Scene&, int level) {
 
 const bool kRegistered = [] {
     for (int level = 1; level <= 4; ++level)
-        SceneManager::Register(level, "Level_" + std::to_string(level), [level](Scene& s) { BuildLevelScene(s, level); });
+        SceneManager::Register(level, "Level_" + std::to_string(level),
+                               [level](Scene& s) { BuildLevelScene(s, level); });
     return true;
 }();
 

@@ -20,7 +20,9 @@ constexpr int kFaces[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 
 constexpr int kRasterSizes[] = {64, 48, 40, 32, 24, 20, 16, 12};
 constexpr float kTextWidth = 0.66f * kSize;  // the label fits inside the inner ring
 
-std::int64_t Printed(int level, int value) { return static_cast<std::int64_t>(value) * (level == 2 ? 100 : 1); }
+std::int64_t Printed(int level, int value) {
+    return static_cast<std::int64_t>(value) * (level == 2 ? 100 : 1);
+}
 
 // Text coverage (0..1) per pixel, rows bottom-up, the label centred on the texture.
 std::vector<float> LabelCoverage(const std::string& text) {
@@ -63,7 +65,8 @@ std::vector<float> LabelCoverage(const std::string& text) {
                 minY = std::min(minY, g.box.y * S);
                 maxY = std::max(maxY, g.box.yMax() * S);
             }
-            pen += font->Advance(cps[i]) * S + (i + 1 < cps.size() ? font->Kerning(cps[i], cps[i + 1]) * S : 0.0f);
+            pen += font->Advance(cps[i]) * S +
+                   (i + 1 < cps.size() ? font->Kerning(cps[i], cps[i + 1]) * S : 0.0f);
         }
         if (font->atlasGeneration() == generation) break;
     }
@@ -90,7 +93,8 @@ std::vector<float> LabelCoverage(const std::string& text) {
 }
 
 Color Over(Color dst, Color src, float alpha) {
-    return {dst.r + (src.r - dst.r) * alpha, dst.g + (src.g - dst.g) * alpha, dst.b + (src.b - dst.b) * alpha, dst.a};
+    return {dst.r + (src.r - dst.r) * alpha, dst.g + (src.g - dst.g) * alpha, dst.b + (src.b - dst.b) * alpha,
+            dst.a};
 }
 
 }  // namespace
@@ -105,7 +109,8 @@ std::string Label(int level, int value) {
 std::shared_ptr<Texture> SealTexture(int level, int value) {
     auto tex = std::make_shared<Texture>(kSize, kSize);
     tex->name = "h_" + std::to_string(value);
-    const Color fill = line_assets::FaceColor(static_cast<int>(std::min<std::int64_t>(Printed(level, value), 50000)));
+    const Color fill =
+        line_assets::FaceColor(static_cast<int>(std::min<std::int64_t>(Printed(level, value), 50000)));
     Color rim = fill * 0.55f;
     rim.a = 1;
     Color ring = fill * 0.8f;
@@ -150,7 +155,8 @@ std::shared_ptr<Sprite> SealSprite(int level, int value) {
 void RegisterAll() {
     for (int level = 1; level <= 4; ++level)
         for (int v : kFaces) {
-            std::string path = "PrintTemps/PrintTempLevel_" + std::to_string(level) + "/h_" + std::to_string(v);
+            std::string path =
+                "PrintTemps/PrintTempLevel_" + std::to_string(level) + "/h_" + std::to_string(v);
             Resources::Register<Sprite>(path, [level, v] { return SealSprite(level, v); });
         }
 }

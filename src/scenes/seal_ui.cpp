@@ -31,8 +31,8 @@ RectTransform* Place(RectTransform* rt, Vector2 anchor, Vector2 position) {
 }
 
 // A rounded button with a white label.
-Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, const std::string& text, int fontSize,
-                   Color color) {
+Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, const std::string& text,
+                   int fontSize, Color color) {
     Button* b = UI::CreateButton(name, parent, size, "", color);
     if (!text.empty()) UI::CreateLabel("Text", b->transform(), size, {0, 0}, text, fontSize);
     return b;
@@ -67,8 +67,8 @@ GameObject* BurstTemplate(const std::string& path, Color from, Color to, int cou
 // pieces are triggers tagged "Outine" that stop short of the corners, so a piece meets only the
 // piece of the neighbouring frame on the same edge, and the two remove each other.
 GameObject* CutFrameTemplate(float length, float width) {
-    const std::string path =
-        "PrintTemps/CutFrame_" + std::to_string(static_cast<int>(length * 1000)) + "x" + std::to_string(static_cast<int>(width * 1000));
+    const std::string path = "PrintTemps/CutFrame_" + std::to_string(static_cast<int>(length * 1000)) + "x" +
+                             std::to_string(static_cast<int>(width * 1000));
     if (!Resources::Has(path)) {
         Resources::RegisterTemplate(path, [length, width](GameObject* root) {
             auto* cutter = root->AddComponent<CoinCutter>();
@@ -81,7 +81,8 @@ GameObject* CutFrameTemplate(float length, float width) {
                           {"front", {0, 0, -width * 0.5f}, {length * 0.85f, 0.02f, t}},
                           {"back", {0, 0, width * 0.5f}, {length * 0.85f, 0.02f, t}}};
             for (const Piece& p : pieces) {
-                GameObject* piece = CreatePrimitive(p.name, Mesh::Box(), Color::FromBytes(236, 200, 80), root->transform());
+                GameObject* piece =
+                    CreatePrimitive(p.name, Mesh::Box(), Color::FromBytes(236, 200, 80), root->transform());
                 piece->tag = "Outine";
                 piece->transform()->SetLocalPosition(p.at);
                 piece->transform()->SetLocalScale(p.size);
@@ -114,7 +115,8 @@ void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
     RectOf(dim)->Stretch();
     GameObject* panel = dim->gameObject();
 
-    Image* box = UI::CreateImage("Box", panel->transform(), {860, 820}, kPanelBlue, UI::RoundedSprite(Color::white(), 36));
+    Image* box = UI::CreateImage("Box", panel->transform(), {860, 820}, kPanelBlue,
+                                 UI::RoundedSprite(Color::white(), 36));
     box->type = Image::Type::Sliced;
     Transform* B = box->transform();
     UI::CreateLabel("Title", B, {800, 110}, {0, 320}, "UPGRADE CASH", 64, Color::FromBytes(255, 226, 90));
@@ -160,12 +162,13 @@ void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
     machine->面板升级按钮img = gem->image();
     machine->upBtnGemText = price;
     machine->updownImgs = {now, next};
-    machine->sps = {UI::RoundedSprite(Color::FromBytes(140, 140, 150), 12), UI::RoundedSprite(kMergeGreen, 12)};
+    machine->sps = {UI::RoundedSprite(Color::FromBytes(140, 140, 150), 12),
+                    UI::RoundedSprite(kMergeGreen, 12)};
     machine->所有升级时现实的面值.clear();
     for (int cashLevel = 1; cashLevel <= 11; ++cashLevel)
-        machine->所有升级时现实的面值.push_back(Resources::LoadShared<Sprite>(
-            "PrintTemps/PrintTempLevel_" + std::to_string(level) + "/h_" +
-            std::to_string(PrintMachine::通过面值等级获取面值(cashLevel))));
+        machine->所有升级时现实的面值.push_back(
+            Resources::LoadShared<Sprite>("PrintTemps/PrintTempLevel_" + std::to_string(level) + "/h_" +
+                                          std::to_string(PrintMachine::通过面值等级获取面值(cashLevel))));
 }
 
 }  // namespace
@@ -186,13 +189,15 @@ void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
     Place(static_cast<RectTransform*>(holder->transform()), {0.5f, 0}, {0, 470})->SetSizeDelta({340, 170});
     Button* mix = MakeButton("MixBtn", holder->transform(), {340, 170}, "", 0, kMergeGreen);
     UI::CreateLabel("Title", mix->transform(), {320, 80}, {0, 30}, "MERGE", 56);
-    Text* price = UI::CreateLabel("Price", mix->transform(), {320, 70}, {0, -40}, "", 44, Color::FromBytes(255, 240, 170));
+    Text* price = UI::CreateLabel("Price", mix->transform(), {320, 70}, {0, -40}, "", 44,
+                                  Color::FromBytes(255, 240, 170));
     mix->onClick.AddListener([m] {
         if (m) m->点击合成按钮();
     });
 
     // The line's cash-upgrade button (a video), shown while an upgrade is open.
-    Button* cashUp = MakeButton("CashUpBtn", rootRect, {280, 120}, "CASH UP ▶", 44, Color::FromBytes(236, 160, 52));
+    Button* cashUp =
+        MakeButton("CashUpBtn", rootRect, {280, 120}, "CASH UP ▶", 44, Color::FromBytes(236, 160, 52));
     Place(RectOf(cashUp), {1, 0.5f}, {-160, 120});
     cashUp->onClick.AddListener([m] {
         if (m) m->当点击升级钱按钮();
@@ -203,9 +208,12 @@ void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
     BuildPanel(rootRect, machine, level);
     machine->gemPrices = GemPrices();
 
-    if ((level == 2 || level == 4) && !machine->切割框) machine->切割框 = CutFrameTemplate(machine->xrage, machine->zrage);
-    machine->mixEfx = BurstTemplate("Effects/SealMerge", Color::FromBytes(255, 214, 80), Color::white(), 40, 2.4f, 0.12f);
-    machine->bornEfx = BurstTemplate("Effects/SealBirth", Color::FromBytes(170, 255, 170), Color::white(), 18, 1.2f, 0.07f);
+    if ((level == 2 || level == 4) && !machine->切割框)
+        machine->切割框 = CutFrameTemplate(machine->xrage, machine->zrage);
+    machine->mixEfx =
+        BurstTemplate("Effects/SealMerge", Color::FromBytes(255, 214, 80), Color::white(), 40, 2.4f, 0.12f);
+    machine->bornEfx =
+        BurstTemplate("Effects/SealBirth", Color::FromBytes(170, 255, 170), Color::white(), 18, 1.2f, 0.07f);
 
     // The merge point: the line's merge anchor (its layout centres it over the grid), else one
     // made here above the grid's first row.

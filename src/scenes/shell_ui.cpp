@@ -34,7 +34,8 @@ void BuildPlayfield(RectTransform* root, GameManager* director) {
 }
 
 GameObject* BuildTapHint(RectTransform* root) {
-    Image* hint = UI::CreateImage("TapToSpeed", root, {620, 120}, Color{0, 0, 0, 0.45f}, UI::RoundedSprite(Color::white(), 24));
+    Image* hint = UI::CreateImage("TapToSpeed", root, {620, 120}, Color{0, 0, 0, 0.45f},
+                                  UI::RoundedSprite(Color::white(), 24));
     hint->type = Image::Type::Sliced;
     hint->raycastTarget = false;
     RectOf(hint)->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -46,7 +47,8 @@ GameObject* BuildTapHint(RectTransform* root) {
 
 // A switch: the background `greenToogle` with the knob `whitedot` at local X -36 (off) or 36 (on).
 void BuildSwitch(Transform* row, OptionManager* options) {
-    Image* back = UI::CreateImage("Switch", row, {150, 76}, Color::white(), UI::RoundedSprite(Color::white(), 38));
+    Image* back =
+        UI::CreateImage("Switch", row, {150, 76}, Color::white(), UI::RoundedSprite(Color::white(), 38));
     back->type = Image::Type::Sliced;
     RectOf(back)->SetAnchors({1, 0.5f}, {1, 0.5f});
     RectOf(back)->SetAnchoredPosition({-100, 0});
@@ -57,14 +59,16 @@ void BuildSwitch(Transform* row, OptionManager* options) {
         om->OnClick();
         om->OnClickHaptic();
     });
-    Image* knob = UI::CreateImage("Knob", back->transform(), {64, 64}, Color::white(), UI::RoundedSprite(Color::white(), 32));
+    Image* knob = UI::CreateImage("Knob", back->transform(), {64, 64}, Color::white(),
+                                  UI::RoundedSprite(Color::white(), 32));
     knob->type = Image::Type::Sliced;
     knob->raycastTarget = false;
     options->greenToogle = back;
     options->whitedot = knob->transform();
 }
 
-Button* PanelButton(const std::string& name, Transform* parent, float y, const std::string& label, Color color) {
+Button* PanelButton(const std::string& name, Transform* parent, float y, const std::string& label,
+                    Color color) {
     Button* b = UI::CreateButton(name, parent, {460, 100}, label, color);
     RectOf(b)->SetAnchoredPosition({0, y});
     return b;
@@ -104,10 +108,11 @@ void BuildSettings(RectTransform* root, GameManager* director, OptionManager* op
         om->OnClick();
         om->OnClickSound();
     });
-    PanelButton("Privacy", panel, -120, "Privacy", Color::FromBytes(90, 140, 220))->onClick.AddListener([om, gm] {
-        if (om) om->OnClick();
-        if (gm) gm->ShowYINSI();
-    });
+    PanelButton("Privacy", panel, -120, "Privacy", Color::FromBytes(90, 140, 220))
+        ->onClick.AddListener([om, gm] {
+            if (om) om->OnClick();
+            if (gm) gm->ShowYINSI();
+        });
     PanelButton("Close", panel, -240, "Close", Color::FromBytes(220, 110, 90))->onClick.AddListener([om] {
         if (!om) return;
         om->OnClick();

@@ -26,7 +26,8 @@ const Color kBlue = Color::FromBytes(70, 150, 235);
 
 using UI::RectOf;
 
-RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor, Vector2 position) {
+RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
+                       Vector2 position) {
     GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
     auto* rt = static_cast<RectTransform*>(go->transform());
     rt->SetAnchors(anchor, anchor);
@@ -49,14 +50,16 @@ struct UpgradeButton {
 };
 
 // A holder with a button in it: the title above the price.
-UpgradeButton MakeButton(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor, Vector2 position,
-                         const std::string& title, const std::shared_ptr<Sprite>& look) {
+UpgradeButton MakeButton(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
+                         Vector2 position, const std::string& title, const std::shared_ptr<Sprite>& look) {
     RectTransform* holder = Element(name, parent, size, anchor, position);
     Button* button = UI::CreateButton("Button", holder, size, "", Color::white());
     Image* image = button->image();
     image->sprite = look;
-    UI::CreateLabel("Title", button->transform(), {size.x - 20, size.y * 0.4f}, {0, size.y * 0.2f}, title, 40);
-    Text* price = UI::CreateLabel("Price", button->transform(), {size.x - 20, size.y * 0.45f}, {0, -size.y * 0.18f}, "", 54, kGold);
+    UI::CreateLabel("Title", button->transform(), {size.x - 20, size.y * 0.4f}, {0, size.y * 0.2f}, title,
+                    40);
+    Text* price = UI::CreateLabel("Price", button->transform(), {size.x - 20, size.y * 0.45f},
+                                  {0, -size.y * 0.18f}, "", 54, kGold);
     return {holder, image, price};
 }
 
@@ -128,7 +131,8 @@ void BuildUpgradeButtons(RectTransform* uiRoot, DollorSpawnMove* line) {
 
     if (level < 4) {
         const std::string name = level == 3 ? "GoToLevel3" : "GoToLevel2";
-        Button* shortcut = UI::CreateButton(name, rootRect, {340, 150}, "LEVEL " + std::to_string(level + 1) + " ▶", kBlue);
+        Button* shortcut =
+            UI::CreateButton(name, rootRect, {340, 150}, "LEVEL " + std::to_string(level + 1) + " ▶", kBlue);
         RectTransform* rt = RectOf(shortcut);
         rt->SetAnchors({1, 1}, {1, 1});
         rt->SetAnchoredPosition({-210, -320});

@@ -20,9 +20,12 @@ const Color kAccent{0.35f, 0.78f, 0.45f, 1};
 bool& FillOf(AdKind kind) {
     services::Config& c = services::detail::Cur();
     switch (kind) {
-        case AdKind::Rewarded: return c.fillRewarded;
-        case AdKind::Interstitial: return c.fillInterstitial;
-        case AdKind::Banner: break;
+        case AdKind::Rewarded:
+            return c.fillRewarded;
+        case AdKind::Interstitial:
+            return c.fillInterstitial;
+        case AdKind::Banner:
+            break;
     }
     return c.fillBanner;
 }
@@ -38,8 +41,10 @@ class LocalAds final : public AdsBackend {
 public:
     bool IsRewardedVideoAvailable() override { return FillOf(AdKind::Rewarded) && !showing_; }
     void ShowRewardedVideo(const std::string& placement) override {
-        if (showing_) return PostError(Ads::onRewardedShowFailed, AdError::kAlreadyShowing, "an ad is showing");
-        if (!FillOf(AdKind::Rewarded)) return PostError(Ads::onRewardedShowFailed, AdError::kNoFill, "no fill");
+        if (showing_)
+            return PostError(Ads::onRewardedShowFailed, AdError::kAlreadyShowing, "an ad is showing");
+        if (!FillOf(AdKind::Rewarded))
+            return PostError(Ads::onRewardedShowFailed, AdError::kNoFill, "no fill");
         Open(AdKind::Rewarded, placement, services::detail::Cur().rewardedSeconds);
         PostEvent(Ads::onRewardedOpened);
         PostEvent(Ads::onRewardedStarted);
@@ -59,8 +64,10 @@ public:
     }
     bool IsInterstitialReady() override { return interstitialLoaded_; }
     void ShowInterstitial(const std::string& placement) override {
-        if (showing_) return PostError(Ads::onInterstitialShowFailed, AdError::kAlreadyShowing, "an ad is showing");
-        if (!interstitialLoaded_) return PostError(Ads::onInterstitialShowFailed, AdError::kNotReady, "not loaded");
+        if (showing_)
+            return PostError(Ads::onInterstitialShowFailed, AdError::kAlreadyShowing, "an ad is showing");
+        if (!interstitialLoaded_)
+            return PostError(Ads::onInterstitialShowFailed, AdError::kNotReady, "not loaded");
         interstitialLoaded_ = false;
         Open(AdKind::Interstitial, placement, services::detail::Cur().interstitialSeconds);
         PostEvent(Ads::onInterstitialOpened);
@@ -132,8 +139,8 @@ public:
         if (!showing_) return false;
         if (kind_ == AdKind::Rewarded && !ranOut_) PostEvent(Ads::onRewardedEnded);
         PostEvent(kind_ == AdKind::Rewarded ? Ads::onRewardedClosed : Ads::onInterstitialClosed);
-        Log::Info(std::string("ads: ") + (kind_ == AdKind::Rewarded ? "rewarded video" : "interstitial") + " closed" +
-                  (ranOut_ ? "" : " early"));
+        Log::Info(std::string("ads: ") + (kind_ == AdKind::Rewarded ? "rewarded video" : "interstitial") +
+                  " closed" + (ranOut_ ? "" : " early"));
         showing_ = false;
         if (GameObject* o = overlay_.get()) o->SetActive(false);
         return true;
@@ -161,7 +168,8 @@ private:
         placement_ = placement;
         start_ = Time::realtimeSinceStartup();
         duration_ = seconds;
-        Log::Info(std::string("ads: showing ") + (kind == AdKind::Rewarded ? "rewarded video" : "interstitial") +
+        Log::Info(std::string("ads: showing ") +
+                  (kind == AdKind::Rewarded ? "rewarded video" : "interstitial") +
                   (placement.empty() ? "" : " '" + placement + "'"));
         BuildOverlay();
     }
@@ -171,17 +179,20 @@ private:
         using services::detail::Panel;
         if (GameObject* o = overlay_.get()) Destroy(o);
         const bool rewarded = kind_ == AdKind::Rewarded;
-        RectTransform* root = Panel("AdVideo", services::detail::Overlay(), {0, 0}, {1, 1}, Color{0.04f, 0.05f, 0.08f, 1});
+        RectTransform* root =
+            Panel("AdVideo", services::detail::Overlay(), {0, 0}, {1, 1}, Color{0.04f, 0.05f, 0.08f, 1});
         root->SetAsLastSibling();
         Label("Kind", root, {0.05f, 0.88f}, {0.75f, 0.95f}, rewarded ? "Rewarded video" : "Advertisement", 34,
               Color{0.8f, 0.82f, 0.88f, 1});
-        Label("Placement", root, {0.05f, 0.84f}, {0.75f, 0.88f}, placement_.empty() ? "" : "placement " + placement_, 22,
-              Color{0.55f, 0.58f, 0.66f, 1});
+        Label("Placement", root, {0.05f, 0.84f}, {0.75f, 0.88f},
+              placement_.empty() ? "" : "placement " + placement_, 22, Color{0.55f, 0.58f, 0.66f, 1});
         // The creative: clicking it is an ad click.
-        RectTransform* creative = Panel("Creative", root, {0.1f, 0.3f}, {0.9f, 0.75f},
-                                        rewarded ? Color{0.98f, 0.76f, 0.2f, 1} : Color{0.36f, 0.62f, 0.95f, 1}, true);
+        RectTransform* creative =
+            Panel("Creative", root, {0.1f, 0.3f}, {0.9f, 0.75f},
+                  rewarded ? Color{0.98f, 0.76f, 0.2f, 1} : Color{0.36f, 0.62f, 0.95f, 1}, true);
         Label("Headline", creative, {0.05f, 0.55f}, {0.95f, 0.9f}, "mintline", 64, kInk);
-        Label("Body", creative, {0.05f, 0.15f}, {0.95f, 0.5f}, "Your ad could be here.\nTap to learn more.", 30, kInk);
+        Label("Body", creative, {0.05f, 0.15f}, {0.95f, 0.5f}, "Your ad could be here.\nTap to learn more.",
+              30, kInk);
         auto* click = creative->gameObject()->AddComponent<Button>();
         click->targetGraphic = creative->GetComponent<Image>();
         click->onClick.AddListener([this] {
@@ -192,9 +203,10 @@ private:
                 PostEvent(Ads::onInterstitialClicked);
         });
         countdown_ = Label("Countdown", root, {0.3f, 0.12f}, {0.7f, 0.26f}, "", 72, Color::white());
-        hint_ = Label("Hint", root, {0.1f, 0.05f}, {0.9f, 0.12f}, rewarded ? "Watch to the end for your reward" : "", 24,
-                      Color{0.7f, 0.72f, 0.78f, 1});
-        Button* close = services::detail::PanelButton("Close", root, {0.76f, 0.88f}, {0.96f, 0.95f}, "Close", kAccent);
+        hint_ = Label("Hint", root, {0.1f, 0.05f}, {0.9f, 0.12f},
+                      rewarded ? "Watch to the end for your reward" : "", 24, Color{0.7f, 0.72f, 0.78f, 1});
+        Button* close =
+            services::detail::PanelButton("Close", root, {0.76f, 0.88f}, {0.96f, 0.95f}, "Close", kAccent);
         close->onClick.AddListener([this] { Close(); });
         close->gameObject()->SetActive(false);
         close_ = close->gameObject();
@@ -212,7 +224,8 @@ private:
         RectTransform* strip = Panel("Banner", services::detail::Overlay(), {x0, top ? 1 - h : 0.0f},
                                      {x0 + w, top ? 1.0f : h}, Color{0.16f, 0.2f, 0.32f, 1});
         strip->SetAsFirstSibling();  // under the full-screen panels
-        Label("Text", strip, {0.03f, 0}, {0.97f, 1}, "mintline ads: try our other games!", 24, Color::white());
+        Label("Text", strip, {0.03f, 0}, {0.97f, 1}, "mintline ads: try our other games!", 24,
+              Color::white());
         auto* button = strip->gameObject()->AddComponent<Button>();
         button->targetGraphic = strip->GetComponent<Image>();
         button->onClick.AddListener([this] { OpenBannerPage(); });
@@ -225,19 +238,21 @@ private:
         PostEvent(Ads::onBannerClicked);
         if (page_) return;
         PostEvent(Ads::onBannerScreenPresented);
-        RectTransform* page = Panel("BannerPage", services::detail::Overlay(), {0, 0}, {1, 1}, Color{0.95f, 0.96f, 0.98f, 1});
+        RectTransform* page =
+            Panel("BannerPage", services::detail::Overlay(), {0, 0}, {1, 1}, Color{0.95f, 0.96f, 0.98f, 1});
         page->SetAsLastSibling();
         Label("Title", page, {0.05f, 0.8f}, {0.95f, 0.9f}, "Advertiser", 48, kInk);
         Label("Body", page, {0.05f, 0.45f}, {0.95f, 0.78f},
               "This page stands in for an advertiser's page.\n\"Visit\" would leave the game.", 28, kInk);
-        Button* visit = services::detail::PanelButton("Visit", page, {0.15f, 0.25f}, {0.85f, 0.33f}, "Visit", kAccent);
+        Button* visit =
+            services::detail::PanelButton("Visit", page, {0.15f, 0.25f}, {0.85f, 0.33f}, "Visit", kAccent);
         visit->onClick.AddListener([this] {
             Log::Info("ads: banner page left the game");
             PostEvent(Ads::onBannerLeftApplication);
             CloseBannerPage();
         });
-        Button* back = services::detail::PanelButton("Back", page, {0.15f, 0.13f}, {0.85f, 0.21f}, "Back to the game",
-                                                     Color{0.85f, 0.86f, 0.9f, 1});
+        Button* back = services::detail::PanelButton("Back", page, {0.15f, 0.13f}, {0.85f, 0.21f},
+                                                     "Back to the game", Color{0.85f, 0.86f, 0.9f, 1});
         back->onClick.AddListener([this] { CloseBannerPage(); });
         page_ = page->gameObject();
     }
@@ -312,8 +327,9 @@ void ResetAds() {
     s.local = LocalAds();
     ClearAll(Ads::onRewardedOpened, Ads::onRewardedClosed, Ads::onRewardedStarted, Ads::onRewardedEnded,
              Ads::onInterstitialReady, Ads::onInterstitialOpened, Ads::onInterstitialClosed,
-             Ads::onInterstitialShowSucceeded, Ads::onInterstitialClicked, Ads::onBannerLoaded, Ads::onBannerClicked,
-             Ads::onBannerScreenPresented, Ads::onBannerScreenDismissed, Ads::onBannerLeftApplication);
+             Ads::onInterstitialShowSucceeded, Ads::onInterstitialClicked, Ads::onBannerLoaded,
+             Ads::onBannerClicked, Ads::onBannerScreenPresented, Ads::onBannerScreenDismissed,
+             Ads::onBannerLeftApplication);
     ClearAll(Ads::onRewardedRewarded, Ads::onRewardedClicked);
     ClearAll(Ads::onRewardedShowFailed, Ads::onInterstitialLoadFailed, Ads::onInterstitialShowFailed,
              Ads::onBannerLoadFailed);

@@ -62,8 +62,10 @@ AnalyticsState& S() {
 void Send(std::string_view id, std::optional<double> value) {
     AnalyticsEvent e{UnbiasedClock::Now(), std::string(id), value};
     AnalyticsState& s = S();
-    if (s.installed) s.installed->DesignEvent(e);
-    else s.local.DesignEvent(e);
+    if (s.installed)
+        s.installed->DesignEvent(e);
+    else
+        s.local.DesignEvent(e);
     s.events.push_back(std::move(e));
 }
 

@@ -70,10 +70,12 @@ public:
                 nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
                 if (!j.is_discarded() && j.is_object() && j.value("boot_id", nlohmann::json()).is_string() &&
                     j.value("anchor_wall", nlohmann::json()).is_number() &&
-                    j.value("anchor_boot", nlohmann::json()).is_number() && j.value("last", nlohmann::json()).is_number()) {
+                    j.value("anchor_boot", nlohmann::json()).is_number() &&
+                    j.value("last", nlohmann::json()).is_number()) {
                     haveFile = true;
                     storedLast = j["last"].get<double>();
-                    if (!id_.empty() && j["boot_id"].get<std::string>() == id_ && j["anchor_boot"].get<double>() <= b) {
+                    if (!id_.empty() && j["boot_id"].get<std::string>() == id_ &&
+                        j["anchor_boot"].get<double>() <= b) {
                         anchorWall_ = j["anchor_wall"].get<double>();
                         anchorBoot_ = j["anchor_boot"].get<double>();
                         last_ = std::max(storedLast, last_);
@@ -99,7 +101,9 @@ public:
         saved_ = last_;
         const std::string& dir = services::detail::Cur().dataDir;
         if (dir.empty()) return;
-        nlohmann::json j = {{"boot_id", id_}, {"anchor_wall", anchorWall_}, {"anchor_boot", anchorBoot_},
+        nlohmann::json j = {{"boot_id", id_},
+                            {"anchor_wall", anchorWall_},
+                            {"anchor_boot", anchorBoot_},
                             {"last", std::isfinite(last_) ? last_ : anchorWall_}};
         std::string path = dir + "/clock.json", tmp = path + ".tmp";
         {
@@ -148,7 +152,8 @@ ClockState& S() {
 double UnbiasedClock::Now() { return S().installed ? S().installed->Now() : S().local.Now(); }
 
 std::int64_t UnbiasedClock::ToTicks(double unixSeconds) {
-    return kUnixEpochTicks + static_cast<std::int64_t>(std::llround(unixSeconds * static_cast<double>(kTicksPerSecond)));
+    return kUnixEpochTicks +
+           static_cast<std::int64_t>(std::llround(unixSeconds * static_cast<double>(kTicksPerSecond)));
 }
 double UnbiasedClock::FromTicks(std::int64_t ticks) {
     return static_cast<double>(ticks - kUnixEpochTicks) / static_cast<double>(kTicksPerSecond);
@@ -166,8 +171,12 @@ void UnbiasedClock::Install(std::unique_ptr<ClockBackend> backend) { S().install
 
 namespace services {
 
-void SetWallClockSource(std::function<double()> source) { S().local.wall = source ? std::move(source) : SystemWall; }
-void SetBootClockSource(std::function<double()> source) { S().local.boot = source ? std::move(source) : SystemBoot; }
+void SetWallClockSource(std::function<double()> source) {
+    S().local.wall = source ? std::move(source) : SystemWall;
+}
+void SetBootClockSource(std::function<double()> source) {
+    S().local.boot = source ? std::move(source) : SystemBoot;
+}
 void SetBootIdSource(std::function<std::string()> source) {
     S().local.bootId = source ? std::move(source) : SystemBootId;
 }

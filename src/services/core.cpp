@@ -56,18 +56,31 @@ const bool kHooked [[maybe_unused]] = [] {
 }();
 
 bool ReadFill(const nlohmann::json& j, Config& c, std::string& why) {
-    if (!j.is_object()) { why = "\"fill\" must be an object"; return false; }
+    if (!j.is_object()) {
+        why = "\"fill\" must be an object";
+        return false;
+    }
     for (const auto& [key, value] : j.items()) {
-        if (!value.is_boolean()) { why = "\"fill\"." + key + " must be true or false"; return false; }
-        if (key == "rewarded") c.fillRewarded = value.get<bool>();
-        else if (key == "interstitial") c.fillInterstitial = value.get<bool>();
-        else if (key == "banner") c.fillBanner = value.get<bool>();
-        else { why = "unknown key \"fill\"." + key; return false; }
+        if (!value.is_boolean()) {
+            why = "\"fill\"." + key + " must be true or false";
+            return false;
+        }
+        if (key == "rewarded")
+            c.fillRewarded = value.get<bool>();
+        else if (key == "interstitial")
+            c.fillInterstitial = value.get<bool>();
+        else if (key == "banner")
+            c.fillBanner = value.get<bool>();
+        else {
+            why = "unknown key \"fill\"." + key;
+            return false;
+        }
     }
     return true;
 }
 
-bool ReadReviewError(const nlohmann::json& v, const std::string& key, ReviewErrorCode& out, std::string& why) {
+bool ReadReviewError(const nlohmann::json& v, const std::string& key, ReviewErrorCode& out,
+                     std::string& why) {
     if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 4) {
         why = "\"review\"." + key + " must be an error code from 0 to 4";
         return false;
@@ -76,7 +89,8 @@ bool ReadReviewError(const nlohmann::json& v, const std::string& key, ReviewErro
     return true;
 }
 
-bool ReadSeconds(const nlohmann::json& v, const std::string& key, bool allowNegative, double& out, std::string& why) {
+bool ReadSeconds(const nlohmann::json& v, const std::string& key, bool allowNegative, double& out,
+                 std::string& why) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || (!allowNegative && v.get<double>() < 0)) {
         why = "\"" + key + "\" must be a number of seconds";
         return false;
@@ -91,8 +105,14 @@ bool ReadSettings(const std::string& path, Config& into, std::string& why) {
     std::ifstream in(path);
     if (!in) return true;  // no file: the defaults
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) { why = "not valid JSON"; return false; }
-    if (!j.is_object()) { why = "the top level must be an object"; return false; }
+    if (j.is_discarded()) {
+        why = "not valid JSON";
+        return false;
+    }
+    if (!j.is_object()) {
+        why = "the top level must be an object";
+        return false;
+    }
     Config c = into;
     for (const auto& [key, value] : j.items()) {
         if (key == "sdk_ready_delay") {
@@ -102,7 +122,10 @@ bool ReadSettings(const std::string& path, Config& into, std::string& why) {
         } else if (key == "interstitial_seconds") {
             if (!ReadSeconds(value, key, false, c.interstitialSeconds, why)) return false;
         } else if (key == "remote") {
-            if (!value.is_object()) { why = "\"remote\" must be an object"; return false; }
+            if (!value.is_object()) {
+                why = "\"remote\" must be an object";
+                return false;
+            }
             for (const auto& [name, v] : value.items()) {
                 if (!v.is_number_integer() || v.get<long long>() < INT_MIN || v.get<long long>() > INT_MAX) {
                     why = "\"remote\"." + name + " must be an integer";
@@ -113,7 +136,10 @@ bool ReadSettings(const std::string& path, Config& into, std::string& why) {
         } else if (key == "fill") {
             if (!ReadFill(value, c, why)) return false;
         } else if (key == "review") {
-            if (!value.is_object()) { why = "\"review\" must be an object"; return false; }
+            if (!value.is_object()) {
+                why = "\"review\" must be an object";
+                return false;
+            }
             for (const auto& [name, v] : value.items()) {
                 if (name == "request_error") {
                     if (!ReadReviewError(v, name, c.reviewRequestError, why)) return false;
@@ -186,9 +212,10 @@ Transform* Overlay() {
     return canvas->transform();
 }
 
-RectTransform* Panel(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Color color,
-                     bool rounded) {
-    Image* img = UI::CreateImage(name, parent, {}, color, rounded ? UI::RoundedSprite(Color::white(), 18) : nullptr);
+RectTransform* Panel(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                     Color color, bool rounded) {
+    Image* img =
+        UI::CreateImage(name, parent, {}, color, rounded ? UI::RoundedSprite(Color::white(), 18) : nullptr);
     if (rounded) img->type = Image::Type::Sliced;
     auto* rt = img->rectTransform();
     rt->SetAnchors(anchorMin, anchorMax);
@@ -197,8 +224,8 @@ RectTransform* Panel(const std::string& name, Transform* parent, Vector2 anchorM
     return rt;
 }
 
-Text* Label(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, const std::string& text,
-            int fontSize, Color color) {
+Text* Label(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+            const std::string& text, int fontSize, Color color) {
     Text* t = UI::CreateText(name, parent, {}, text, fontSize, TextAnchor::MiddleCenter);
     auto* rt = t->rectTransform();
     rt->SetAnchors(anchorMin, anchorMax);

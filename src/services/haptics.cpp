@@ -50,7 +50,8 @@ private:
         jobject window = getWindow ? env->CallObjectMethod(activity, getWindow) : nullptr;
         env->DeleteLocalRef(activity);
         if (!window) return Fail(env, "no window");
-        jmethodID getDecorView = env->GetMethodID(env->GetObjectClass(window), "getDecorView", "()Landroid/view/View;");
+        jmethodID getDecorView =
+            env->GetMethodID(env->GetObjectClass(window), "getDecorView", "()Landroid/view/View;");
         jobject view = getDecorView ? env->CallObjectMethod(window, getDecorView) : nullptr;
         if (!view) return Fail(env, "no game view");
         perform_ = env->GetMethodID(env->GetObjectClass(view), "performHapticFeedback", "(I)Z");

@@ -20,10 +20,10 @@ Config& Cur();
 Transform* Overlay();
 // Overlay pieces: a rectangle anchored by fractions of its parent, a label filling its parent
 // rect at the given anchors, a button.
-RectTransform* Panel(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Color color,
-                     bool rounded = false);
-Text* Label(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, const std::string& text,
-            int fontSize, Color color);
+RectTransform* Panel(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                     Color color, bool rounded = false);
+Text* Label(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+            const std::string& text, int fontSize, Color color);
 Button* PanelButton(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
                     const std::string& label, Color color);
 

@@ -50,7 +50,9 @@ public:
     bool IsRewardedVideoAvailable() override { return ready_ && Ads::IsRewardedVideoAvailable(); }
     void ShowRewardedVideo(const std::string& placement) override {
         if (!ready_) {
-            MainThread::Post([] { Ads::onRewardedShowFailed.Invoke(AdError{AdError::kNotReady, "publisher not ready"}); });
+            MainThread::Post([] {
+                Ads::onRewardedShowFailed.Invoke(AdError{AdError::kNotReady, "publisher not ready"});
+            });
             return;
         }
         Ads::ShowRewardedVideo(placement);
@@ -67,12 +69,14 @@ public:
         }
         using services::detail::Label;
         using services::detail::Panel;
-        RectTransform* dim = Panel("Privacy", services::detail::Overlay(), {0, 0}, {1, 1}, Color{0, 0, 0, 0.6f});
+        RectTransform* dim =
+            Panel("Privacy", services::detail::Overlay(), {0, 0}, {1, 1}, Color{0, 0, 0, 0.6f});
         RectTransform* box = Panel("Box", dim, {0.06f, 0.18f}, {0.94f, 0.82f}, kPanelColor, true);
         Label("Title", box, {0.05f, 0.86f}, {0.95f, 0.97f}, "Privacy settings", 44, kInk);
         Text* body = Label("Body", box, {0.08f, 0.2f}, {0.92f, 0.85f}, kPrivacyText, 26, kInk);
         body->alignment = TextAnchor::UpperLeft;
-        Button* close = services::detail::PanelButton("Close", box, {0.3f, 0.04f}, {0.7f, 0.15f}, "Close", kAccent);
+        Button* close =
+            services::detail::PanelButton("Close", box, {0.3f, 0.04f}, {0.7f, 0.15f}, "Close", kAccent);
         close->onClick.AddListener([this] {
             if (GameObject* p = privacy_.get()) p->SetActive(false);
             Log::Info("publisher: privacy settings closed");
@@ -157,7 +161,9 @@ void Publisher::Initialize() {
 }
 bool Publisher::IsInitialized() { return S().initialised; }
 bool Publisher::IsReady() { return S().initialised && B().IsReady(); }
-int Publisher::GetRemoteInt(std::string_view name, int defaultValue) { return B().GetRemoteInt(name, defaultValue); }
+int Publisher::GetRemoteInt(std::string_view name, int defaultValue) {
+    return B().GetRemoteInt(name, defaultValue);
+}
 void Publisher::ReportLevelStarted(int level, std::function<void()> done) {
     Record(PublisherReport::Kind::LevelStarted, level);
     B().ReportLevelStarted(level, std::move(done));

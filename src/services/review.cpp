@@ -29,7 +29,8 @@ public:
     void LaunchReviewFlow(const ReviewInfo& info, std::shared_ptr<ReviewLaunchOperation> op) override {
         ReviewErrorCode error = services::detail::Cur().reviewLaunchError;
         if (error == ReviewErrorCode::NoError && dialog_) error = ReviewErrorCode::AlreadyShowing;
-        if (error == ReviewErrorCode::NoError && !issued_.erase(info.id)) error = ReviewErrorCode::InvalidInfo;
+        if (error == ReviewErrorCode::NoError && !issued_.erase(info.id))
+            error = ReviewErrorCode::InvalidInfo;
         if (error != ReviewErrorCode::NoError) {
             MainThread::Post([op, error] { StoreReview::Finish(*op, error); });
             return;
@@ -41,10 +42,12 @@ public:
     bool Answer(int stars) {
         if (!dialog_) return false;
         lastStars_ = stars;
-        Log::Info(stars > 0 ? "review: rated " + std::to_string(stars) + " stars" : std::string("review: not now"));
+        Log::Info(stars > 0 ? "review: rated " + std::to_string(stars) + " stars"
+                            : std::string("review: not now"));
         if (GameObject* d = dialog_.get()) Destroy(d);
         dialog_ = nullptr;
-        if (auto op = std::move(pending_)) MainThread::Post([op] { StoreReview::Finish(*op, ReviewErrorCode::NoError); });
+        if (auto op = std::move(pending_))
+            MainThread::Post([op] { StoreReview::Finish(*op, ReviewErrorCode::NoError); });
         return true;
     }
     bool shown() const { return static_cast<bool>(dialog_); }
@@ -54,15 +57,18 @@ private:
     void BuildDialog() {
         using services::detail::Label;
         using services::detail::Panel;
-        RectTransform* dim = Panel("Review", services::detail::Overlay(), {0, 0}, {1, 1}, Color{0, 0, 0, 0.55f});
+        RectTransform* dim =
+            Panel("Review", services::detail::Overlay(), {0, 0}, {1, 1}, Color{0, 0, 0, 0.55f});
         dim->SetAsLastSibling();
-        RectTransform* box = Panel("Box", dim, {0.08f, 0.36f}, {0.92f, 0.64f}, Color{0.98f, 0.98f, 0.97f, 1}, true);
+        RectTransform* box =
+            Panel("Box", dim, {0.08f, 0.36f}, {0.92f, 0.64f}, Color{0.98f, 0.98f, 0.97f, 1}, true);
         Label("Title", box, {0.05f, 0.76f}, {0.95f, 0.95f}, "Rate mintline", 44, kInk);
-        Label("Body", box, {0.05f, 0.56f}, {0.95f, 0.76f}, "Enjoying the game? Tap a star to rate it.", 26, kInk);
+        Label("Body", box, {0.05f, 0.56f}, {0.95f, 0.76f}, "Enjoying the game? Tap a star to rate it.", 26,
+              kInk);
         for (int i = 1; i <= 5; ++i) {
             float x0 = 0.1f + 0.16f * static_cast<float>(i - 1);
-            Button* star = services::detail::PanelButton("Star" + std::to_string(i), box, {x0, 0.3f}, {x0 + 0.14f, 0.52f},
-                                                         "", Color{1, 1, 1, 0});
+            Button* star = services::detail::PanelButton("Star" + std::to_string(i), box, {x0, 0.3f},
+                                                         {x0 + 0.14f, 0.52f}, "", Color{1, 1, 1, 0});
             Label("Text", star->transform(), {0, 0}, {1, 1}, "\u2605", 56, kStar);
             star->onClick.AddListener([this, i] { Answer(i); });
         }
@@ -93,11 +99,16 @@ StoreReviewBackend& B() { return S().installed ? *S().installed : S().local; }
 
 const char* ReviewErrorName(ReviewErrorCode code) {
     switch (code) {
-        case ReviewErrorCode::NoError: return "NoError";
-        case ReviewErrorCode::ServiceUnavailable: return "ServiceUnavailable";
-        case ReviewErrorCode::InvalidInfo: return "InvalidInfo";
-        case ReviewErrorCode::Internal: return "Internal";
-        case ReviewErrorCode::AlreadyShowing: return "AlreadyShowing";
+        case ReviewErrorCode::NoError:
+            return "NoError";
+        case ReviewErrorCode::ServiceUnavailable:
+            return "ServiceUnavailable";
+        case ReviewErrorCode::InvalidInfo:
+            return "InvalidInfo";
+        case ReviewErrorCode::Internal:
+            return "Internal";
+        case ReviewErrorCode::AlreadyShowing:
+            return "AlreadyShowing";
     }
     return "Unknown";
 }

@@ -26,8 +26,8 @@ class GameObject;
 namespace services {
 
 struct Config {
-    std::string dataDir;              // empty: no files (analytics in memory, clock anchor in memory)
-    double sdkReadyDelay = 0.3;       // real seconds after Initialize; negative: never ready
+    std::string dataDir;         // empty: no files (analytics in memory, clock anchor in memory)
+    double sdkReadyDelay = 0.3;  // real seconds after Initialize; negative: never ready
     std::map<std::string, int, std::less<>> remote;
     bool fillRewarded = true, fillInterstitial = true, fillBanner = true;
     double rewardedSeconds = 5.0, interstitialSeconds = 3.0;

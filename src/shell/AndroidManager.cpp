@@ -13,6 +13,8 @@ void AndroidManager::HapticFeedback() {
     manager_->Execute();
 }
 
-void AndroidManager::Reflect(TypeBuilder<AndroidManager>& t) { t.Static("HapticFeedback", &AndroidManager::HapticFeedback); }
+void AndroidManager::Reflect(TypeBuilder<AndroidManager>& t) {
+    t.Static("HapticFeedback", &AndroidManager::HapticFeedback);
+}
 
 REGISTER_TYPE(AndroidManager);

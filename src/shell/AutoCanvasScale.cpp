@@ -8,7 +8,8 @@ void AutoCanvasScale::Start() {
     if (!canvasScaler || Screen::width() <= 0) return;
     float ratio = static_cast<float>(Screen::height()) / static_cast<float>(Screen::width());
     if (ratio < 1.48f)
-        canvasScaler->referenceResolution = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        canvasScaler->referenceResolution = {static_cast<float>(Screen::width()),
+                                             static_cast<float>(Screen::height())};
 }
 
 void AutoCanvasScale::Reflect(TypeBuilder<AutoCanvasScale>& t) {

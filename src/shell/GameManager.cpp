@@ -32,7 +32,9 @@ void AddMission(const char* kind) {
     if (WalletListeners::addMissionData) WalletListeners::addMissionData(kind, 1);
 }
 // A rewarded video or an interstitial is up: the ad manager's flag, else the ad service's own.
-bool AdOnScreen() { return ShellListeners::adShowing ? ShellListeners::adShowing() : Ads::IsShowingFullScreen(); }
+bool AdOnScreen() {
+    return ShellListeners::adShowing ? ShellListeners::adShowing() : Ads::IsShowingFullScreen();
+}
 
 }  // namespace
 
@@ -183,7 +185,8 @@ void GameManager::Haptic(int kind) {
 
 void GameManager::AddCashAndShowUI(Transform* target, const std::string& text) {
     if (countgameing || !poolableText || !target) return;
-    auto* label = Tarnwick::Pooling::PoolManager::Spawn(poolableText.get(), Vector3::zero(), Quaternion::identity());
+    auto* label =
+        Tarnwick::Pooling::PoolManager::Spawn(poolableText.get(), Vector3::zero(), Quaternion::identity());
     if (!label) return;
     if (labelParent && label->transform()->parent() != labelParent.get())
         label->transform()->SetParent(labelParent.get(), false);
@@ -193,7 +196,8 @@ void GameManager::AddCashAndShowUI(Transform* target, const std::string& text) {
 
 void GameManager::AddCashAndShowUI_CountGame(Transform* target, const std::string& text) {
     if (!poolableText || !target) return;
-    auto* label = Tarnwick::Pooling::PoolManager::Spawn(poolableText.get(), Vector3::zero(), Quaternion::identity());
+    auto* label =
+        Tarnwick::Pooling::PoolManager::Spawn(poolableText.get(), Vector3::zero(), Quaternion::identity());
     if (!label) return;
     if (labelParent && label->transform()->parent() != labelParent.get())
         label->transform()->SetParent(labelParent.get(), false);
@@ -358,8 +362,10 @@ void GameManager::GoToLevel(int level) {
 
 void GameManager::ShowYINSI() {
     MultiHaptic::HapTic(0);
-    if (ShellListeners::openPrivacy) ShellListeners::openPrivacy();
-    else Publisher::ShowPrivacySettings();
+    if (ShellListeners::openPrivacy)
+        ShellListeners::openPrivacy();
+    else
+        Publisher::ShowPrivacySettings();
 }
 
 std::string GameManager::ToTimeFormat(float seconds) {

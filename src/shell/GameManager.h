@@ -23,45 +23,45 @@ class GameManager : public Component {
 public:
     static inline GameManager* instance = nullptr;
 
-    float ratesize = 1.0f;            // render scale applied at start
-    float tipTime = 0.0f;             // scaled seconds since the last tap while the hint is hidden
-    float tt = 0.05f;                 // haptic lock time left; the first lock lasts 0.05 s
-    float showtipTime = 0.1f;         // start-up time-scale guard countdown
-    float 当前剩余增速时长 = 0.0f;     // real seconds of speed-up left
-    float 点击单次时长 = 0.4f;         // real seconds granted per tap
-    float cupColdtime = 180.0f;       // cup cool-down left, real seconds
-    float gametimess = 0.0f;          // scaled play seconds towards the review prompt
-    float countColdtime = 180.0f;     // count-money cool-down left, real seconds
+    float ratesize = 1.0f;              // render scale applied at start
+    float tipTime = 0.0f;               // scaled seconds since the last tap while the hint is hidden
+    float tt = 0.05f;                   // haptic lock time left; the first lock lasts 0.05 s
+    float showtipTime = 0.1f;           // start-up time-scale guard countdown
+    float 当前剩余增速时长 = 0.0f;      // real seconds of speed-up left
+    float 点击单次时长 = 0.4f;          // real seconds granted per tap
+    float cupColdtime = 180.0f;         // cup cool-down left, real seconds
+    float gametimess = 0.0f;            // scaled play seconds towards the review prompt
+    float countColdtime = 180.0f;       // count-money cool-down left, real seconds
     static inline bool hapted = false;  // a gated pulse fired less than the lock time ago
 
-    Ref<GameObject> taptospeed;       // the "tap to speed up" hint
+    Ref<GameObject> taptospeed;  // the "tap to speed up" hint
     Ref<GameObject> cupGame, countGame;
-    Ref<GameObject> cutUI;            // the printing line's interface
+    Ref<GameObject> cutUI;  // the printing line's interface
     Ref<GameObject> cupgameUI, countgameUI;
     Ref<GameObject> cupCam, countCam;
-    Ref<GameObject> 付玩法;            // side-mode entry, shown once the SDK is ready
-    Ref<GameObject> upgradebtns;      // the bar of upgrade buttons
+    Ref<GameObject> 付玩法;       // side-mode entry, shown once the SDK is ready
+    Ref<GameObject> upgradebtns;  // the bar of upgrade buttons
     Ref<GameObject> settingBtn, cashUI, progressBar;
-    Ref<GameObject> 数钱btn;           // the count-money entry on the line
-    Ref<GameObject> countPanel;       // the count-money offer panel
+    Ref<GameObject> 数钱btn;     // the count-money entry on the line
+    Ref<GameObject> countPanel;  // the count-money offer panel
     Ref<GameObject> countGame_adBtn, countGame_freeBtn;
-    Ref<GameObject> countUnlocV;      // lock badge of the count-money entry
+    Ref<GameObject> countUnlocV;  // lock badge of the count-money entry
     Ref<Transform> infoParent;
-    Ref<Transform> mixAnimPool;       // parent of the seal machine's merge animations
-    Ref<Transform> mixPos;            // where merged seals fly
+    Ref<Transform> mixAnimPool;  // parent of the seal machine's merge animations
+    Ref<Transform> mixPos;       // where merged seals fly
     bool speedUping = false;
-    bool abok = false;                // the SDK-ready step has run
-    bool showIncomeCold = false;      // start-up time-scale guard active
+    bool abok = false;            // the SDK-ready step has run
+    bool showIncomeCold = false;  // start-up time-scale guard active
     bool cupcolding = false, countcolding = false;
-    bool cuping = false;              // the cup challenge is on screen
-    bool countgameing = false;        // the count-money game is on screen
-    Ref<Text> text2, text3;           // cup cool-down; count-money cool-down or "Play"
+    bool cuping = false;                            // the cup challenge is on screen
+    bool countgameing = false;                      // the count-money game is on screen
+    Ref<Text> text2, text3;                         // cup cool-down; count-money cool-down or "Play"
     Ref<Tarnwick::Pooling::Poolable> poolableText;  // the floating cash label template
     Ref<DollorSpawnMove> dollorSpawnMove;
-    Ref<Animator> animCupIcon;        // speed 0 idle, 3.5 wiggle: the cup challenge is back
+    Ref<Animator> animCupIcon;  // speed 0 idle, 3.5 wiggle: the cup challenge is back
     Ref<Image> countImg;
     std::vector<std::shared_ptr<Sprite>> countSps;  // 0 locked, 1 unlocked
-    Ref<Transform> labelParent;       // where floating labels go (their pool's parent otherwise)
+    Ref<Transform> labelParent;  // where floating labels go (their pool's parent otherwise)
 
     void Awake() override;
     void Start() override;

@@ -14,10 +14,10 @@ class OptionManager : public Component {
 public:
     bool 左侧 = false;  // the panel slides out to the left
     static inline OptionManager* instance = nullptr;
-    Ref<GameObject> popDownPanel;     // the settings panel
-    Ref<Transform> whitedot;          // the switch knob
-    Ref<AudioSource> as_other;        // effect sounds
-    Ref<AudioSource> as_back;         // music
+    Ref<GameObject> popDownPanel;  // the settings panel
+    Ref<Transform> whitedot;       // the switch knob
+    Ref<AudioSource> as_other;     // effect sounds
+    Ref<AudioSource> as_back;      // music
     AudioClip* ac_click = nullptr;
     AudioClip* ac_hold = nullptr;
     AudioClip* ac_success = nullptr;
@@ -26,7 +26,7 @@ public:
     AudioClip* ac_packagept = nullptr;
     AudioClip* ac_money = nullptr;
     std::shared_ptr<Sprite> sp_sound, sp_haptic;
-    Ref<Image> greenToogle;           // the switch background
+    Ref<Image> greenToogle;  // the switch background
     std::vector<Color> colors{Color{0.6f, 0.6f, 0.6f, 1}, Color{0.3f, 0.8f, 0.35f, 1}};  // 0 off, 1 on
 
     void Awake() override;

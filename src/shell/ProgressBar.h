@@ -11,12 +11,12 @@
 class ProgressBar : public Component {
     COMPONENT(ProgressBar)
 public:
-    float timeee = 0.0f;              // seconds waited for the SDK after loading finished
-    Ref<Image> _progress;             // the bar; its fill shows the percentage
-    bool gogo = false;                // the SDK is ready: activate once loading is done
-    bool cangogo = false;             // loading and the bar animation are done
+    float timeee = 0.0f;                 // seconds waited for the SDK after loading finished
+    Ref<Image> _progress;                // the bar; its fill shows the percentage
+    bool gogo = false;                   // the SDK is ready: activate once loading is done
+    bool cangogo = false;                // loading and the bar animation are done
     std::shared_ptr<AsyncOperation> op;  // the background load of the level scene
-    std::string levelStr;             // the scene being loaded
+    std::string levelStr;                // the scene being loaded
 
     // The SDK is ready: activate as soon as loading is done.
     void SetGo() { gogo = true; }

@@ -2,7 +2,8 @@
 // side-game buttons, the two side games, the advertising service and the cross-promotion widget.
 // Those subsystems include the director (they call GameManager::instance), so the director
 // cannot include them; each fills its slots in Awake and empties them in OnDestroy, e.g.
-//     ShellListeners::canPlayCup = [] { return DollorSpawnMove::instance && DollorSpawnMove::instance->canPlayCup; };
+//     ShellListeners::canPlayCup = [] { return DollorSpawnMove::instance &&
+//     DollorSpawnMove::instance->canPlayCup; };
 // An empty slot is skipped; an empty query reads as false (or 0).
 // The mission counter and the line's button refresh use the wallet's slots (WalletListeners).
 #pragma once

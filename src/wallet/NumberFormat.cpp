@@ -11,10 +11,14 @@ float NumberFormat::Round(float value, int digits) {
     float p = std::pow(10.0f, static_cast<float>(digits));
     float r = std::floor(value * p + 0.5f);
     std::int32_t n;
-    if (std::isnan(r)) n = 0;
-    else if (r >= 2147483648.0f) n = std::numeric_limits<std::int32_t>::max();
-    else if (r < -2147483648.0f) n = std::numeric_limits<std::int32_t>::min();
-    else n = static_cast<std::int32_t>(r);
+    if (std::isnan(r))
+        n = 0;
+    else if (r >= 2147483648.0f)
+        n = std::numeric_limits<std::int32_t>::max();
+    else if (r < -2147483648.0f)
+        n = std::numeric_limits<std::int32_t>::min();
+    else
+        n = static_cast<std::int32_t>(r);
     return static_cast<float>(n) / p;
 }
 
@@ -37,8 +41,10 @@ std::string NumberFormat::Compact(std::int64_t number, int digits, std::span<con
     std::string out;
     out.reserve(static_cast<std::size_t>(res.ptr - buf) + units[i].size() + decimalSeparator.size());
     for (const char* c = buf; c != res.ptr; ++c) {
-        if (*c == '.') out += decimalSeparator;
-        else out += *c;
+        if (*c == '.')
+            out += decimalSeparator;
+        else
+            out += *c;
     }
     out += units[i];
     return out;

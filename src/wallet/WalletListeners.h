@@ -1,7 +1,8 @@
 // Hook points through which the wallet tells the rest of the game that a balance changed.
 // The wallet cannot include the subsystems it notifies (they come later and include it), so each
 // of them fills its slot from its Awake and empties it in its OnDestroy, e.g.
-//     WalletListeners::refreshAllButtons = [] { if (DollorSpawnMove::instance) DollorSpawnMove::instance->刷新所有按钮状态(); };
+//     WalletListeners::refreshAllButtons = [] { if (DollorSpawnMove::instance)
+//     DollorSpawnMove::instance->刷新所有按钮状态(); };
 // An empty slot is skipped. SaveManager calls them in the order its updates document.
 #pragma once
 #include <functional>

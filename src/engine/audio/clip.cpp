@@ -32,13 +32,16 @@ bool AudioClip::SetData(const std::vector<float>& in, int offsetFrames) {
     auto copy = std::make_shared<std::vector<float>>(*data_);
     std::size_t start = static_cast<std::size_t>(offsetFrames) * static_cast<std::size_t>(channels_);
     std::size_t n = std::min(in.size(), copy->size() - start);
-    std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), copy->begin() + static_cast<std::ptrdiff_t>(start));
+    std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n),
+              copy->begin() + static_cast<std::ptrdiff_t>(start));
     data_ = std::move(copy);
     return true;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string clipName, int frames, int channels, int frequency) {
-    std::vector<float> zeros(static_cast<std::size_t>(std::max(frames, 0)) * static_cast<std::size_t>(std::max(channels, 1)), 0.0f);
+    std::vector<float> zeros(
+        static_cast<std::size_t>(std::max(frames, 0)) * static_cast<std::size_t>(std::max(channels, 1)),
+        0.0f);
     return std::make_shared<AudioClip>(std::move(clipName), channels, frequency, std::move(zeros));
 }
 
@@ -47,7 +50,8 @@ std::shared_ptr<AudioClip> AudioClip::Synthesize(std::string clipName, float sec
     int frames = static_cast<int>(std::lround(std::max(seconds, 0.0f) * kDefaultFrequency));
     std::vector<float> s(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i)
-        s[static_cast<std::size_t>(i)] = std::clamp(wave(static_cast<double>(i) / kDefaultFrequency), -1.0f, 1.0f);
+        s[static_cast<std::size_t>(i)] =
+            std::clamp(wave(static_cast<double>(i) / kDefaultFrequency), -1.0f, 1.0f);
     return std::make_shared<AudioClip>(std::move(clipName), 1, kDefaultFrequency, std::move(s));
 }
 
@@ -67,7 +71,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
         SDL_FreeWAV(buffer);
         return nullptr;
     }
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                            static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(work.data(), buffer, length);
     SDL_FreeWAV(buffer);
     cvt.buf = work.data();
@@ -79,8 +84,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadWAV(const std::string& path) {
     std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : static_cast<std::size_t>(length);
     std::vector<float> samples(bytes / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    std::string base = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-    if (base.size() > 4 && (base.compare(base.size() - 4, 4, ".wav") == 0 || base.compare(base.size() - 4, 4, ".WAV") == 0))
+    std::string base =
+        path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    if (base.size() > 4 &&
+        (base.compare(base.size() - 4, 4, ".wav") == 0 || base.compare(base.size() - 4, 4, ".WAV") == 0))
         base.resize(base.size() - 4);
     return std::make_shared<AudioClip>(base, outChannels, kDefaultFrequency, std::move(samples));
 }

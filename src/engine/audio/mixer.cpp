@@ -62,7 +62,8 @@ float AudioMixerSnapshot::GroupVolume(const AudioMixerGroup* group) const {
 AudioMixer::AudioMixer(std::string mixerName) : name(std::move(mixerName)) {
     int slot = AddSlot(0.0f);
     groups_.push_back(std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(this, nullptr, "Master", slot)));
-    snapshots_.push_back(std::unique_ptr<AudioMixerSnapshot>(new AudioMixerSnapshot(this, "Snapshot", current_)));
+    snapshots_.push_back(
+        std::unique_ptr<AudioMixerSnapshot>(new AudioMixerSnapshot(this, "Snapshot", current_)));
     target_ = snapshots_.front().get();
     Mixers().push_back(this);
 }
@@ -88,7 +89,8 @@ int AudioMixer::AddSlot(float initial) {
 AudioMixerGroup* AudioMixer::AddGroup(std::string groupName, AudioMixerGroup* parent) {
     if (!parent || parent->mixer_ != this) parent = master();
     int slot = AddSlot(0.0f);
-    groups_.push_back(std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(this, parent, std::move(groupName), slot)));
+    groups_.push_back(
+        std::unique_ptr<AudioMixerGroup>(new AudioMixerGroup(this, parent, std::move(groupName), slot)));
     return groups_.back().get();
 }
 
@@ -130,7 +132,9 @@ const AudioMixer::Parameter* AudioMixer::FindParameter(std::string_view paramete
     return nullptr;
 }
 
-bool AudioMixer::HasParameter(std::string_view parameter) const { return FindParameter(parameter) != nullptr; }
+bool AudioMixer::HasParameter(std::string_view parameter) const {
+    return FindParameter(parameter) != nullptr;
+}
 
 bool AudioMixer::SetFloat(std::string_view parameter, float value) {
     const Parameter* p = FindParameter(parameter);
@@ -161,7 +165,8 @@ float AudioMixer::SlotValue(int slot) const {
 }
 
 AudioMixerSnapshot* AudioMixer::AddSnapshot(std::string snapshotName) {
-    snapshots_.push_back(std::unique_ptr<AudioMixerSnapshot>(new AudioMixerSnapshot(this, std::move(snapshotName), current_)));
+    snapshots_.push_back(
+        std::unique_ptr<AudioMixerSnapshot>(new AudioMixerSnapshot(this, std::move(snapshotName), current_)));
     return snapshots_.back().get();
 }
 
@@ -202,7 +207,8 @@ void AudioMixer::TransitionToSnapshots(const std::vector<AudioMixerSnapshot*>& s
     std::vector<float> goal(current_.size(), 0.0f);
     for (std::size_t i = 0; i < n; ++i) {
         if (!snapshots[i] || snapshots[i]->mixer_ != this || weights[i] <= 0.0f) continue;
-        for (std::size_t s = 0; s < goal.size(); ++s) goal[s] += snapshots[i]->values_[s] * weights[i] / total;
+        for (std::size_t s = 0; s < goal.size(); ++s)
+            goal[s] += snapshots[i]->values_[s] * weights[i] / total;
     }
     start_ = current_;
     goal_ = std::move(goal);

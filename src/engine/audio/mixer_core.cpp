@@ -16,11 +16,13 @@ inline float SampleAt(const float* d, int frames, int channels, int ch, double p
     int i0 = static_cast<int>(pos);
     if (i0 >= frames) i0 = frames - 1;
     float frac = static_cast<float>(pos - i0);
-    float a = d[static_cast<std::size_t>(i0) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(ch)];
+    float a =
+        d[static_cast<std::size_t>(i0) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(ch)];
     if (frac == 0.0f) return a;
     int i1 = i0 + 1;
     if (i1 >= frames) i1 = loop ? 0 : frames - 1;
-    float b = d[static_cast<std::size_t>(i1) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(ch)];
+    float b =
+        d[static_cast<std::size_t>(i1) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(ch)];
     return a + (b - a) * frac;
 }
 
@@ -44,7 +46,8 @@ void PanGains(float gain, float pan, float& left, float& right) {
     right = gain * (pan < 0.0f ? 1.0f + pan : 1.0f);
 }
 
-void MixVoices(Voice* voices, int count, float* out, int frames, int outChannels, int outRate, bool listenerPaused) {
+void MixVoices(Voice* voices, int count, float* out, int frames, int outChannels, int outRate,
+               bool listenerPaused) {
     if (frames <= 0 || outRate <= 0) return;
     for (int vi = 0; vi < count; ++vi) {
         Voice& v = voices[vi];
@@ -66,7 +69,8 @@ void MixVoices(Voice* voices, int count, float* out, int frames, int outChannels
         }
         const float* d = v.data->data();
         float fromL = v.appliedLeft, fromR = v.appliedRight;
-        float dl = (targetL - fromL) / static_cast<float>(frames), dr = (targetR - fromR) / static_cast<float>(frames);
+        float dl = (targetL - fromL) / static_cast<float>(frames),
+              dr = (targetR - fromR) / static_cast<float>(frames);
         bool ramp = dl != 0.0f || dr != 0.0f;
         for (int f = 0; f < frames; ++f) {
             float gl = targetL, gr = targetR;
@@ -190,11 +194,14 @@ float Core::listenerVolume() const {
 void Core::Render(float* out, int frames, int channels) {
     if (frames <= 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (out) std::fill(out, out + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels), 0.0f);
-    MixVoices(voices_.data(), static_cast<int>(voices_.size()), out, frames, channels, outputRate_, listenerPaused_);
+    if (out)
+        std::fill(out, out + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels), 0.0f);
+    MixVoices(voices_.data(), static_cast<int>(voices_.size()), out, frames, channels, outputRate_,
+              listenerPaused_);
     if (!out) return;
     float master = listenerVolume_;
-    for (std::size_t i = 0, n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels); i < n; ++i)
+    for (std::size_t i = 0, n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels); i < n;
+         ++i)
         out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
 }
 

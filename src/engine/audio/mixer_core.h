@@ -39,7 +39,8 @@ void PanGains(float gain, float pan, float& left, float& right);
 // and advances the voices, including paused-by-nothing silent ones. `out` may be null to
 // advance positions only. Gains ramp from the last render's to the current over the block.
 // Non-looping voices that run past their end are marked finished.
-void MixVoices(Voice* voices, int count, float* out, int frames, int outChannels, int outRate, bool listenerPaused);
+void MixVoices(Voice* voices, int count, float* out, int frames, int outChannels, int outRate,
+               bool listenerPaused);
 
 class Core {
 public:

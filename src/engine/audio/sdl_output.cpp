@@ -49,10 +49,11 @@ bool StartOutput() {
     want.samples = 1024;
     want.callback = Callback;
     SDL_AudioSpec have{};
-    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (id == 0) {
-        Log::Warning(std::string("Sound: cannot open the audio device (") + SDL_GetError() + "); playing silently");
+        Log::Warning(std::string("Sound: cannot open the audio device (") + SDL_GetError() +
+                     "); playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         d.subsystemStarted = false;
         return false;
@@ -61,7 +62,8 @@ bool StartOutput() {
     d.channels = have.channels;
     GetCore().SetOutputRate(have.freq);
     Log::Info("Sound: output " + std::to_string(have.freq) + " Hz, " + std::to_string(have.channels) +
-              " channels, " + std::to_string(have.samples) + " frames per buffer (" + SDL_GetCurrentAudioDriver() + ")");
+              " channels, " + std::to_string(have.samples) + " frames per buffer (" +
+              SDL_GetCurrentAudioDriver() + ")");
     SDL_PauseAudioDevice(id, 0);
     return true;
 }

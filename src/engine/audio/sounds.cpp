@@ -83,8 +83,10 @@ std::shared_ptr<AudioClip> Fail() {
 // Eight seconds of plucked chords (C, Am, F, G) over a soft pad; ends where it starts.
 std::shared_ptr<AudioClip> Music() {
     return AudioClip::Synthesize("music", 8.0f, [](double t) {
-        static const double chords[4][3] = {
-            {261.63, 329.63, 392.00}, {220.00, 261.63, 329.63}, {174.61, 220.00, 261.63}, {196.00, 246.94, 293.66}};
+        static const double chords[4][3] = {{261.63, 329.63, 392.00},
+                                            {220.00, 261.63, 329.63},
+                                            {174.61, 220.00, 261.63},
+                                            {196.00, 246.94, 293.66}};
         int bar = std::min(3, static_cast<int>(t / 2.0));
         const double* c = chords[bar];
         double barStart = bar * 2.0;

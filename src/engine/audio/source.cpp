@@ -120,26 +120,27 @@ void Reset() {
     GetCore().SetListener(false, 1.0f);
 }
 
-const bool kHooked = (engine::AddHook(engine::Phase::Input, StepFrame), engine::AddHook(engine::Phase::EndOfFrame, PushAll),
-                      engine::AddHook(engine::Phase::Reset, Reset), true);
+const bool kHooked =
+    (engine::AddHook(engine::Phase::Input, StepFrame), engine::AddHook(engine::Phase::EndOfFrame, PushAll),
+     engine::AddHook(engine::Phase::Reset, Reset), true);
 
-const bool kCommands = (console::AddCommandSet([](console::Interpreter& in) {
-                            in.AddCommand(
-                                "audio",
-                                [](const console::Args&) {
-                                    auto& core = GetCore();
-                                    std::string text = std::string("output ") +
-                                                       (engine::audio::OutputRunning() ? "on" : "off") + " " +
-                                                       std::to_string(core.outputRate()) + " Hz, voices " +
-                                                       std::to_string(core.ActiveVoices()) + ", sources " +
-                                                       std::to_string(S().playing.size()) + ", pause " +
-                                                       (core.listenerPaused() ? "true" : "false") + ", volume " +
-                                                       reflect::FloatText(core.listenerVolume(), true);
-                                    return console::Result::Value(text);
-                                },
-                                "audio  (sound output, playing voices and sources, listener pause and volume)");
-                        }),
-                        true);
+const bool kCommands =
+    (console::AddCommandSet([](console::Interpreter& in) {
+         in.AddCommand(
+             "audio",
+             [](const console::Args&) {
+                 auto& core = GetCore();
+                 std::string text = std::string("output ") + (engine::audio::OutputRunning() ? "on" : "off") +
+                                    " " + std::to_string(core.outputRate()) + " Hz, voices " +
+                                    std::to_string(core.ActiveVoices()) + ", sources " +
+                                    std::to_string(S().playing.size()) + ", pause " +
+                                    (core.listenerPaused() ? "true" : "false") + ", volume " +
+                                    reflect::FloatText(core.listenerVolume(), true);
+                 return console::Result::Value(text);
+             },
+             "audio  (sound output, playing voices and sources, listener pause and volume)");
+     }),
+     true);
 }  // namespace
 
 // ---- engine bookkeeping ------------------------------------------------------------------------
@@ -151,7 +152,8 @@ void ForgetClip(const AudioClip* clip) {
 }
 void ForgetMixer(const AudioMixer* mixer) {
     for (AudioSource* s : S().all)
-        if (s->outputAudioMixerGroup && s->outputAudioMixerGroup->audioMixer() == mixer) s->outputAudioMixerGroup = nullptr;
+        if (s->outputAudioMixerGroup && s->outputAudioMixerGroup->audioMixer() == mixer)
+            s->outputAudioMixerGroup = nullptr;
 }
 }  // namespace engine::audio
 
@@ -192,7 +194,8 @@ void AudioSource::Play() {
     v.frequency = clip->frequency();
     v.position = std::min(v.startAt, static_cast<double>(clip->samples()));
     v.startAt = 0;
-    v.main = core.Start(clip->shared(), clip->channels(), clip->frequency(), v.position, ParamsOf(this, 1.0f, loop));
+    v.main = core.Start(clip->shared(), clip->channels(), clip->frequency(), v.position,
+                        ParamsOf(this, 1.0f, loop));
     if (!v.main) {
         Log::Warning("AudioSource: every voice is busy; " + clip->name + " does not play");
         v.position = 0;
@@ -251,7 +254,9 @@ void AudioSource::SetTime(float seconds) {
     SetTimeSamples(static_cast<int>(std::max(seconds, 0.0f) * static_cast<float>(rate)));
 }
 
-int AudioSource::timeSamples() const { return static_cast<int>(voices_.main ? voices_.position : voices_.startAt); }
+int AudioSource::timeSamples() const {
+    return static_cast<int>(voices_.main ? voices_.position : voices_.startAt);
+}
 
 void AudioSource::SetTimeSamples(int frames) {
     double f = std::max(frames, 0);

@@ -73,11 +73,12 @@ Result PrefsCommand(const Args& a) {
 
 Result SceneCommand(const Args& a) {
     if (a.size() == 1 && a[0] == "name") return Result::Value(SceneManager::GetActiveScene().name);
-    if (a.size() == 1 && a[0] == "index") return Result::Value(std::to_string(SceneManager::GetActiveScene().buildIndex));
+    if (a.size() == 1 && a[0] == "index")
+        return Result::Value(std::to_string(SceneManager::GetActiveScene().buildIndex));
     if (a.size() == 2 && a[0] == "load") {
         long long index;
         bool ok = reflect::ParseInt(a[1], index) ? SceneManager::LoadScene(static_cast<int>(index))
-                                                  : SceneManager::LoadScene(a[1]);
+                                                 : SceneManager::LoadScene(a[1]);
         if (!ok) return Result::Error("no scene '" + a[1] + "'");
         engine::RunFrames(1);  // the load takes effect at the end of this frame
         return Result::Ok();
@@ -103,7 +104,8 @@ Result FramesCommand(const Args& a) {
 Result TimescaleCommand(const Args& a) {
     if (a.empty()) return Result::Value(reflect::FloatText(Time::timeScale(), true));
     double v;
-    if (a.size() != 1 || !reflect::ParseDouble(a[0], v) || v < 0) return Result::Error("usage: timescale [VALUE>=0]");
+    if (a.size() != 1 || !reflect::ParseDouble(a[0], v) || v < 0)
+        return Result::Error("usage: timescale [VALUE>=0]");
     Time::SetTimeScale(static_cast<float>(v));
     return Result::Ok();
 }
@@ -158,7 +160,8 @@ Result LogCommand(const Args& a) {
     if (a.size() == 2 && a[0] == "grep") return Result::Value(std::to_string(Log::Count(a[1])));
     if ((a.size() == 1 || a.size() == 2) && a[0] == "last") {
         long long n = 1;
-        if (a.size() == 2 && (!reflect::ParseInt(a[1], n) || n < 1)) return Result::Error("usage: log last [N>=1]");
+        if (a.size() == 2 && (!reflect::ParseInt(a[1], n) || n < 1))
+            return Result::Error("usage: log last [N>=1]");
         const auto& lines = Log::Lines();
         std::size_t count = std::min<std::size_t>(lines.size(), static_cast<std::size_t>(n));
         std::string out;
@@ -188,7 +191,8 @@ bool ResolveTarget(const std::string& spec, bool needInstance, Target& out, std:
     if (!member.empty() && member.back() == ']') {
         std::size_t open = member.find('[');
         long long idx;
-        if (open == std::string::npos || !reflect::ParseInt(member.substr(open + 1, member.size() - open - 2), idx) || idx < 0) {
+        if (open == std::string::npos ||
+            !reflect::ParseInt(member.substr(open + 1, member.size() - open - 2), idx) || idx < 0) {
             why = "bad index in '" + spec + "'";
             return false;
         }
@@ -208,7 +212,10 @@ bool ResolveTarget(const std::string& spec, bool needInstance, Target& out, std:
         AllGameObjects(all);
         for (GameObject* go : all) {
             for (const auto& c : go->components())
-                if (&c->GetType() == out.type) { out.component = c.get(); break; }
+                if (&c->GetType() == out.type) {
+                    out.component = c.get();
+                    break;
+                }
             if (out.component) break;
         }
     }
@@ -220,7 +227,8 @@ bool ResolveTarget(const std::string& spec, bool needInstance, Target& out, std:
 }
 
 void AddCoreCommands(Interpreter& in) {
-    in.AddCommand("prefs", PrefsCommand, "prefs set KEY int|float|string VALUE | get KEY | del KEY | dump [PREFIX] | save");
+    in.AddCommand("prefs", PrefsCommand,
+                  "prefs set KEY int|float|string VALUE | get KEY | del KEY | dump [PREFIX] | save");
     in.AddCommand("scene", SceneCommand, "scene load INDEX|NAME | scene name | scene index");
     in.AddCommand("run", RunCommand, "run SECONDS (real seconds of frames)");
     in.AddCommand("frames", FramesCommand, "frames N");

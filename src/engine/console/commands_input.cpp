@@ -27,9 +27,11 @@ bool ParseFloat(const std::string& s, float& out) {
     return true;
 }
 
-constexpr const char* kTapUsage = "tap X Y [ID] (screen pixels, origin bottom-left; down, one frame, up, one frame)";
+constexpr const char* kTapUsage =
+    "tap X Y [ID] (screen pixels, origin bottom-left; down, one frame, up, one frame)";
 constexpr const char* kDragUsage =
-    "drag X1 Y1 X2 Y2 SECONDS (screen pixels, origin bottom-left; pointer 0 down, moved over SECONDS of frames, up)";
+    "drag X1 Y1 X2 Y2 SECONDS (screen pixels, origin bottom-left; pointer 0 down, moved over SECONDS of "
+    "frames, up)";
 constexpr const char* kKeyUsage = "key NAME (down, one frame, up, one frame; F1, Escape, Space, A, 1 ...)";
 constexpr const char* kPlatformUsage = "platform [android|ios|desktop]";
 constexpr const char* kScreenUsage = "screen [W H] (pretend screen size in pixels)";
@@ -80,24 +82,37 @@ Result KeyCommand(const Args& a) {
 Result PlatformCommand(const Args& a) {
     if (a.empty()) {
         switch (Application::platform()) {
-            case RuntimePlatform::Android: return Result::Value("android");
-            case RuntimePlatform::IPhone: return Result::Value("ios");
-            case RuntimePlatform::Desktop: return Result::Value("desktop");
+            case RuntimePlatform::Android:
+                return Result::Value("android");
+            case RuntimePlatform::IPhone:
+                return Result::Value("ios");
+            case RuntimePlatform::Desktop:
+                return Result::Value("desktop");
         }
     }
     if (a.size() == 1) {
-        if (a[0] == "android") { Application::SetPlatform(RuntimePlatform::Android); return Result::Ok(); }
-        if (a[0] == "ios") { Application::SetPlatform(RuntimePlatform::IPhone); return Result::Ok(); }
-        if (a[0] == "desktop") { Application::SetPlatform(RuntimePlatform::Desktop); return Result::Ok(); }
+        if (a[0] == "android") {
+            Application::SetPlatform(RuntimePlatform::Android);
+            return Result::Ok();
+        }
+        if (a[0] == "ios") {
+            Application::SetPlatform(RuntimePlatform::IPhone);
+            return Result::Ok();
+        }
+        if (a[0] == "desktop") {
+            Application::SetPlatform(RuntimePlatform::Desktop);
+            return Result::Ok();
+        }
     }
     return Result::Error(std::string("usage: ") + kPlatformUsage);
 }
 
 Result ScreenCommand(const Args& a) {
-    if (a.empty()) return Result::Value(std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()));
+    if (a.empty())
+        return Result::Value(std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()));
     long long w, h;
-    if (a.size() != 2 || !reflect::ParseInt(a[0], w) || !reflect::ParseInt(a[1], h) || w < 1 || h < 1 || w > 16384 ||
-        h > 16384)
+    if (a.size() != 2 || !reflect::ParseInt(a[0], w) || !reflect::ParseInt(a[1], h) || w < 1 || h < 1 ||
+        w > 16384 || h > 16384)
         return Result::Error(std::string("usage: ") + kScreenUsage);
     Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
     return Result::Ok();

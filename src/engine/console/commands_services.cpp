@@ -56,17 +56,24 @@ Result HapticsCommand(const Args& a) {
 }
 
 bool ParseOnOff(const std::string& s, bool& out) {
-    if (s == "on") out = true;
-    else if (s == "off") out = false;
-    else return false;
+    if (s == "on")
+        out = true;
+    else if (s == "off")
+        out = false;
+    else
+        return false;
     return true;
 }
 
 bool ParseKind(const std::string& s, AdKind& out) {
-    if (s == "rewarded") out = AdKind::Rewarded;
-    else if (s == "interstitial") out = AdKind::Interstitial;
-    else if (s == "banner") out = AdKind::Banner;
-    else return false;
+    if (s == "rewarded")
+        out = AdKind::Rewarded;
+    else if (s == "interstitial")
+        out = AdKind::Interstitial;
+    else if (s == "banner")
+        out = AdKind::Banner;
+    else
+        return false;
     return true;
 }
 
@@ -89,11 +96,13 @@ Result AdsCommand(const Args& a) {
         }
         return Result::Error(kAdsUsage);
     }
-    if (a[0] == "show" && (a.size() == 2 || a.size() == 3) && ParseKind(a[1], kind) && kind != AdKind::Banner) {
+    if (a[0] == "show" && (a.size() == 2 || a.size() == 3) && ParseKind(a[1], kind) &&
+        kind != AdKind::Banner) {
         std::string placement = a.size() == 3 ? a[2] : "";
         if (services::ShowingAd(kind)) return Result::Error("an ad is showing already");
         if (a[1] == "rewarded") {
-            if (!Ads::IsRewardedVideoAvailable()) return Result::Error("no rewarded video available (fill off)");
+            if (!Ads::IsRewardedVideoAvailable())
+                return Result::Error("no rewarded video available (fill off)");
             Ads::ShowRewardedVideo(placement);
         } else {
             if (!Ads::IsInterstitialReady()) Ads::LoadInterstitial();
@@ -122,7 +131,8 @@ Result SdkCommand(const Args& a) {
         return Result::Ok();
     }
     long long def = 0;
-    if ((a.size() == 2 || a.size() == 3) && a[0] == "remote" && (a.size() == 2 || reflect::ParseInt(a[2], def)))
+    if ((a.size() == 2 || a.size() == 3) && a[0] == "remote" &&
+        (a.size() == 2 || reflect::ParseInt(a[2], def)))
         return Result::Value(std::to_string(Publisher::GetRemoteInt(a[1], static_cast<int>(def))));
     return Result::Error("usage: sdk [ready] | sdk remote NAME [DEFAULT]");
 }
@@ -138,15 +148,16 @@ Result ClockCommand(const Args& a) {
     return Result::Error("usage: clock advance SECONDS (0 or more) | clock now");
 }
 
-const bool kRegistered [[maybe_unused]] = (console::AddCommandSet([](console::Interpreter& in) {
-                              in.AddCommand("analytics", AnalyticsCommand, "analytics count ID | analytics last");
-                              in.AddCommand("haptics", HapticsCommand, "haptics count | haptics reset");
-                              in.AddCommand("ads", AdsCommand,
-                                            "ads fill [rewarded|interstitial|banner] on|off | ads show "
-                                            "rewarded|interstitial [PLACEMENT] | ads showing | ads close");
-                              in.AddCommand("sdk", SdkCommand, "sdk [ready] | sdk remote NAME [DEFAULT]");
-                              in.AddCommand("clock", ClockCommand, "clock advance SECONDS | clock now");
-                          }),
-                          true);
+const bool kRegistered [[maybe_unused]] =
+    (console::AddCommandSet([](console::Interpreter& in) {
+         in.AddCommand("analytics", AnalyticsCommand, "analytics count ID | analytics last");
+         in.AddCommand("haptics", HapticsCommand, "haptics count | haptics reset");
+         in.AddCommand("ads", AdsCommand,
+                       "ads fill [rewarded|interstitial|banner] on|off | ads show "
+                       "rewarded|interstitial [PLACEMENT] | ads showing | ads close");
+         in.AddCommand("sdk", SdkCommand, "sdk [ready] | sdk remote NAME [DEFAULT]");
+         in.AddCommand("clock", ClockCommand, "clock advance SECONDS | clock now");
+     }),
+     true);
 
 }  // namespace

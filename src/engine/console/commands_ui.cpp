@@ -20,7 +20,8 @@ Result ClickCommand(const Args& a) {
     Button* b = go->GetComponent<Button>();
     if (!b) return Result::Error("'" + a[0] + "' is not a button");
     if (!go->activeInHierarchy()) return Result::Error("'" + a[0] + "' is hidden (not active)");
-    if (CanvasGroup::EffectiveAlpha(go) <= 0.0f) return Result::Error("'" + a[0] + "' is hidden (canvas group alpha 0)");
+    if (CanvasGroup::EffectiveAlpha(go) <= 0.0f)
+        return Result::Error("'" + a[0] + "' is hidden (canvas group alpha 0)");
     if (!b->IsInteractable()) return Result::Error("'" + a[0] + "' is not interactable");
     b->Press();
     return Result::Ok();

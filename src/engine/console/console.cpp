@@ -33,9 +33,12 @@ std::string OneLine(std::string_view text) {
     std::string line;
     line.reserve(text.size());
     for (char c : text) {
-        if (c == '\n') line += "\\n";
-        else if (c == '\r') line += "\\r";
-        else line += c;
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
     }
     return line;
 }
@@ -47,11 +50,20 @@ std::string Spell(const std::string& word) {
     std::string quoted = "\"";
     for (char c : word) {
         switch (c) {
-            case '"': quoted += "\\\""; break;
-            case '\\': quoted += "\\\\"; break;
-            case '\n': quoted += "\\n"; break;
-            case '\t': quoted += "\\t"; break;
-            default: quoted += c;
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            case '\t':
+                quoted += "\\t";
+                break;
+            default:
+                quoted += c;
         }
     }
     return quoted + '"';
@@ -94,8 +106,7 @@ int CompareIntegers(std::string_view a, std::string_view b) {
     bool negA = false, negB = false;
     std::string_view magA = split(a, negA), magB = split(b, negB);
     if (negA != negB) return negA ? -1 : 1;
-    int magnitude = magA.size() != magB.size() ? (magA.size() < magB.size() ? -1 : 1)
-                                               : magA.compare(magB);
+    int magnitude = magA.size() != magB.size() ? (magA.size() < magB.size() ? -1 : 1) : magA.compare(magB);
     magnitude = magnitude < 0 ? -1 : (magnitude > 0 ? 1 : 0);
     return negA ? -magnitude : magnitude;
 }
@@ -126,39 +137,59 @@ bool IsBlankOrComment(std::string_view line) {
     return Tokenize(line, words, why) && words.empty();
 }
 
-const char* kExpectUsage =
-    "expect COMMAND [ARGS...] OP VALUE   (OP: == != < <= > >= contains)";
+const char* kExpectUsage = "expect COMMAND [ARGS...] OP VALUE   (OP: == != < <= > >= contains)";
 
 }  // namespace
 
 namespace {
 // Splits a line; `variables` (when given) tells for each word whether it is an unquoted $NAME.
-bool Split(std::string_view line, std::vector<std::string>& words, std::vector<bool>* variables, std::string& why) {
+bool Split(std::string_view line, std::vector<std::string>& words, std::vector<bool>* variables,
+           std::string& why) {
     words.clear();
     why.clear();
     if (variables) variables->clear();
     std::size_t i = 0;
     while (i < line.size()) {
-        if (IsBlank(line[i])) { ++i; continue; }
+        if (IsBlank(line[i])) {
+            ++i;
+            continue;
+        }
         if (line[i] == '#') break;
         // One word: plain runs and quoted strings, glued together until a blank or a comment.
         std::string word;
         if (variables) variables->push_back(line[i] == '$');
         while (i < line.size() && !IsBlank(line[i]) && line[i] != '#') {
-            if (line[i] != '"') { word += line[i++]; continue; }
+            if (line[i] != '"') {
+                word += line[i++];
+                continue;
+            }
             ++i;
             bool closed = false;
             while (i < line.size()) {
                 char c = line[i++];
-                if (c == '"') { closed = true; break; }
-                if (c != '\\') { word += c; continue; }
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c != '\\') {
+                    word += c;
+                    continue;
+                }
                 if (i == line.size()) break;
                 char e = line[i++];
                 switch (e) {
-                    case '"': word += '"'; break;
-                    case '\\': word += '\\'; break;
-                    case 'n': word += '\n'; break;
-                    case 't': word += '\t'; break;
+                    case '"':
+                        word += '"';
+                        break;
+                    case '\\':
+                        word += '\\';
+                        break;
+                    case 'n':
+                        word += '\n';
+                        break;
+                    case 't':
+                        word += '\t';
+                        break;
                     default:
                         why = std::string("bad escape \\") + e + " in string";
                         words.clear();
@@ -182,8 +213,8 @@ bool Tokenize(std::string_view line, std::vector<std::string>& words, std::strin
     return Split(line, words, nullptr, why);
 }
 
-bool Compare(const std::string& found, const std::string& op, const std::string& expected,
-             bool& holds, std::string& why) {
+bool Compare(const std::string& found, const std::string& op, const std::string& expected, bool& holds,
+             std::string& why) {
     holds = false;
     if (op == "contains") {
         holds = found.find(expected) != std::string::npos;
@@ -194,12 +225,18 @@ bool Compare(const std::string& found, const std::string& op, const std::string&
         return false;
     }
     int c = Order(found, expected);
-    if (op == "==") holds = c == 0;
-    else if (op == "!=") holds = c != 0;
-    else if (op == "<") holds = c < 0;
-    else if (op == "<=") holds = c <= 0;
-    else if (op == ">") holds = c > 0;
-    else holds = c >= 0;
+    if (op == "==")
+        holds = c == 0;
+    else if (op == "!=")
+        holds = c != 0;
+    else if (op == "<")
+        holds = c < 0;
+    else if (op == "<=")
+        holds = c <= 0;
+    else if (op == ">")
+        holds = c > 0;
+    else
+        holds = c >= 0;
     return true;
 }
 
@@ -207,7 +244,9 @@ Interpreter::Interpreter() {
     // `expect` needs the line number and prints FAIL lines, so Execute runs it itself; the entry
     // is here so that help and Usage list it.
     commands_.emplace("expect", Command{nullptr, kExpectUsage});
-    commands_.emplace("let", Command{nullptr, "let NAME COMMAND [ARGS...]   runs the command and keeps its value as $NAME"});
+    commands_.emplace(
+        "let",
+        Command{nullptr, "let NAME COMMAND [ARGS...]   runs the command and keeps its value as $NAME"});
     AddCommand(
         "calc",
         [](const Args& a) -> Result {
@@ -224,9 +263,12 @@ Interpreter::Interpreter() {
             }
             double x = std::stod(a[0]), y = std::stod(a[2]);
             double r;
-            if (op == "+") r = x + y;
-            else if (op == "-") r = x - y;
-            else if (op == "*") r = x * y;
+            if (op == "+")
+                r = x + y;
+            else if (op == "-")
+                r = x - y;
+            else if (op == "*")
+                r = x * y;
             else if (op == "/") {
                 if (y == 0) return Result::Error("division by zero");
                 r = x / y;
@@ -338,9 +380,12 @@ std::string Interpreter::Execute(std::string_view line, int lineNumber) {
     if (words[0] != "expect") {
         Result r = dispatch(0, words.size());
         switch (r.kind) {
-            case Result::Kind::Ok: return "ok";
-            case Result::Kind::Value: return OneLine(r.text);
-            case Result::Kind::Error: return error(r.text);
+            case Result::Kind::Ok:
+                return "ok";
+            case Result::Kind::Value:
+                return OneLine(r.text);
+            case Result::Kind::Error:
+                return error(r.text);
         }
         return error("command returned an unknown result");
     }

@@ -56,7 +56,10 @@ public:
     std::vector<std::string> Usage() const;
 
 private:
-    struct Command { Handler handler; std::string usage; };
+    struct Command {
+        Handler handler;
+        std::string usage;
+    };
     static std::string Join(const std::vector<std::string>& words);  // words back into a line
     std::map<std::string, Command> commands_;
     std::map<std::string, std::string> variables_;  // set by `let`
@@ -66,7 +69,7 @@ private:
 // Compares `found` with `expected` under op (== != < <= > >= contains). Numbers compare as
 // numbers when both sides parse completely as numbers, else texts compare as texts.
 // Returns false with `why` set for an unknown operator.
-bool Compare(const std::string& found, const std::string& op, const std::string& expected,
-             bool& holds, std::string& why);
+bool Compare(const std::string& found, const std::string& op, const std::string& expected, bool& holds,
+             std::string& why);
 
 }  // namespace console

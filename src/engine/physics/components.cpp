@@ -44,7 +44,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     Vector3 dir = ray.direction.normalized();
     if (!transform() || dir.sqrMagnitude() == 0.0f) return false;
-    physics::WorldShape s = physics::Place(physics::Describe(this, nullptr), transform()->localToWorldMatrix());
+    physics::WorldShape s =
+        physics::Place(physics::Describe(this, nullptr), transform()->localToWorldMatrix());
     float t;
     Vector3 n;
     if (!physics::RayCast(s, ray.origin, dir, maxDistance, t, n)) return false;
@@ -62,7 +63,9 @@ const Mesh* MeshCollider::mesh() const {
 }
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
-    t.Field<bool>("isTrigger", &BoxCollider::isTrigger).Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    t.Field<bool>("isTrigger", &BoxCollider::isTrigger)
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
 }
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
     t.Field<bool>("isTrigger", &SphereCollider::isTrigger)
@@ -76,7 +79,9 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
 }
-void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) { t.Field<bool>("isTrigger", &MeshCollider::isTrigger); }
+void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
+    t.Field<bool>("isTrigger", &MeshCollider::isTrigger);
+}
 
 Transform* RaycastHit::transform() const {
     if (!collider) return nullptr;
@@ -128,15 +133,19 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
         case ForceMode::Force:
         case ForceMode::Acceleration: {
             Vector3 f = mode == ForceMode::Force ? force : force * m;
-            if (b) b->applyCentralForce(Bt(f));
-            else pendingForce_ += f;
+            if (b)
+                b->applyCentralForce(Bt(f));
+            else
+                pendingForce_ += f;
             break;
         }
         case ForceMode::Impulse:
         case ForceMode::VelocityChange: {
             Vector3 dv = mode == ForceMode::Impulse ? force / m : force;
-            if (b) b->setLinearVelocity(b->getLinearVelocity() + Bt(dv) * b->getLinearFactor());
-            else velocity_ += dv;
+            if (b)
+                b->setLinearVelocity(b->getLinearVelocity() + Bt(dv) * b->getLinearFactor());
+            else
+                velocity_ += dv;
             break;
         }
     }
@@ -148,8 +157,10 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     btRigidBody* b = physics::BulletBody(this);
     switch (mode) {
         case ForceMode::Force:
-            if (b) b->applyTorque(Bt(torque));
-            else pendingTorque_ += torque;
+            if (b)
+                b->applyTorque(Bt(torque));
+            else
+                pendingTorque_ += torque;
             break;
         case ForceMode::Impulse:
             if (b) b->applyTorqueImpulse(Bt(torque));
@@ -157,8 +168,10 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             Vector3 dw = mode == ForceMode::VelocityChange ? torque : torque * Time::fixedDeltaTime();
-            if (b) b->setAngularVelocity(b->getAngularVelocity() + Bt(dw) * b->getAngularFactor());
-            else angularVelocity_ += dw;
+            if (b)
+                b->setAngularVelocity(b->getAngularVelocity() + Bt(dw) * b->getAngularFactor());
+            else
+                angularVelocity_ += dw;
             break;
         }
     }
@@ -225,7 +238,8 @@ void Physics::SetGravity(const Vector3& g) {
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (!ValidLayer(a, "Physics.IgnoreLayerCollision") || !ValidLayer(b, "Physics.IgnoreLayerCollision")) return;
+    if (!ValidLayer(a, "Physics.IgnoreLayerCollision") || !ValidLayer(b, "Physics.IgnoreLayerCollision"))
+        return;
     auto& m = physics::S().collide;
     bool collided = physics::S().Collide(a, b);
     if (collided == !ignore) return;
@@ -240,7 +254,8 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    if (!ValidLayer(a, "Physics.GetIgnoreLayerCollision") || !ValidLayer(b, "Physics.GetIgnoreLayerCollision"))
+    if (!ValidLayer(a, "Physics.GetIgnoreLayerCollision") ||
+        !ValidLayer(b, "Physics.GetIgnoreLayerCollision"))
         return false;
     return !physics::S().Collide(a, b);
 }
@@ -261,4 +276,6 @@ void Physics::SetSleepThresholds(float linear, float angular, float seconds) {
     physics::ApplySleepSettings();
 }
 
-void Physics::SetSolverIterations(int iterations) { physics::S().solverIterations = std::clamp(iterations, 1, 100); }
+void Physics::SetSolverIterations(int iterations) {
+    physics::S().solverIterations = std::clamp(iterations, 1, 100);
+}

@@ -8,7 +8,8 @@ namespace physics {
 namespace {
 
 bool WantTriggers(QueryTriggerInteraction q) {
-    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && S().queriesHitTriggers);
+    return q == QueryTriggerInteraction::Collide ||
+           (q == QueryTriggerInteraction::UseGlobal && S().queriesHitTriggers);
 }
 
 // Slab test of a ray against a box; true when it enters before maxDistance.
@@ -57,7 +58,8 @@ void Cast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteract
         h.hit.collider = r.c;
         h.seq = r.seq;
         if (nearestOnly) {
-            if (!out.empty() && (t > out[0].hit.distance || (t == out[0].hit.distance && r.seq > out[0].seq))) continue;
+            if (!out.empty() && (t > out[0].hit.distance || (t == out[0].hit.distance && r.seq > out[0].seq)))
+                continue;
             out.assign(1, h);
             limit = t;
         } else {
@@ -88,7 +90,8 @@ int Overlaps(const WorldShape& query, std::vector<Collider*>& out, int layerMask
 
 using physics::Hit;
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
     std::vector<Hit> hits;
     physics::Cast(ray, maxDistance, layerMask, q, true, hits);
     if (hits.empty()) return false;

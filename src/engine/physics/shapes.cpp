@@ -72,8 +72,10 @@ float PointBoxSq(const Vector3& local, const Vector3& e) {
     float s = 0;
     for (int i = 0; i < 3; ++i) {
         float v = local[i], ex = e[i];
-        if (v < -ex) s += (v + ex) * (v + ex);
-        else if (v > ex) s += (v - ex) * (v - ex);
+        if (v < -ex)
+            s += (v + ex) * (v + ex);
+        else if (v > ex)
+            s += (v - ex) * (v - ex);
     }
     return s;
 }
@@ -144,8 +146,10 @@ bool CapsuleBox(const WorldShape& c, const WorldShape& box) {
         float f1 = PointBoxSq(Vector3::LerpUnclamped(p, q, m1), box.half);
         float f2 = PointBoxSq(Vector3::LerpUnclamped(p, q, m2), box.half);
         if (f1 <= r2 || f2 <= r2) return true;
-        if (f1 < f2) hi = m2;
-        else lo = m1;
+        if (f1 < f2)
+            hi = m2;
+        else
+            lo = m1;
     }
     return PointBoxSq(Vector3::LerpUnclamped(p, q, (lo + hi) * 0.5f), box.half) <= r2;
 }
@@ -219,7 +223,8 @@ LocalShape Describe(const Collider* c, const LocalShape* previous) {
             const Mesh* mesh = static_cast<const MeshCollider*>(c)->mesh();
             s.mesh = mesh;
             s.meshVersion = mesh ? mesh->version : 0;
-            if (previous && previous->kind == s.kind && previous->mesh == mesh && previous->meshVersion == s.meshVersion) {
+            if (previous && previous->kind == s.kind && previous->mesh == mesh &&
+                previous->meshVersion == s.meshVersion) {
                 s.center = previous->center;
                 s.size = previous->size;
             } else if (mesh) {
@@ -240,7 +245,8 @@ WorldShape Place(const LocalShape& s, const Matrix4x4& m, Vector3* scaleOut) {
     for (int i = 0; i < 3; ++i) {
         float len = cols[i].magnitude();
         scale[i] = len;
-        w.axis[i] = len > 1e-12f ? cols[i] / len : Vector3{i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f};
+        w.axis[i] = len > 1e-12f ? cols[i] / len
+                                 : Vector3{i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f};
     }
     if (scaleOut) *scaleOut = scale;
     w.center = m.MultiplyPoint(s.center);
@@ -248,7 +254,8 @@ WorldShape Place(const LocalShape& s, const Matrix4x4& m, Vector3* scaleOut) {
         case Collider::Kind::Box:
         case Collider::Kind::Mesh:
             w.kind = ShapeKind::Box;
-            w.half = {Abs(s.size.x) * 0.5f * scale.x, Abs(s.size.y) * 0.5f * scale.y, Abs(s.size.z) * 0.5f * scale.z};
+            w.half = {Abs(s.size.x) * 0.5f * scale.x, Abs(s.size.y) * 0.5f * scale.y,
+                      Abs(s.size.z) * 0.5f * scale.z};
             break;
         case Collider::Kind::Sphere:
             w.kind = ShapeKind::Sphere;
@@ -285,9 +292,11 @@ void ComputeAabb(WorldShape& s) {
     s.aligned = false;
     switch (s.kind) {
         case ShapeKind::Box:
-            s.aligned = s.axis[0] == Vector3{1, 0, 0} && s.axis[1] == Vector3{0, 1, 0} && s.axis[2] == Vector3{0, 0, 1};
+            s.aligned = s.axis[0] == Vector3{1, 0, 0} && s.axis[1] == Vector3{0, 1, 0} &&
+                        s.axis[2] == Vector3{0, 0, 1};
             for (int k = 0; k < 3; ++k)
-                e[k] = Abs(s.axis[0][k]) * s.half.x + Abs(s.axis[1][k]) * s.half.y + Abs(s.axis[2][k]) * s.half.z;
+                e[k] = Abs(s.axis[0][k]) * s.half.x + Abs(s.axis[1][k]) * s.half.y +
+                       Abs(s.axis[2][k]) * s.half.z;
             break;
         case ShapeKind::Sphere:
             e = {s.half.x, s.half.x, s.half.x};
@@ -310,14 +319,18 @@ bool Inside(const Bounds& inner, const Bounds& outer) {
 bool Overlap(const WorldShape& a, const WorldShape& b) {
     if (!a.aabb.Intersects(b.aabb)) return false;
     // Shapes are inside their bounds: a shape whose bounds lie inside an aligned box overlaps it.
-    if ((a.aligned && (b.aligned || Inside(b.aabb, a.aabb))) || (b.aligned && Inside(a.aabb, b.aabb))) return true;
+    if ((a.aligned && (b.aligned || Inside(b.aabb, a.aabb))) || (b.aligned && Inside(a.aabb, b.aabb)))
+        return true;
     if (a.kind > b.kind) return Overlap(b, a);  // Box < Sphere < Capsule
     switch (a.kind) {
         case ShapeKind::Box:
             switch (b.kind) {
-                case ShapeKind::Box: return BoxBox(a, b);
-                case ShapeKind::Sphere: return SphereBox(b, a);
-                case ShapeKind::Capsule: return CapsuleBox(b, a);
+                case ShapeKind::Box:
+                    return BoxBox(a, b);
+                case ShapeKind::Sphere:
+                    return SphereBox(b, a);
+                case ShapeKind::Capsule:
+                    return CapsuleBox(b, a);
             }
             break;
         case ShapeKind::Sphere:
@@ -342,8 +355,8 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
     return false;
 }
 
-bool RayCast(const WorldShape& s, const Vector3& origin, const Vector3& dir, float maxDistance, float& distance,
-             Vector3& normal) {
+bool RayCast(const WorldShape& s, const Vector3& origin, const Vector3& dir, float maxDistance,
+             float& distance, Vector3& normal) {
     switch (s.kind) {
         case ShapeKind::Box: {
             int axis;
@@ -365,7 +378,8 @@ bool RayCast(const WorldShape& s, const Vector3& origin, const Vector3& dir, flo
             Vector3 p, q;
             CapsuleEnds(s, p, q);
             float r = s.half.x;
-            if ((Vector3::LerpUnclamped(p, q, SegmentParam(p, q, origin)) - origin).sqrMagnitude() <= r * r) return false;
+            if ((Vector3::LerpUnclamped(p, q, SegmentParam(p, q, origin)) - origin).sqrMagnitude() <= r * r)
+                return false;
             float best = -1;
             Vector3 bestNormal;
             // Side: the infinite cylinder around the axis, within the segment.

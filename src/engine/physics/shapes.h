@@ -25,10 +25,10 @@ struct WorldShape {
 struct LocalShape {
     Collider::Kind kind = Collider::Kind::Box;
     Vector3 center{};
-    Vector3 size{};        // box and mesh: full size
-    float radius = 0.0f;   // sphere, capsule
-    float height = 0.0f;   // capsule, caps included
-    int direction = 1;     // capsule axis
+    Vector3 size{};       // box and mesh: full size
+    float radius = 0.0f;  // sphere, capsule
+    float height = 0.0f;  // capsule, caps included
+    int direction = 1;    // capsule axis
     const Mesh* mesh = nullptr;
     std::uint32_t meshVersion = 0;
     bool operator==(const LocalShape&) const = default;
@@ -51,8 +51,8 @@ bool Translate(WorldShape& s, const LocalShape& local, const Matrix4x4& placedWi
 bool Overlap(const WorldShape& a, const WorldShape& b);
 
 // Ray against one shape; `dir` is unit length. A ray starting inside the shape misses it.
-bool RayCast(const WorldShape& s, const Vector3& origin, const Vector3& dir, float maxDistance, float& distance,
-             Vector3& normal);
+bool RayCast(const WorldShape& s, const Vector3& origin, const Vector3& dir, float maxDistance,
+             float& distance, Vector3& normal);
 
 inline bool AabbOverlap(const Bounds& a, const Bounds& b) { return a.Intersects(b); }
 

@@ -21,7 +21,9 @@ struct Found {
     int a, b;
 };
 
-bool Before(const SweepItem& x, const SweepItem& y) { return x.min < y.min || (x.min == y.min && x.seq < y.seq); }
+bool Before(const SweepItem& x, const SweepItem& y) {
+    return x.min < y.min || (x.min == y.min && x.seq < y.seq);
+}
 
 // Insertion sort for the nearly sorted order of last step; a full sort when it is not.
 void SortItems(std::vector<SweepItem>& items) {
@@ -48,13 +50,13 @@ void Test(const World& w, int ia, int ib, std::vector<Found>& out) {
     if (a.go == b.go || (a.body >= 0 && a.body == b.body)) return;
     if (!S().Collide(a.layer, b.layer)) return;
     if (!Overlap(a.ws, b.ws)) return;
-    if (a.seq < b.seq) out.push_back({static_cast<std::uint64_t>(a.seq) << 32 | b.seq, ia, ib});
-    else out.push_back({static_cast<std::uint64_t>(b.seq) << 32 | a.seq, ib, ia});
+    if (a.seq < b.seq)
+        out.push_back({static_cast<std::uint64_t>(a.seq) << 32 | b.seq, ia, ib});
+    else
+        out.push_back({static_cast<std::uint64_t>(b.seq) << 32 | a.seq, ib, ia});
 }
 
-bool ReceiverOk(const GameObject* go) {
-    return go && !go->engine_.destroying && go->activeInHierarchy();
-}
+bool ReceiverOk(const GameObject* go) { return go && !go->engine_.destroying && go->activeInHierarchy(); }
 
 // Sends one side of a pair event: the components of `self`'s object hear about `other`.
 void Send(bool enter, Collider* self, Collider* other) {
@@ -63,8 +65,10 @@ void Send(bool enter, Collider* self, Collider* other) {
     for (std::size_t i = 0; i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
         if (c->engine_.destroying || !c->engine_.awoken) continue;
-        if (enter) c->OnTriggerEnter(other);
-        else c->OnTriggerExit(other);
+        if (enter)
+            c->OnTriggerEnter(other);
+        else
+            c->OnTriggerExit(other);
         if (!ReceiverOk(go)) return;
     }
 }
@@ -120,7 +124,9 @@ void DetectTriggers(World& w) {
     w.order.resize(keep);
     if (n > 1) {
         double var[3];
-        for (int k = 0; k < 3; ++k) var[k] = sq[k] / static_cast<double>(n) - (sum[k] / static_cast<double>(n)) * (sum[k] / static_cast<double>(n));
+        for (int k = 0; k < 3; ++k)
+            var[k] = sq[k] / static_cast<double>(n) -
+                     (sum[k] / static_cast<double>(n)) * (sum[k] / static_cast<double>(n));
         int best = 0;
         for (int k = 1; k < 3; ++k)
             if (var[k] > var[best]) best = k;
@@ -150,7 +156,8 @@ void DetectTriggers(World& w) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (items[i].trigger) continue;
             while (k < triggers.size() && static_cast<std::size_t>(triggers[k]) <= i) ++k;
-            for (std::size_t m = k; m < triggers.size() && items[static_cast<std::size_t>(triggers[m])].min <= items[i].max; ++m)
+            for (std::size_t m = k;
+                 m < triggers.size() && items[static_cast<std::size_t>(triggers[m])].min <= items[i].max; ++m)
                 Test(w, items[static_cast<std::size_t>(triggers[m])].rec, items[i].rec, found);
         }
     }

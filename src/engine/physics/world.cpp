@@ -108,8 +108,9 @@ void Attach(World& w, int ci, int bi) {
     r.body = bi;
     if (bi >= 0) {
         BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
-        auto pos = std::lower_bound(b.colliders.begin(), b.colliders.end(), r.seq,
-                                    [&w](int i, std::uint32_t seq) { return w.colliders[static_cast<std::size_t>(i)].seq < seq; });
+        auto pos = std::lower_bound(
+            b.colliders.begin(), b.colliders.end(), r.seq,
+            [&w](int i, std::uint32_t seq) { return w.colliders[static_cast<std::size_t>(i)].seq < seq; });
         b.colliders.insert(pos, ci);
         b.shapeDirty = true;
     }
@@ -151,7 +152,8 @@ bool EnsureShape(World& w, ColliderRec& r) {
     if (r.shape && r.shapeKind == r.ws.kind && r.shapeDirection == direction) {
         bool same = true;
         for (int i = 0; i < 3; ++i)
-            if (std::fabs(dims[i] - r.shapeDims[i]) > 1e-6f * std::max(1.0f, std::fabs(dims[i]))) same = false;
+            if (std::fabs(dims[i] - r.shapeDims[i]) > 1e-6f * std::max(1.0f, std::fabs(dims[i])))
+                same = false;
         if (same) return false;
     }
     if (r.shape) w.graveyard.push_back(std::move(r.shape));
@@ -169,9 +171,12 @@ bool EnsureShape(World& w, ColliderRec& r) {
             break;
         case ShapeKind::Capsule: {
             float radius = std::max(dims.x, 1e-4f), height = 2 * dims.y;
-            if (direction == 0) r.shape = std::make_unique<btCapsuleShapeX>(radius, height);
-            else if (direction == 2) r.shape = std::make_unique<btCapsuleShapeZ>(radius, height);
-            else r.shape = std::make_unique<btCapsuleShape>(radius, height);
+            if (direction == 0)
+                r.shape = std::make_unique<btCapsuleShapeX>(radius, height);
+            else if (direction == 2)
+                r.shape = std::make_unique<btCapsuleShapeZ>(radius, height);
+            else
+                r.shape = std::make_unique<btCapsuleShape>(radius, height);
             break;
         }
     }
@@ -254,9 +259,7 @@ void AddStandalone(World& w, int ci) {
 
 // ---- dynamic bodies ------------------------------------------------------------------------------
 
-void ApplyGravity(BodyRec& b) {
-    b.bt->setGravity(b.useGravity ? Bt(S().gravity) : btVector3(0, 0, 0));
-}
+void ApplyGravity(BodyRec& b) { b.bt->setGravity(b.useGravity ? Bt(S().gravity) : btVector3(0, 0, 0)); }
 
 btVector3 LinearFactor(RigidbodyConstraints c) {
     return {Any(c & RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
@@ -272,8 +275,10 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
 void ApplyMass(World& w, BodyRec& b) {
     float mass = std::max(b.mass, 1e-6f);
     btVector3 inertia(0, 0, 0);
-    if (b.solid) b.usedShape->calculateLocalInertia(mass, inertia);
-    else inertia = btVector3(1, 1, 1) * (mass * 0.01f);
+    if (b.solid)
+        b.usedShape->calculateLocalInertia(mass, inertia);
+    else
+        inertia = btVector3(1, 1, 1) * (mass * 0.01f);
     b.bt->setMassProps(mass, inertia);
     b.bt->updateInertiaTensor();
     ApplyGravity(b);
@@ -410,7 +415,8 @@ void CreateBody(World& w, int bi) {
     b.useGravity = rb->useGravity;
     b.constraints = rb->constraints;
     BuildShape(w, b);
-    btRigidBody::btRigidBodyConstructionInfo info(std::max(b.mass, 1e-6f), nullptr, b.usedShape, btVector3(0, 0, 0));
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(b.mass, 1e-6f), nullptr, b.usedShape,
+                                                  btVector3(0, 0, 0));
     info.m_startWorldTransform = Pose(b.tr->position(), b.tr->rotation());
     info.m_linearSleepingThreshold = S().sleepLinear;
     info.m_angularSleepingThreshold = S().sleepAngular;
@@ -508,7 +514,8 @@ void SyncBodies(World& w, bool matrixChanged, bool gravityChanged) {
         Bounds fat{};
         for (int ci : b.shapeMembers) {
             const Bounds& a = w.colliders[static_cast<std::size_t>(ci)].ws.aabb;
-            if (!any) fat = a;
+            if (!any)
+                fat = a;
             else {
                 fat.Encapsulate(a.min());
                 fat.Encapsulate(a.max());
@@ -517,9 +524,11 @@ void SyncBodies(World& w, bool matrixChanged, bool gravityChanged) {
         }
         if (any) {
             float reach = std::max({fat.extents.x, fat.extents.y, fat.extents.z});
-            float motion = b.bt->isActive() ? (b.bt->getLinearVelocity().length() +
-                                               b.bt->getAngularVelocity().length() * reach) * dt * 2.0f
-                                            : 0.0f;
+            float motion =
+                b.bt->isActive()
+                    ? (b.bt->getLinearVelocity().length() + b.bt->getAngularVelocity().length() * reach) *
+                          dt * 2.0f
+                    : 0.0f;
             float grow = kNearMargin + motion;
             fat.extents += Vector3{grow, grow, grow};
         }
@@ -551,7 +560,8 @@ void MarkNear(World& w) {
     for (std::size_t bi = 0; bi < w.bodies.size(); ++bi) {
         const BodyRec& body = w.bodies[bi];
         if (!body.bt || !body.solid) continue;
-        if (bodiesA.empty()) all = body.fat;
+        if (bodiesA.empty())
+            all = body.fat;
         else {
             all.Encapsulate(body.fat.min());
             all.Encapsulate(body.fat.max());
@@ -595,7 +605,9 @@ void MarkNear(World& w) {
         const Bounds& f = w.colliders[static_cast<std::size_t>(ci)].ws.aabb;
         b.push_back({f.center[axis] - f.extents[axis], f.center[axis] + f.extents[axis], ci});
     }
-    auto less = [](const NearItem& x, const NearItem& y) { return x.min < y.min || (x.min == y.min && x.index < y.index); };
+    auto less = [](const NearItem& x, const NearItem& y) {
+        return x.min < y.min || (x.min == y.min && x.index < y.index);
+    };
     std::sort(a.begin(), a.end(), less);
     std::sort(b.begin(), b.end(), less);
     std::size_t j = 0;
@@ -672,8 +684,8 @@ void EnsureBullet(World& w) {
     w.broadphase = std::make_unique<btDbvtBroadphase>();
     w.broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&w.filter);
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    w.dynamics = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(),
-                                                           w.config.get());
+    w.dynamics = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), w.broadphase.get(),
+                                                           w.solver.get(), w.config.get());
     w.dynamics->setForceUpdateAllAabbs(false);  // we activate what moved
     w.dynamics->getSolverInfo().m_numIterations = S().solverIterations;
     // Wider broadphase boxes: falling notes leave theirs less often (fewer tree updates).
@@ -704,7 +716,7 @@ void DestroyBullet(World& w) {
 }
 
 [[maybe_unused]] const bool kHooked = (engine::AddHook(engine::Phase::Physics, [] { Step(); }),
-                      engine::AddHook(engine::Phase::Reset, [] { ResetAll(); }), true);
+                                       engine::AddHook(engine::Phase::Reset, [] { ResetAll(); }), true);
 
 }  // namespace
 

@@ -43,9 +43,9 @@ struct ColliderRec {
     int layer = 0;
     bool trigger = false;
 
-    int body = -1;             // attached body record, -1 none
-    std::uint64_t chain = 0;   // ancestors when `body` was looked up
-    bool inOrder = false;      // listed in the trigger sweep order
+    int body = -1;            // attached body record, -1 none
+    std::uint64_t chain = 0;  // ancestors when `body` was looked up
+    bool inOrder = false;     // listed in the trigger sweep order
 
     // Bullet, for a solid collider without a dynamic body.
     std::unique_ptr<btCollisionShape> shape;  // sized in world units; also a body's shape part
@@ -59,7 +59,7 @@ struct ColliderRec {
     int standaloneSlot = -1;  // index in World::standalone
 
     std::uint32_t chainVersion = 0;  // transform version `chain` was checked at
-    int pairs = 0;  // live trigger pairs that name this collider
+    int pairs = 0;                   // live trigger pairs that name this collider
 };
 
 struct BodyRec {
@@ -75,21 +75,21 @@ struct BodyRec {
     std::unique_ptr<btRigidBody> bt;  // made while dynamic
     std::unique_ptr<btCompoundShape> compound;
     btCollisionShape* usedShape = nullptr;
-    bool solid = false;               // has a contact shape
+    bool solid = false;  // has a contact shape
     bool shapeDirty = true;
-    std::vector<int> shapeMembers;    // collider records in the shape, as built
+    std::vector<int> shapeMembers;  // collider records in the shape, as built
     std::vector<const btCollisionShape*> memberShapes;
-    std::vector<Vector3> memberPos;   // their placement relative to the body, as built
+    std::vector<Vector3> memberPos;  // their placement relative to the body, as built
     std::vector<Quaternion> memberRot;
-    std::uint32_t seenVersion = 0;    // transform version after our last write
+    std::uint32_t seenVersion = 0;  // transform version after our last write
     bool awakeLastStep = false;
     int btLayer = -1;
 
     float mass = -1, drag = -1, angularDrag = -1;
     bool useGravity = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    Bounds fat{};  // solid members' bounds grown by the motion of one step
-    float thin = 0;                 // smallest half extent of the shape (continuous collision)
+    Bounds fat{};                      // solid members' bounds grown by the motion of one step
+    float thin = 0;                    // smallest half extent of the shape (continuous collision)
     std::int64_t nearStep = -1000000;  // last step a collider without a dynamic body was near
 };
 

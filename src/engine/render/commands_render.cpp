@@ -6,32 +6,36 @@
 
 namespace {
 
-const bool kRenderCommands = (console::AddCommandSet([](console::Interpreter& in) {
-    in.AddCommand(
-        "screenshot",
-        [](const console::Args& a) -> console::Result {
-            if (a.empty() || (a.size() != 1 && a.size() != 3)) return console::Result::Error("usage: screenshot FILE [W H]");
-            long long w = 0, h = 0;
-            if (a.size() == 3 && (!reflect::ParseInt(a[1], w) || !reflect::ParseInt(a[2], h) || w < 1 || h < 1 ||
-                                  w > 16384 || h > 16384))
-                return console::Result::Error("screenshot: W and H must be integers from 1 to 16384");
-            std::string why;
-            if (!engine::render::Screenshot(a[0], static_cast<int>(w), static_cast<int>(h), why))
-                return console::Result::Error("screenshot: " + why);
-            return console::Result::Value(a[0]);
-        },
-        "screenshot FILE [W H]   render the world now and write a PNG (default: the screen size)");
-    in.AddCommand(
-        "renderscale",
-        [](const console::Args& a) -> console::Result {
-            if (a.empty()) return console::Result::Value(reflect::FloatText(Application::renderScale(), true));
-            double s = 0;
-            if (a.size() != 1 || !reflect::ParseDouble(a[0], s) || s <= 0 || s > 1)
-                return console::Result::Error("usage: renderscale [S], S in (0, 1]");
-            Application::SetRenderScale(static_cast<float>(s));
-            return console::Result::Ok();
-        },
-        "renderscale [S]         show or set the 3D render scale");
-}), true);
+const bool kRenderCommands =
+    (console::AddCommandSet([](console::Interpreter& in) {
+         in.AddCommand(
+             "screenshot",
+             [](const console::Args& a) -> console::Result {
+                 if (a.empty() || (a.size() != 1 && a.size() != 3))
+                     return console::Result::Error("usage: screenshot FILE [W H]");
+                 long long w = 0, h = 0;
+                 if (a.size() == 3 && (!reflect::ParseInt(a[1], w) || !reflect::ParseInt(a[2], h) || w < 1 ||
+                                       h < 1 || w > 16384 || h > 16384))
+                     return console::Result::Error("screenshot: W and H must be integers from 1 to 16384");
+                 std::string why;
+                 if (!engine::render::Screenshot(a[0], static_cast<int>(w), static_cast<int>(h), why))
+                     return console::Result::Error("screenshot: " + why);
+                 return console::Result::Value(a[0]);
+             },
+             "screenshot FILE [W H]   render the world now and write a PNG (default: the screen size)");
+         in.AddCommand(
+             "renderscale",
+             [](const console::Args& a) -> console::Result {
+                 if (a.empty())
+                     return console::Result::Value(reflect::FloatText(Application::renderScale(), true));
+                 double s = 0;
+                 if (a.size() != 1 || !reflect::ParseDouble(a[0], s) || s <= 0 || s > 1)
+                     return console::Result::Error("usage: renderscale [S], S in (0, 1]");
+                 Application::SetRenderScale(static_cast<float>(s));
+                 return console::Result::Ok();
+             },
+             "renderscale [S]         show or set the 3D render scale");
+     }),
+     true);
 
 }  // namespace

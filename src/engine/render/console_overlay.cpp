@@ -26,8 +26,8 @@ struct State {
     std::string input;
     std::vector<std::string> scrollback{"mintline console: type 'help'; F1 closes"};
     std::vector<std::string> history;
-    int historyPos = 0;   // == history.size(): editing a new line
-    int scroll = 0;       // lines scrolled back from the newest
+    int historyPos = 0;  // == history.size(): editing a new line
+    int scroll = 0;      // lines scrolled back from the newest
     int lineNumber = 0;
     console::Interpreter* interpreter = nullptr;
     bool hooked = false;
@@ -63,7 +63,8 @@ void Push(std::string line) {
         start = nl + 1;
     }
     if (s.scrollback.size() > kMaxScrollback)
-        s.scrollback.erase(s.scrollback.begin(), s.scrollback.begin() + static_cast<long>(s.scrollback.size() - kMaxScrollback));
+        s.scrollback.erase(s.scrollback.begin(),
+                           s.scrollback.begin() + static_cast<long>(s.scrollback.size() - kMaxScrollback));
 }
 
 void EraseLastCodepoint(std::string& s) {
@@ -78,9 +79,12 @@ std::string Printable(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
-        else if (c == '\t') out += "    ";
-        else if ((c & 0xC0) == 0xC0) out += '?';
+        if (c >= 0x20 && c < 0x7F)
+            out += static_cast<char>(c);
+        else if (c == '\t')
+            out += "    ";
+        else if ((c & 0xC0) == 0xC0)
+            out += '?';
     }
     return out;
 }
@@ -105,7 +109,10 @@ void Text(std::vector<UIVertex>& out, const std::string& text, float x, float to
     std::string copy = text;
     unsigned char col[4] = {c.r, c.g, c.b, c.a};
     int quads = stb_easy_font_print(0, 0, copy.data(), col, buffer.data(), static_cast<int>(buffer.size()));
-    struct V { float x, y, z; unsigned char c[4]; };
+    struct V {
+        float x, y, z;
+        unsigned char c[4];
+    };
     const V* v = reinterpret_cast<const V*>(buffer.data());
     (void)screenH;
     for (int q = 0; q < quads; ++q) {
@@ -147,19 +154,29 @@ bool OnKey(KeyCode key) {
             Submit(line);
             break;
         }
-        case KeyCode::Backspace: EraseLastCodepoint(s.input); break;
+        case KeyCode::Backspace:
+            EraseLastCodepoint(s.input);
+            break;
         case KeyCode::Up:
             if (s.historyPos > 0) s.input = s.history[static_cast<std::size_t>(--s.historyPos)];
             break;
         case KeyCode::Down:
             if (s.historyPos < static_cast<int>(s.history.size())) ++s.historyPos;
-            s.input = s.historyPos < static_cast<int>(s.history.size()) ? s.history[static_cast<std::size_t>(s.historyPos)]
-                                                                        : std::string();
+            s.input = s.historyPos < static_cast<int>(s.history.size())
+                          ? s.history[static_cast<std::size_t>(s.historyPos)]
+                          : std::string();
             break;
-        case KeyCode::PageUp: s.scroll = std::min(s.scroll + 10, static_cast<int>(s.scrollback.size()) - 1); break;
-        case KeyCode::PageDown: s.scroll = std::max(s.scroll - 10, 0); break;
-        case KeyCode::Escape: s.visible = false; break;
-        default: break;
+        case KeyCode::PageUp:
+            s.scroll = std::min(s.scroll + 10, static_cast<int>(s.scrollback.size()) - 1);
+            break;
+        case KeyCode::PageDown:
+            s.scroll = std::max(s.scroll - 10, 0);
+            break;
+        case KeyCode::Escape:
+            s.visible = false;
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -189,8 +206,8 @@ void BuildVertices(int width, int height, std::vector<UIVertex>& out) {
     for (int r = 0; r < rows && last - r >= 0; ++r) {
         const std::string& line = s.scrollback[static_cast<std::size_t>(last - r)];
         Color32 c = line.rfind("ERROR", 0) == 0 || line.rfind("FAIL", 0) == 0 ? Color32{255, 120, 110, 255}
-                    : line.rfind("> ", 0) == 0                               ? Color32{170, 190, 220, 255}
-                                                                             : Color32{235, 235, 235, 255};
+                    : line.rfind("> ", 0) == 0                                ? Color32{170, 190, 220, 255}
+                                                                              : Color32{235, 235, 235, 255};
         Text(out, Printable(line), margin, inputTop + lineH * static_cast<float>(r + 1), scale, c, height);
     }
 }

@@ -13,11 +13,11 @@ namespace engine::render {
 
 namespace {
 struct State {
-    SDL_Window* window = nullptr;   // attached by the window module
+    SDL_Window* window = nullptr;  // attached by the window module
     void* windowContext = nullptr;
     SDL_Window* offscreen = nullptr;
     SDL_GLContext offscreenContext = nullptr;
-    bool startedVideo = false;      // we started the video subsystem for the offscreen context
+    bool startedVideo = false;  // we started the video subsystem for the offscreen context
 };
 State& S() {
     static State s;
@@ -96,8 +96,9 @@ bool EnsureContext(std::string& why) {
         return false;
     }
     SDL_GL_MakeCurrent(s.offscreen, s.offscreenContext);
-    Log::Info(std::string("renderer: offscreen context, ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-              ", GL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    Log::Info(std::string("renderer: offscreen context, ") +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
 }
 

@@ -46,7 +46,7 @@ struct GpuMesh {
     std::uint32_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    Vector3 centre{};   // bounding sphere in mesh units, for culling
+    Vector3 centre{};  // bounding sphere in mesh units, for culling
     float radius = 0;
 };
 
@@ -68,7 +68,8 @@ struct Target {
 struct Gpu {
     bool ready = false;
     GLuint meshProgram = 0, quadProgram = 0;
-    GLint meshViewProj = -1, meshTexture = -1, meshLit = -1, meshLightDir = -1, meshLightColor = -1, meshAmbient = -1;
+    GLint meshViewProj = -1, meshTexture = -1, meshLit = -1, meshLightDir = -1, meshLightColor = -1,
+          meshAmbient = -1;
     GLint quadMatrix = -1, quadTexture = -1;
     GLuint instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;
@@ -103,15 +104,19 @@ GLuint Compile(GLenum kind, const char* header, const char* body, std::string* e
     if (!ok) {
         char log[2048];
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (errors) *errors += log;
-        else Log::Error(std::string("renderer: shader does not compile: ") + log);
+        if (errors)
+            *errors += log;
+        else
+            Log::Error(std::string("renderer: shader does not compile: ") + log);
     }
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* header = shaders::kDesktopHeader, std::string* errors = nullptr) {
+GLuint Link(const char* vs, const char* fs, const char* header = shaders::kDesktopHeader,
+            std::string* errors = nullptr) {
     GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, errors), f = Compile(GL_FRAGMENT_SHADER, header, fs, errors);
+    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, errors),
+           f = Compile(GL_FRAGMENT_SHADER, header, fs, errors);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -122,8 +127,10 @@ GLuint Link(const char* vs, const char* fs, const char* header = shaders::kDeskt
     if (!ok) {
         char log[2048];
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (errors) *errors += log;
-        else Log::Error(std::string("renderer: program does not link: ") + log);
+        if (errors)
+            *errors += log;
+        else
+            Log::Error(std::string("renderer: program does not link: ") + log);
     }
     return p;
 }
@@ -136,7 +143,8 @@ void QuadAttributes() {
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
                           reinterpret_cast<void*>(offsetof(UIVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv0)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, uv0)));
 }
 
 void Prepare() {
@@ -161,7 +169,8 @@ void Prepare() {
     glBindVertexArray(0);
     glGenTextures(1, &g.white);
     glBindTexture(GL_TEXTURE_2D, g.white);
-    const std::uint8_t px[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const std::uint8_t px[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                 255, 255, 255, 255, 255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -217,13 +226,17 @@ void UploadMesh(GpuMesh& m, const Mesh& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     // Instance attributes come from the shared instance buffer; pointers are set per batch.
     glBindBuffer(GL_ARRAY_BUFFER, G().instanceVbo);
     for (GLuint a = 4; a <= 9; ++a) {
@@ -231,8 +244,9 @@ void UploadMesh(GpuMesh& m, const Mesh& mesh) {
         glVertexAttribDivisor(a, 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(mesh.indices.size());
     m.version = mesh.version;
@@ -320,7 +334,8 @@ GLuint TextureFor(const std::shared_ptr<Texture>& t) {
             glGenTextures(1, &s->tex);
             glBindTexture(GL_TEXTURE_2D, s->tex);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s->width, s->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         rt->pixels().size() == static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4
+                         rt->pixels().size() ==
+                                 static_cast<std::size_t>(s->width) * static_cast<std::size_t>(s->height) * 4
                              ? rt->pixels().data()
                              : nullptr);
             ApplyFilter(rt->filter);
@@ -345,8 +360,10 @@ GLuint TextureFor(const std::shared_ptr<Texture>& t) {
     if (s->version != t->version || s->width != t->width() || s->height != t->height()) {
         glBindTexture(GL_TEXTURE_2D, s->tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (t->pixels().size() >= static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        if (t->pixels().size() >=
+            static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
         ApplyFilter(t->filter);
         s->filter = t->filter;
         s->version = t->version;
@@ -472,8 +489,8 @@ void Gather(Scene3D& out) {
                 // Objects that share a material come in runs; its settings are read once a run.
                 if (mat.get() != last.material) {
                     last.material = mat.get();
-                    last.transparent = mat->transparent || mat->renderQueue >= 3000 || mat->shader == "Sprite" ||
-                                       mat->shader == "Particle";
+                    last.transparent = mat->transparent || mat->renderQueue >= 3000 ||
+                                       mat->shader == "Sprite" || mat->shader == "Particle";
                     last.shading = mat->shader == "Lit" ? Shading::Lit : Shading::Unlit;
                     auto d = mat->floats.find("_DissolveOffest");
                     last.dissolves = d != mat->floats.end();
@@ -494,7 +511,8 @@ void Gather(Scene3D& out) {
             out.meshes.push_back(it);
         }
         if (sr && sr->sprite && sr->sprite->texture) out.sprites.push_back({sr, model, go->layer()});
-        if (ps && ps->particleCount() > 0) out.particles.push_back({ps, go->transform()->position(), go->layer()});
+        if (ps && ps->particleCount() > 0)
+            out.particles.push_back({ps, go->transform()->position(), go->layer()});
     }
 }
 
@@ -506,7 +524,8 @@ Matrix4x4 ScreenOrtho(int w, int h) {
 
 void ToInstance(const MeshItem& it, Instance& out) {
     std::memcpy(out.model, it.model.m, sizeof out.model);
-    out.color[0] = it.color.r, out.color[1] = it.color.g, out.color[2] = it.color.b, out.color[3] = it.color.a;
+    out.color[0] = it.color.r, out.color[1] = it.color.g, out.color[2] = it.color.b,
+    out.color[3] = it.color.a;
     out.params[0] = it.dissolve;
     out.params[1] = it.dissolves ? 1.0f : 0.0f;
     out.params[2] = out.params[3] = 0.0f;
@@ -528,10 +547,13 @@ void UploadInstances(const std::vector<Instance>& data) {
 void PointInstances(std::size_t first) {
     std::size_t base = first * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, params)));
+        glVertexAttribPointer(
+            4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, params)));
 }
 
 struct Run {
@@ -565,7 +587,8 @@ void DrawRuns(const std::vector<Run>& runs, bool viewMirrored) {
         glBindVertexArray(m->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         PointInstances(r.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(r.count));
+        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(r.count));
         ++gStats.drawCalls;
         gStats.meshInstances += static_cast<int>(r.count);
         gStats.triangles += static_cast<long long>(m->indexCount / 3) * static_cast<long long>(r.count);
@@ -583,7 +606,8 @@ void DrawQuads(const std::vector<UIVertex>& verts, std::size_t first, std::size_
     glBindVertexArray(g.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
     auto bytes = static_cast<GLsizeiptr>(count * sizeof(UIVertex));
-    if (bytes > g.quadCapacity) g.quadCapacity = std::max<GLsizeiptr>(bytes, 4096 * static_cast<GLsizeiptr>(sizeof(UIVertex)));
+    if (bytes > g.quadCapacity)
+        g.quadCapacity = std::max<GLsizeiptr>(bytes, 4096 * static_cast<GLsizeiptr>(sizeof(UIVertex)));
     glBufferData(GL_ARRAY_BUFFER, g.quadCapacity, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts.data() + first);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
@@ -596,7 +620,8 @@ void SpriteQuad(const SpriteItem& s, std::vector<UIVertex>& out) {
     float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
     float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
     float x0 = -sp.pivot.x * w, y0 = -sp.pivot.y * h;
-    float tw = static_cast<float>(std::max(tex.width(), 1)), th = static_cast<float>(std::max(tex.height(), 1));
+    float tw = static_cast<float>(std::max(tex.width(), 1)),
+          th = static_cast<float>(std::max(tex.height(), 1));
     float u0 = sp.rect.x / tw, v0 = sp.rect.y / th, u1 = sp.rect.xMax() / tw, v1 = sp.rect.yMax() / th;
     if (s.renderer->flipX) std::swap(u0, u1);
     if (s.renderer->flipY) std::swap(v0, v1);
@@ -619,7 +644,8 @@ const std::shared_ptr<Texture>& ParticleDot() {
         t->name = "ParticleDot";
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
-                float dx = (static_cast<float>(x) + 0.5f) / 16.0f - 1.0f, dy = (static_cast<float>(y) + 0.5f) / 16.0f - 1.0f;
+                float dx = (static_cast<float>(x) + 0.5f) / 16.0f - 1.0f,
+                      dy = (static_cast<float>(y) + 0.5f) / 16.0f - 1.0f;
                 float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
                 t->SetPixel(x, y, {1, 1, 1, std::min(1.0f, a * 1.6f)});
             }
@@ -674,8 +700,8 @@ struct Frustum {
         for (int i = 0; i < 3; ++i)
             for (int sign = 0; sign < 2; ++sign) {
                 float k = sign ? -1.0f : 1.0f;
-                Vector4 p{m.at(3, 0) + k * m.at(i, 0), m.at(3, 1) + k * m.at(i, 1), m.at(3, 2) + k * m.at(i, 2),
-                          m.at(3, 3) + k * m.at(i, 3)};
+                Vector4 p{m.at(3, 0) + k * m.at(i, 0), m.at(3, 1) + k * m.at(i, 1),
+                          m.at(3, 2) + k * m.at(i, 2), m.at(3, 3) + k * m.at(i, 3)};
                 float n = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
                 if (n > 0) p = {p.x / n, p.y / n, p.z / n, p.w / n};
                 planes[i * 2 + sign] = p;
@@ -729,12 +755,13 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     for (const SpriteItem& s : scene.sprites) {
         if (!(view.cullingMask & (1u << s.layer))) continue;
         Vector3 p{s.model.at(0, 3), s.model.at(1, 3), s.model.at(2, 3)};
-        transparent.push_back({Vector3::Dot(p - view.position, view.forward), s.renderer->sortingOrder, nullptr, &s});
+        transparent.push_back(
+            {Vector3::Dot(p - view.position, view.forward), s.renderer->sortingOrder, nullptr, &s});
     }
     for (const ParticleItem& pi : scene.particles) {
         if (!(view.cullingMask & (1u << pi.layer))) continue;
-        transparent.push_back({Vector3::Dot(pi.position - view.position, view.forward), pi.system->sortingOrder, nullptr,
-                               nullptr, &pi});
+        transparent.push_back({Vector3::Dot(pi.position - view.position, view.forward),
+                               pi.system->sortingOrder, nullptr, nullptr, &pi});
     }
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem* a, const MeshItem* b) {
         if (a->queue != b->queue) return a->queue < b->queue;
@@ -743,12 +770,14 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
         if (a->shading != b->shading) return a->shading < b->shading;
         return a->mirrored < b->mirrored;
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const TransparentEntry& a, const TransparentEntry& b) {
-        int qa = a.mesh ? a.mesh->queue : 3000, qb = b.mesh ? b.mesh->queue : 3000;  // sprites, particles: 3000
-        if (qa != qb) return qa < qb;
-        if (a.order != b.order) return a.order < b.order;
-        return a.distance > b.distance;
-    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const TransparentEntry& a, const TransparentEntry& b) {
+                         int qa = a.mesh ? a.mesh->queue : 3000,
+                             qb = b.mesh ? b.mesh->queue : 3000;  // sprites, particles: 3000
+                         if (qa != qb) return qa < qb;
+                         if (a.order != b.order) return a.order < b.order;
+                         return a.distance > b.distance;
+                     });
 
     // One instance buffer for the view: opaque runs first, then the transparent meshes in order.
     static std::vector<Instance> instances;
@@ -758,8 +787,10 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     std::size_t n = 0;
     for (std::size_t i = 0; i < opaque.size(); ++i) {
         ToInstance(*opaque[i], instances[n]);
-        if (!opaqueRuns.empty() && SameBatch(*opaqueRuns.back().item, *opaque[i])) ++opaqueRuns.back().count;
-        else opaqueRuns.push_back({opaque[i], n, 1});
+        if (!opaqueRuns.empty() && SameBatch(*opaqueRuns.back().item, *opaque[i]))
+            ++opaqueRuns.back().count;
+        else
+            opaqueRuns.push_back({opaque[i], n, 1});
         ++n;
     }
     std::size_t transparentBase = n;
@@ -798,8 +829,10 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
             runs.clear();
             while (i < transparent.size() && transparent[i].mesh) {
                 const MeshItem* m = transparent[i].mesh;
-                if (!runs.empty() && SameBatch(*runs.back().item, *m)) ++runs.back().count;
-                else runs.push_back({m, nextInstance, 1});
+                if (!runs.empty() && SameBatch(*runs.back().item, *m))
+                    ++runs.back().count;
+                else
+                    runs.push_back({m, nextInstance, 1});
                 ++nextInstance;
                 ++i;
             }
@@ -869,7 +902,8 @@ void DrawInterface(int w, int h) {
     glBindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
     // The whole list goes up once; batches draw sub-ranges.
     auto bytes = static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UIVertex));
-    if (bytes > g.quadCapacity) g.quadCapacity = std::max<GLsizeiptr>(bytes, 4096 * static_cast<GLsizeiptr>(sizeof(UIVertex)));
+    if (bytes > g.quadCapacity)
+        g.quadCapacity = std::max<GLsizeiptr>(bytes, 4096 * static_cast<GLsizeiptr>(sizeof(UIVertex)));
     glBufferData(GL_ARRAY_BUFFER, g.quadCapacity, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.vertices.data());
     for (const UIDrawBatch& b : list.batches) {
@@ -925,7 +959,9 @@ bool CheckShaders(bool es, std::string& errors) {
     return errors.empty();
 }
 const FrameStats& LastFrameStats() { return gStats; }
-void SetOverlaySource(std::function<void(int, int, std::vector<UIVertex>&)> source) { gOverlay = std::move(source); }
+void SetOverlaySource(std::function<void(int, int, std::vector<UIVertex>&)> source) {
+    gOverlay = std::move(source);
+}
 
 void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay) {
     if (width <= 0 || height <= 0) return;
@@ -1024,7 +1060,8 @@ bool Readback(int width, int height, std::vector<std::uint8_t>& rgba, std::strin
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) Log::Warning("renderer: GL error " + std::to_string(e) + " in a readback");
+    if (GLenum e = glGetError(); e != GL_NO_ERROR)
+        Log::Warning("renderer: GL error " + std::to_string(e) + " in a readback");
     return true;
 }
 

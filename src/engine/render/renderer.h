@@ -29,7 +29,7 @@ struct FrameStats {
     int cameras = 0;
     int drawCalls = 0;
     int meshInstances = 0;
-    int culled = 0;           // mesh instances outside a view's frustum
+    int culled = 0;  // mesh instances outside a view's frustum
     long long triangles = 0;
     int uiBatches = 0;
     int gpuMeshes = 0, gpuTextures = 0;  // live GPU copies after the frame
@@ -46,7 +46,8 @@ void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay);
 bool Readback(int width, int height, std::vector<std::uint8_t>& rgba, std::string& why);
 
 // Writes bottom-up RGBA rows as an opaque PNG.
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba, std::string& why);
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string& why);
 
 // Readback + WritePng; width or height 0 take the screen size.
 bool Screenshot(const std::string& path, int width, int height, std::string& why);

@@ -15,7 +15,8 @@
 
 namespace engine::render {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba, std::string& why) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string& why) {
     std::size_t row = static_cast<std::size_t>(width) * 4;
     if (width <= 0 || height <= 0 || rgba.size() < row * static_cast<std::size_t>(height)) {
         why = "no pixels to write";

@@ -33,7 +33,8 @@ void GatherViews(int screenW, int screenH, std::vector<View>& out) {
         v.projection = c->projectionMatrix();
         v.position = c->transform()->position();
         v.forward = c->transform()->forward();
-        v.clearColor = c->clearFlags == CameraClearFlags::SolidColor || c->clearFlags == CameraClearFlags::Skybox;
+        v.clearColor =
+            c->clearFlags == CameraClearFlags::SolidColor || c->clearFlags == CameraClearFlags::Skybox;
         v.clearDepth = c->clearFlags != CameraClearFlags::Nothing;
         v.background = c->backgroundColor;
         v.rect = c->rect;

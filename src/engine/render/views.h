@@ -11,13 +11,13 @@
 namespace engine::render {
 
 struct View {
-    Matrix4x4 view;                    // world -> eye (the eye looks down +z, like the world)
-    Matrix4x4 projection;              // eye -> clip; aspect from the pixel viewport
+    Matrix4x4 view;        // world -> eye (the eye looks down +z, like the world)
+    Matrix4x4 projection;  // eye -> clip; aspect from the pixel viewport
     Vector3 position{};
     Vector3 forward{0, 0, 1};
     bool clearColor = true, clearDepth = true;
     Color background{0.19f, 0.3f, 0.47f, 1.0f};
-    Rect rect{0, 0, 1, 1};             // normalised viewport
+    Rect rect{0, 0, 1, 1};  // normalised viewport
     std::uint32_t cullingMask = 0xffffffffu;
     std::shared_ptr<RenderTexture> target;  // null: the screen
     float depth = 0;

@@ -53,7 +53,8 @@ void RectTransform::ApplyLocal() {
 
 void RectTransform::Realign() {
     Vector2 ps = ParentSize();
-    size_ = {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    size_ = {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+             ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
     ApplyLocal();
     for (Transform* c : children())
         if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->Realign();
@@ -112,7 +113,8 @@ Vector2 RectTransform::offsetMin() const {
     return {anchoredPosition_.x - sizeDelta_.x * pivot_.x, anchoredPosition_.y - sizeDelta_.y * pivot_.y};
 }
 Vector2 RectTransform::offsetMax() const {
-    return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
+    return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x),
+            anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
     Vector2 d = v - offsetMin();
@@ -129,8 +131,10 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vector2 ps = ParentSize();
-    if (axis == Axis::Horizontal) sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
-    else sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+    if (axis == Axis::Horizontal)
+        sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
+    else
+        sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
     Realign();
 }
 
@@ -210,12 +214,13 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 }
 REGISTER_TYPE(RectTransform);
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, const Camera*,
-                                                               Vector2& local) {
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                              const Camera*, Vector2& local) {
     return rect && rect->ScreenToLocal(screen, local);
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera*) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen,
+                                                        const Camera*) {
     return rect && rect->ContainsScreenPoint(screen);
 }
 
@@ -294,7 +299,9 @@ RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform
 void Canvas::Awake() {
     static std::uint32_t counter = 0;
     order_ = ++counter;
-    if (!rectTransform()) Log::Error("Canvas on '" + name() + "' needs a RectTransform (GameObject::CreateWith<RectTransform>)");
+    if (!rectTransform())
+        Log::Error("Canvas on '" + name() +
+                   "' needs a RectTransform (GameObject::CreateWith<RectTransform>)");
     Refresh();
 }
 
@@ -329,7 +336,8 @@ void Canvas::Refresh() {
     if (!(sf > 1e-4f) || !std::isfinite(sf)) sf = 1.0f;
     scaleFactor_ = sf;
     Vector2 size = screen / sf;
-    if (!(rt->anchorMin_ == Vector2{}) || !(rt->anchorMax_ == Vector2{}) || !(rt->pivot_ == Vector2{0.5f, 0.5f})) {
+    if (!(rt->anchorMin_ == Vector2{}) || !(rt->anchorMax_ == Vector2{}) ||
+        !(rt->pivot_ == Vector2{0.5f, 0.5f})) {
         rt->anchorMin_ = rt->anchorMax_ = {};
         rt->pivot_ = {0.5f, 0.5f};
         rt->Realign();
@@ -346,8 +354,9 @@ void Canvas::Refresh() {
         Transform* ct = cam->transform();
         rot = ct->rotation();
         pos = ct->position() + ct->forward() * planeDistance;
-        float viewHeight = cam->orthographic ? 2.0f * cam->orthographicSize
-                                             : 2.0f * planeDistance * std::tan(cam->fieldOfView * 0.5f * mathf::Deg2Rad);
+        float viewHeight = cam->orthographic
+                               ? 2.0f * cam->orthographicSize
+                               : 2.0f * planeDistance * std::tan(cam->fieldOfView * 0.5f * mathf::Deg2Rad);
         unit = sf * viewHeight / screen.y;
     }
     Vector3 scale{unit, unit, unit};
@@ -391,9 +400,12 @@ float CanvasScaler::ScaleWithScreenSize(Vector2 screen, Vector2 ref, ScreenMatch
     if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
     float rw = screen.x / ref.x, rh = screen.y / ref.y;
     switch (mode) {
-        case ScreenMatchMode::Expand: return std::min(rw, rh);
-        case ScreenMatchMode::Shrink: return std::max(rw, rh);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenMatchMode::Expand:
+            return std::min(rw, rh);
+        case ScreenMatchMode::Shrink:
+            return std::max(rw, rh);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
     }
     float t = mathf::Clamp01(match);
     float logAvg = std::log2(rw) * (1 - t) + std::log2(rh) * t;
@@ -435,19 +447,28 @@ void ForGroups(const GameObject* go, F visit) {
 
 float CanvasGroup::EffectiveAlpha(const GameObject* go) {
     float a = 1.0f;
-    ForGroups(go, [&](const CanvasGroup& g) { a *= g.alpha; return true; });
+    ForGroups(go, [&](const CanvasGroup& g) {
+        a *= g.alpha;
+        return true;
+    });
     return a;
 }
 
 bool CanvasGroup::EffectiveInteractable(const GameObject* go) {
     bool on = true;
-    ForGroups(go, [&](const CanvasGroup& g) { on = on && g.interactable; return on; });
+    ForGroups(go, [&](const CanvasGroup& g) {
+        on = on && g.interactable;
+        return on;
+    });
     return on;
 }
 
 bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject* go) {
     bool on = true;
-    ForGroups(go, [&](const CanvasGroup& g) { on = on && g.blocksRaycasts; return on; });
+    ForGroups(go, [&](const CanvasGroup& g) {
+        on = on && g.blocksRaycasts;
+        return on;
+    });
     return on;
 }
 

@@ -24,9 +24,9 @@ struct Pointer {
 struct EventState {
     std::vector<Pointer> pointers;
     std::vector<Button*> buttons;
-    std::vector<RaycastResult> hits;  // scratch
-    std::vector<Canvas*> canvases;    // scratch of the draw list
-    std::vector<Canvas*> rayCanvases; // scratch of the raycast
+    std::vector<RaycastResult> hits;   // scratch
+    std::vector<Canvas*> canvases;     // scratch of the draw list
+    std::vector<Canvas*> rayCanvases;  // scratch of the raycast
 };
 EventState& ES() {
     static EventState s;
@@ -178,7 +178,8 @@ void uiinternal::SortedRootCanvases(std::vector<Canvas*>& out) {
     for (Canvas* c : CanvasList())
         if (c->isRootCanvas() && c->isActiveAndEnabled()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        bool ao = a->renderMode == RenderMode::ScreenSpaceOverlay, bo = b->renderMode == RenderMode::ScreenSpaceOverlay;
+        bool ao = a->renderMode == RenderMode::ScreenSpaceOverlay,
+             bo = b->renderMode == RenderMode::ScreenSpaceOverlay;
         if (ao != bo) return !ao;
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->order() < b->order();
@@ -243,9 +244,15 @@ void EventSystem::Dispatch() {
         const PointerEvent ev = events[i];
         Pointer& p = PointerFor(ev.id);
         switch (ev.kind) {
-            case PointerEvent::Down: HandleDown(p, ev.position); break;
-            case PointerEvent::Move: HandleMove(p, ev.position); break;
-            case PointerEvent::Up: HandleUp(p, ev.position, ev.canceled); break;
+            case PointerEvent::Down:
+                HandleDown(p, ev.position);
+                break;
+            case PointerEvent::Move:
+                HandleMove(p, ev.position);
+                break;
+            case PointerEvent::Up:
+                HandleUp(p, ev.position, ev.canceled);
+                break;
         }
     }
     ApplyButtonTransitions();
@@ -274,8 +281,9 @@ int UIEvent::AddListener(std::function<void()> fn) {
 }
 
 void UIEvent::RemoveListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }),
+        listeners_.end());
 }
 
 void UIEvent::Invoke() {

@@ -69,7 +69,8 @@ std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font = [] {
         std::shared_ptr<Font> f = Load(kDefaultFontPath);
         if (!f) {
-            Log::Error(std::string("Font: cannot read ") + kDefaultFontPath + "; texts get fixed metrics and no glyphs");
+            Log::Error(std::string("Font: cannot read ") + kDefaultFontPath +
+                       "; texts get fixed metrics and no glyphs");
             f.reset(new Font());
             f->name = "fallback";
         }
@@ -102,7 +103,8 @@ float Font::Kerning(std::uint32_t left, std::uint32_t right) {
     auto it = kerning_.find(key);
     if (it != kerning_.end()) return it->second;
     float k = static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                               static_cast<int>(right))) * impl_->emScale;
+                                                               static_cast<int>(right))) *
+              impl_->emScale;
     kerning_.emplace(key, k);
     return k;
 }
@@ -166,23 +168,27 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, float pixelSize) {
         int ax = 0, ay = 0;
         if (Pack(w, h, ax, ay)) {
             std::vector<unsigned char> bitmap(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
-            stbtt_MakeCodepointBitmap(&impl_->info, bitmap.data(), bw, bh, bw, scale, scale, static_cast<int>(cp));
+            stbtt_MakeCodepointBitmap(&impl_->info, bitmap.data(), bw, bh, bw, scale, scale,
+                                      static_cast<int>(cp));
             auto& px = atlas_->pixels();
             int W = atlas_->width();
             for (int r = 0; r < bh; ++r) {
                 int row = ay + kPad + (bh - 1 - r);  // stb rows run top-down, the atlas bottom-up
                 for (int c = 0; c < bw; ++c) {
                     std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(W) +
-                                     static_cast<std::size_t>(ax + kPad + c)) * 4;
+                                     static_cast<std::size_t>(ax + kPad + c)) *
+                                    4;
                     px[i] = px[i + 1] = px[i + 2] = 255;
-                    px[i + 3] = bitmap[static_cast<std::size_t>(r) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(c)];
+                    px[i + 3] = bitmap[static_cast<std::size_t>(r) * static_cast<std::size_t>(bw) +
+                                       static_cast<std::size_t>(c)];
                 }
             }
             atlas_->Apply();
             float inv = 1.0f / static_cast<float>(size);
             g.box = {static_cast<float>(x0 - kPad) * inv, static_cast<float>(-y1 - kPad) * inv,
                      static_cast<float>(w) * inv, static_cast<float>(h) * inv};
-            g.atlasPx = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w), static_cast<float>(h)};
+            g.atlasPx = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w),
+                         static_cast<float>(h)};
             g.empty = false;
         }
     }

@@ -76,8 +76,8 @@ Image* UI::CreateImage(const std::string& name, Transform* parent, Vector2 size,
     return img;
 }
 
-Text* UI::CreateText(const std::string& name, Transform* parent, Vector2 size, const std::string& text, int fontSize,
-                     TextAnchor alignment) {
+Text* UI::CreateText(const std::string& name, Transform* parent, Vector2 size, const std::string& text,
+                     int fontSize, TextAnchor alignment) {
     RectTransform* rt = Element(name, parent, size);
     auto* label = rt->gameObject()->AddComponent<Text>();
     label->SetText(text);

@@ -22,11 +22,13 @@ const std::vector<UIVertex>& Graphic::GetMesh() {
     mesh_.clear();
     OnPopulateMesh(mesh_);
     for (const auto& c : gameObject()->components())
-        if (auto* e = dynamic_cast<BaseMeshEffect*>(c.get()); e && e->isActiveAndEnabled()) e->ModifyMesh(mesh_);
+        if (auto* e = dynamic_cast<BaseMeshEffect*>(c.get()); e && e->isActiveAndEnabled())
+            e->ModifyMesh(mesh_);
     return mesh_;
 }
 
-void Graphic::AddQuad(std::vector<UIVertex>& out, Vector2 mn, Vector2 mx, Vector2 uvMin, Vector2 uvMax, Color32 c) {
+void Graphic::AddQuad(std::vector<UIVertex>& out, Vector2 mn, Vector2 mx, Vector2 uvMin, Vector2 uvMax,
+                      Color32 c) {
     UIVertex bl{{mn.x, mn.y, 0}, c, {uvMin.x, uvMin.y}};
     UIVertex tl{{mn.x, mx.y, 0}, c, {uvMin.x, uvMax.y}};
     UIVertex tr{{mx.x, mx.y, 0}, c, {uvMax.x, uvMax.y}};
@@ -45,8 +47,8 @@ void Graphic::Reflect(TypeBuilder<Graphic>& t) {
 
 // ---- shadow ------------------------------------------------------------------------------------
 
-void Shadow::ApplyShadow(std::vector<UIVertex>& verts, Color32 color, std::size_t start, std::size_t end, float x,
-                         float y, bool useGraphicAlpha) {
+void Shadow::ApplyShadow(std::vector<UIVertex>& verts, Color32 color, std::size_t start, std::size_t end,
+                         float x, float y, bool useGraphicAlpha) {
     end = std::min(end, verts.size());
     if (start >= end) return;
     verts.reserve(verts.size() + (end - start));
@@ -111,12 +113,15 @@ Vector2 LeaveSquare(Vector2 c, float deg) {
 
 // The part of the unit square swept from `startDeg` by `sweepDeg` (negative: clockwise) around
 // `c`, as a fan of triangles.
-void RadialFan(std::vector<UIVertex>& out, Vector2 c, float startDeg, float sweepDeg, const Rect& r, const UVRect& uv,
-               Color32 col) {
+void RadialFan(std::vector<UIVertex>& out, Vector2 c, float startDeg, float sweepDeg, const Rect& r,
+               const UVRect& uv, Color32 col) {
     float span = std::fabs(sweepDeg);
     if (span < 1e-4f) return;
     float dir = sweepDeg < 0 ? -1.0f : 1.0f;
-    struct Pt { float rel; Vector2 p; };
+    struct Pt {
+        float rel;
+        Vector2 p;
+    };
     Pt pts[6];
     int n = 0;
     pts[n++] = {0, LeaveSquare(c, startDeg)};
@@ -165,22 +170,34 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& out) {
     UVRect uv = OuterUV(s);
     Color32 col = Color32::From(color);
 
-    if (type == Type::Sliced && s && (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0)) {
+    if (type == Type::Sliced && s &&
+        (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0)) {
         float k = s->pixelsPerUnit > 0 ? 100.0f / s->pixelsPerUnit : 1.0f;
         float l = s->border.x * k, b = s->border.y * k, rr = s->border.z * k, t = s->border.w * k;
-        if (l + rr > r.width) { float f = r.width / (l + rr); l *= f; rr *= f; }
-        if (b + t > r.height) { float f = r.height / (b + t); b *= f; t *= f; }
+        if (l + rr > r.width) {
+            float f = r.width / (l + rr);
+            l *= f;
+            rr *= f;
+        }
+        if (b + t > r.height) {
+            float f = r.height / (b + t);
+            b *= f;
+            t *= f;
+        }
         float W = s->texture ? static_cast<float>(s->texture->width()) : 1.0f;
         float H = s->texture ? static_cast<float>(s->texture->height()) : 1.0f;
         const float xs[4] = {r.x, r.x + l, r.xMax() - rr, r.xMax()};
         const float ys[4] = {r.y, r.y + b, r.yMax() - t, r.yMax()};
-        const float us[4] = {uv.min.x, (s->rect.x + s->border.x) / W, (s->rect.xMax() - s->border.z) / W, uv.max.x};
-        const float vs[4] = {uv.min.y, (s->rect.y + s->border.y) / H, (s->rect.yMax() - s->border.w) / H, uv.max.y};
+        const float us[4] = {uv.min.x, (s->rect.x + s->border.x) / W, (s->rect.xMax() - s->border.z) / W,
+                             uv.max.x};
+        const float vs[4] = {uv.min.y, (s->rect.y + s->border.y) / H, (s->rect.yMax() - s->border.w) / H,
+                             uv.max.y};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 if (i == 1 && j == 1 && !fillCenter) continue;
                 if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-                AddQuad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, col);
+                AddQuad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
+                        col);
             }
         return;
     }

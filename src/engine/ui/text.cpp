@@ -16,12 +16,12 @@ struct NamedColor {
     std::uint32_t rgb;
 };
 constexpr NamedColor kNamedColors[] = {
-    {"aqua", 0x00ffff},   {"black", 0x000000},     {"blue", 0x0000ff},    {"brown", 0xa52a2a},
-    {"cyan", 0x00ffff},   {"darkblue", 0x0000a0},  {"fuchsia", 0xff00ff}, {"green", 0x008000},
-    {"grey", 0x808080},   {"gray", 0x808080},      {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-    {"magenta", 0xff00ff}, {"maroon", 0x800000},   {"navy", 0x000080},    {"olive", 0x808000},
-    {"orange", 0xffa500}, {"purple", 0x800080},    {"red", 0xff0000},     {"silver", 0xc0c0c0},
-    {"teal", 0x008080},   {"white", 0xffffff},     {"yellow", 0xffff00},
+    {"aqua", 0x00ffff},    {"black", 0x000000},    {"blue", 0x0000ff},      {"brown", 0xa52a2a},
+    {"cyan", 0x00ffff},    {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff},   {"green", 0x008000},
+    {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
+    {"magenta", 0xff00ff}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+    {"orange", 0xffa500},  {"purple", 0x800080},   {"red", 0xff0000},       {"silver", 0xc0c0c0},
+    {"teal", 0x008080},    {"white", 0xffffff},    {"yellow", 0xffff00},
 };
 
 int HexDigit(char c) {
@@ -34,7 +34,10 @@ int HexDigit(char c) {
 std::string_view Unquote(std::string_view v, bool& ok) {
     ok = true;
     if (!v.empty() && v.front() == '"') {
-        if (v.size() < 2 || v.back() != '"') { ok = false; return v; }
+        if (v.size() < 2 || v.back() != '"') {
+            ok = false;
+            return v;
+        }
         return v.substr(1, v.size() - 2);
     }
     return v;
@@ -58,8 +61,8 @@ bool ParseColorValue(std::string_view v, Color& out) {
     }
     for (const NamedColor& n : kNamedColors)
         if (v == n.name) {
-            out = Color::FromBytes(static_cast<std::uint8_t>(n.rgb >> 16), static_cast<std::uint8_t>(n.rgb >> 8),
-                                   static_cast<std::uint8_t>(n.rgb));
+            out = Color::FromBytes(static_cast<std::uint8_t>(n.rgb >> 16),
+                                   static_cast<std::uint8_t>(n.rgb >> 8), static_cast<std::uint8_t>(n.rgb));
             return true;
         }
     return false;
@@ -90,8 +93,8 @@ void RichText::Parse(std::string_view text, std::vector<TextRun>& out) {
         run.hasColor = !colors.empty();
         if (run.hasColor) run.color = colors.back();
         run.size = sizes.empty() ? 0.0f : sizes.back();
-        if (!out.empty() && out.back().hasColor == run.hasColor && (!run.hasColor || out.back().color == run.color) &&
-            out.back().size == run.size) {
+        if (!out.empty() && out.back().hasColor == run.hasColor &&
+            (!run.hasColor || out.back().color == run.color) && out.back().size == run.size) {
             out.back().text += buffer;
         } else {
             run.text = std::move(buffer);
@@ -162,11 +165,22 @@ void DecodeUtf8(std::string_view s, float size, Color32 color, std::vector<Ch>& 
         unsigned char c = static_cast<unsigned char>(s[i]);
         std::uint32_t cp = 0xFFFD;
         int extra = 0;
-        if (c < 0x80) cp = c;
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out.push_back({0xFFFD, size, color}); ++i; continue; }
+        if (c < 0x80)
+            cp = c;
+        else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back({0xFFFD, size, color});
+            ++i;
+            continue;
+        }
         if (extra && i + static_cast<std::size_t>(extra) >= s.size()) {
             out.push_back({0xFFFD, size, color});
             break;
@@ -174,10 +188,17 @@ void DecodeUtf8(std::string_view s, float size, Color32 color, std::vector<Ch>& 
         bool bad = false;
         for (int k = 1; k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) { bad = true; break; }
+            if ((cc & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (bad) { out.push_back({0xFFFD, size, color}); ++i; continue; }
+        if (bad) {
+            out.push_back({0xFFFD, size, color});
+            ++i;
+            continue;
+        }
         if (cp != '\r') out.push_back({cp, size, color});
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -194,8 +215,8 @@ float AdvanceOf(Font& f, std::uint32_t cp) { return cp == '\t' ? f.Advance(' ') 
 
 // Breaks `chars` into lines (hard breaks at '\n'; with `wrap`, at the last space before the
 // width runs out, or inside a word that is wider than the line).
-void BreakLines(const std::vector<Ch>& chars, Font& font, float scaleMul, bool wrap, float width, float lineSpacing,
-                float baseSize, std::vector<Line>& lines) {
+void BreakLines(const std::vector<Ch>& chars, Font& font, float scaleMul, bool wrap, float width,
+                float lineSpacing, float baseSize, std::vector<Line>& lines) {
     lines.clear();
     const std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t begin = 0, i = 0, lastSpace = npos;
@@ -318,7 +339,8 @@ void Text::EnsureLayout() {
         float scaleMul = 1.0f;
         usedSize_ = fontSize;
         if (resizeTextForBestFit && fontSize > 0) {
-            int lo = std::min(resizeTextMinSize, resizeTextMaxSize), hi = std::max(resizeTextMinSize, resizeTextMaxSize);
+            int lo = std::min(resizeTextMinSize, resizeTextMaxSize),
+                hi = std::max(resizeTextMinSize, resizeTextMaxSize);
             int best = lo;
             while (lo <= hi) {
                 int mid = (lo + hi) / 2;
@@ -341,7 +363,8 @@ void Text::EnsureLayout() {
         std::size_t visible = lines.size();
         float totalH = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (verticalOverflow == VerticalWrapMode::Truncate && totalH + lines[i].height > r.height + 1e-3f) {
+            if (verticalOverflow == VerticalWrapMode::Truncate &&
+                totalH + lines[i].height > r.height + 1e-3f) {
                 visible = i;
                 break;
             }
@@ -365,8 +388,11 @@ void Text::EnsureLayout() {
                 if (i > l.begin) x += f.Kerning(chars[i - 1].cp, ch.cp) * s;
                 Font::Glyph g = f.GetGlyph(ch.cp, s * scale);
                 if (!g.empty)
-                    glyphs_.push_back({{x + g.box.x * s, baseline + g.box.y * s, g.box.width * s, g.box.height * s},
-                                       g.atlasPx, ch.color, ch.cp});
+                    glyphs_.push_back(
+                        {{x + g.box.x * s, baseline + g.box.y * s, g.box.width * s, g.box.height * s},
+                         g.atlasPx,
+                         ch.color,
+                         ch.cp});
                 x += AdvanceOf(f, ch.cp) * s;
             }
             lineTop -= l.height;
@@ -410,8 +436,8 @@ void Text::OnPopulateMesh(std::vector<UIVertex>& out) {
     EnsureLayout();
     out.reserve(out.size() + glyphs_.size() * 6);
     for (const GlyphQuad& q : glyphs_)
-        AddQuad(out, {q.rect.x, q.rect.y}, {q.rect.xMax(), q.rect.yMax()}, {q.uv.x, q.uv.y}, {q.uv.xMax(), q.uv.yMax()},
-                q.color);
+        AddQuad(out, {q.rect.x, q.rect.y}, {q.rect.xMax(), q.rect.yMax()}, {q.uv.x, q.uv.y},
+                {q.uv.xMax(), q.uv.yMax()}, q.color);
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {

@@ -43,7 +43,8 @@ void WalkNode(Transform* t, const NodeState& parentState, bool isRoot, F& visit)
     NodeState s = parentState;
     if (!isRoot) {
         if (auto* nested = go->GetComponent<Canvas>(); nested && !nested->enabled()) return;
-        s.toScreen = parentState.toScreen * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+        s.toScreen =
+            parentState.toScreen * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
     }
     for (const auto& c : go->components()) {
         if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {

@@ -25,8 +25,8 @@ namespace engine::window {
 namespace {
 
 struct Fingers {
-    std::map<SDL_FingerID, int> ids;   // SDL finger -> pointer id (1, 2, ...)
-    std::uint32_t twoDownSince = 0;    // when the second finger went down; 0: not two
+    std::map<SDL_FingerID, int> ids;  // SDL finger -> pointer id (1, 2, ...)
+    std::uint32_t twoDownSince = 0;   // when the second finger went down; 0: not two
     bool gestureFired = false;
 };
 Fingers& F() {
@@ -53,7 +53,8 @@ int FingerId(SDL_FingerID f, bool assign) {
 Vector2 MousePixel(int x, int y, const Geometry& g) {
     float sx = g.windowW > 0 ? static_cast<float>(g.drawableW) / static_cast<float>(g.windowW) : 1.0f;
     float sy = g.windowH > 0 ? static_cast<float>(g.drawableH) / static_cast<float>(g.windowH) : 1.0f;
-    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(g.drawableH) - (static_cast<float>(y) + 0.5f) * sy};
+    return {(static_cast<float>(x) + 0.5f) * sx,
+            static_cast<float>(g.drawableH) - (static_cast<float>(y) + 0.5f) * sy};
 }
 
 Vector2 FingerPixel(float x, float y, const Geometry& g) {
@@ -84,35 +85,57 @@ void Tick(std::uint32_t nowMs) {
 
 KeyCode KeyFromSdl(int k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        default:
+            return KeyCode::None;
     }
 }
 
 Action Translate(const SDL_Event& e, const Geometry& g) {
     switch (e.type) {
-        case SDL_QUIT: return Action::Quit;
+        case SDL_QUIT:
+            return Action::Quit;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 Input::Clear();
@@ -137,12 +160,15 @@ Action Translate(const SDL_Event& e, const Geometry& g) {
             if (e.button.which == SDL_TOUCH_MOUSEID) return Action::None;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
             Vector2 p = MousePixel(e.button.x, e.button.y, g);
-            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                         : e.button.button == SDL_BUTTON_MIDDLE                             ? 2
-                                                                                            : -1;
+            int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                : -1;
             if (button == 0) {
-                if (down) Input::PointerDown(0, p);
-                else Input::PointerUp(0, p);
+                if (down)
+                    Input::PointerDown(0, p);
+                else
+                    Input::PointerUp(0, p);
             } else if (button > 0) {
                 Input::MouseButton(button, down, p);
             }
@@ -190,10 +216,13 @@ Action Translate(const SDL_Event& e, const Geometry& g) {
             return Action::None;
         }
         case SDL_TEXTINPUT:
-            if (overlay::Visible()) overlay::OnText(e.text.text);
-            else Input::Text(e.text.text);
+            if (overlay::Visible())
+                overlay::OnText(e.text.text);
+            else
+                Input::Text(e.text.text);
             return Action::None;
-        default: return Action::None;
+        default:
+            return Action::None;
     }
 }
 
@@ -201,7 +230,8 @@ void FitSize(int wantedW, int wantedH, int usableW, int usableH, int& outW, int&
     outW = wantedW;
     outH = wantedH;
     if (usableW <= 0 || usableH <= 0 || wantedW <= 0 || wantedH <= 0) return;
-    double s = std::min({1.0, static_cast<double>(usableW) / wantedW, static_cast<double>(usableH) / wantedH});
+    double s =
+        std::min({1.0, static_cast<double>(usableW) / wantedW, static_cast<double>(usableH) / wantedH});
     outW = std::max(1, static_cast<int>(std::floor(wantedW * s + 1e-9)));
     outH = std::max(1, static_cast<int>(std::floor(wantedH * s + 1e-9)));
 }
@@ -218,8 +248,10 @@ std::string ScreenshotName(const std::string& dir) {
 
 void LoadFirstScene() {
     if (SceneManager::GetActiveScene().loaded) return;
-    if (SceneManager::Exists(0)) SceneManager::LoadScene(0);
-    else if (SceneManager::Exists("Demo")) SceneManager::LoadScene("Demo");
+    if (SceneManager::Exists(0))
+        SceneManager::LoadScene(0);
+    else if (SceneManager::Exists("Demo"))
+        SceneManager::LoadScene("Demo");
 }
 
 }  // namespace
@@ -236,7 +268,8 @@ int Run(const Options& o) {
     // no windowed run either, unless that driver was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(wanted && *wanted)) {
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(wanted && *wanted)) {
         Log::Error(std::string("window: no display (SDL video driver '") + driver + "')");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 1;
@@ -250,7 +283,8 @@ int Run(const Options& o) {
     render::SetContextAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window) {
         Log::Error(std::string("window: cannot open a window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -269,7 +303,8 @@ int Run(const Options& o) {
     // Without a target, frames are paced to the display's refresh rate (a driver may take the swap
     // interval and still not wait, as the offscreen one does).
     int refresh = 60;
-    if (SDL_DisplayMode mode; SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
+    if (SDL_DisplayMode mode;
+        SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
         refresh = mode.refresh_rate;
     render::AttachWindow(window, gl);
     Log::Info(std::string("window: ") + std::to_string(w) + "x" + std::to_string(h) + ", " +
@@ -277,7 +312,8 @@ int Run(const Options& o) {
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
     float dpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 && dpi > 0) Screen::SetDpi(dpi);
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 && dpi > 0)
+        Screen::SetDpi(dpi);
     Application::SetHeadless(false);
     Application::SetFocused(true);
     Application::ClearQuit();
@@ -304,28 +340,38 @@ int Run(const Options& o) {
             if (e.type == SDL_WINDOWEVENT) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: hidden = true; break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        hidden = true;
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_EXPOSED: hidden = false; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        hidden = false;
+                        break;
+                    default:
+                        break;
                 }
             }
             refreshGeometry();
             switch (Translate(e, geo)) {
-                case Action::Quit: quit = true; break;
+                case Action::Quit:
+                    quit = true;
+                    break;
                 case Action::ToggleFullscreen:
                     fullscreen = !fullscreen;
                     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                     break;
                 case Action::Screenshot: {
                     std::string path = ScreenshotName(o.screenshotDir), why;
-                    if (render::Screenshot(path, geo.drawableW, geo.drawableH, why)) Log::Info("screenshot: " + path);
-                    else Log::Error("screenshot: " + why);
+                    if (render::Screenshot(path, geo.drawableW, geo.drawableH, why))
+                        Log::Info("screenshot: " + path);
+                    else
+                        Log::Error("screenshot: " + why);
                     break;
                 }
-                case Action::None: break;
+                case Action::None:
+                    break;
             }
             have = SDL_PollEvent(&e) != 0;
         }

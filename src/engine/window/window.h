@@ -15,7 +15,7 @@ struct Options {
     int width = 720, height = 1280;  // wished size; shrunk to the display's usable area, aspect kept
     bool fullscreen = false;
     std::string title = "mintline";
-    std::string screenshotDir;       // where F12 saves (the data directory)
+    std::string screenshotDir;  // where F12 saves (the data directory)
 };
 
 // Opens the window and runs frames until the game quits, the window closes or Esc is pressed.

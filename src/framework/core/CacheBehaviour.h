@@ -17,18 +17,24 @@ struct ComponentType {
     const char* name;
     Component* (*find)(const GameObject*);
 
-    template <class T> static const ComponentType& Of() {
+    template <class T>
+    static const ComponentType& Of() {
         static const ComponentType type{NameOf<T>(), [](const GameObject* go) -> Component* {
-                                            if constexpr (std::is_base_of_v<Component, T>) return go->GetComponent<T>();
-                                            else return dynamic_cast<Component*>(go->GetComponent<T>());
+                                            if constexpr (std::is_base_of_v<Component, T>)
+                                                return go->GetComponent<T>();
+                                            else
+                                                return dynamic_cast<Component*>(go->GetComponent<T>());
                                         }};
         return type;
     }
 
 private:
-    template <class T> static const char* NameOf() {
-        if constexpr (requires { T::kTypeName; }) return T::kTypeName;
-        else return typeid(T).name();
+    template <class T>
+    static const char* NameOf() {
+        if constexpr (requires { T::kTypeName; })
+            return T::kTypeName;
+        else
+            return typeid(T).name();
     }
 };
 
@@ -49,11 +55,18 @@ public:
 
     // Stores the object's component of `type` (which may be none); warns if already cached.
     void Cache(const ComponentType& type);
-    template <class T> void Cache() { Cache(ComponentType::Of<T>()); }
+    template <class T>
+    void Cache() {
+        Cache(ComponentType::Of<T>());
+    }
     bool IsCached(const ComponentType& type) const { return Find(type) != nullptr; }
-    template <class T> bool IsCached() const { return IsCached(ComponentType::Of<T>()); }
+    template <class T>
+    bool IsCached() const {
+        return IsCached(ComponentType::Of<T>());
+    }
     // The cached entry, fetched and stored on a miss; none when the entry is not a T.
-    template <class T> T* GetCachedComponent() {
+    template <class T>
+    T* GetCachedComponent() {
         const ComponentType& type = ComponentType::Of<T>();
         const Ref<Component>* entry = Find(type);
         if (!entry) {

@@ -8,7 +8,9 @@
 namespace Tarnwick {
 
 void FastBehaviour::OnEnable() {
-    updateOffset = updateInterval > 0.0f ? static_cast<float>(std::fmod(Time::time(), static_cast<double>(updateInterval))) : 0.0f;
+    updateOffset = updateInterval > 0.0f
+                       ? static_cast<float>(std::fmod(Time::time(), static_cast<double>(updateInterval)))
+                       : 0.0f;
     NewEnable();
 }
 

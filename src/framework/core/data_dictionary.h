@@ -26,14 +26,16 @@ public:
     std::vector<std::string> Keys() const;
     bool ContainsKey(const std::string& key) const { return dictionary.count(key) != 0; }
     std::string GetType(const std::string& key) const;
-    template <class T> T Get(const std::string& key, const T& defaultValue) const;
+    template <class T>
+    T Get(const std::string& key, const T& defaultValue) const;
 
     void Set(const std::string& key, const DynamicValue::Value& value);
     void Remove(const std::string& key);
     bool UpdateKey(const std::string& oldKey, const std::string& newKey);
 };
 
-template <class T> T DataDictionary::Get(const std::string& key, const T& defaultValue) const {
+template <class T>
+T DataDictionary::Get(const std::string& key, const T& defaultValue) const {
     auto it = dictionary.find(key);
     if (it == dictionary.end()) {
         if (debug) Log::Warning(name + " does not contain a value with key " + key);
@@ -42,7 +44,8 @@ template <class T> T DataDictionary::Get(const std::string& key, const T& defaul
     const auto& v = it->second;
     if (std::optional<T> value = ValueAs<T>(v)) return *value;
     // A value of another type is the caller's mistake: say so and fall back.
-    Log::Error(name + " holds " + DynamicValue::TypeNameOf(v) + " under key " + key + ", not " + TypeName<T>());
+    Log::Error(name + " holds " + DynamicValue::TypeNameOf(v) + " under key " + key + ", not " +
+               TypeName<T>());
     return defaultValue;
 }
 

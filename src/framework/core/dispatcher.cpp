@@ -13,7 +13,8 @@ namespace Tarnwick {
 
 Dispatcher* Dispatcher::Instance() {
     if (!localInstance)
-        Log::Error(std::string("No instance of type ") + kTypeName + " exists in the scene, you must add one manually.");
+        Log::Error(std::string("No instance of type ") + kTypeName +
+                   " exists in the scene, you must add one manually.");
     return localInstance.get();
 }
 

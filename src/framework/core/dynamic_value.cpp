@@ -42,16 +42,21 @@ json ToJson(const DynamicValue::Value& v) {
     return std::visit(
         [](const auto& x) -> json {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Ref<Object>>) return nullptr;
-            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
-                               std::is_same_v<T, std::string>)
+            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Ref<Object>>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> ||
+                               std::is_same_v<T, float> || std::is_same_v<T, std::string>)
                 return x;
-            else if constexpr (std::is_same_v<T, Vector2>) return json::array({x.x, x.y});
-            else if constexpr (std::is_same_v<T, Vector3>) return json::array({x.x, x.y, x.z});
+            else if constexpr (std::is_same_v<T, Vector2>)
+                return json::array({x.x, x.y});
+            else if constexpr (std::is_same_v<T, Vector3>)
+                return json::array({x.x, x.y, x.z});
             else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>)
                 return json::array({x.x, x.y, x.z, x.w});
-            else if constexpr (std::is_same_v<T, Color>) return json::array({x.r, x.g, x.b, x.a});
-            else return json{{"name", x.name}, {"guid", x.guid}, {"keyID", x.keyID}};
+            else if constexpr (std::is_same_v<T, Color>)
+                return json::array({x.r, x.g, x.b, x.a});
+            else
+                return json{{"name", x.name}, {"guid", x.guid}, {"keyID", x.keyID}};
         },
         v);
 }
@@ -126,7 +131,7 @@ bool DynamicValue::IsObjectType(const std::string& type) {
 }
 
 std::string DynamicValue::TypeNameOf(const Value& v) {
-    static const char* const names[] = {"none",    kBool,    kInt,       kFloat, kString,    kVector2,
+    static const char* const names[] = {"none",   kBool,    kInt,        kFloat, kString,   kVector2,
                                         kVector3, kVector4, kQuaternion, kColor, kKeyField, kObject};
     if (auto* r = std::get_if<Ref<Object>>(&v)) return r->get() ? ObjectTypeName(r->get()) : kObject;
     return names[v.index()];
@@ -194,10 +199,14 @@ bool DynamicValue::Compare(const Value& check, ComparisonMode mode) const {
         double c = std::holds_alternative<int>(check) ? std::get<int>(check) : std::get<float>(check);
         double h = std::holds_alternative<int>(held) ? std::get<int>(held) : std::get<float>(held);
         switch (mode) {
-            case ComparisonMode::Equal: return c == h;
-            case ComparisonMode::NotEqual: return c != h;
-            case ComparisonMode::GreaterThan: return c > h;
-            case ComparisonMode::LessThan: return c < h;
+            case ComparisonMode::Equal:
+                return c == h;
+            case ComparisonMode::NotEqual:
+                return c != h;
+            case ComparisonMode::GreaterThan:
+                return c > h;
+            case ComparisonMode::LessThan:
+                return c < h;
         }
         return false;
     }

@@ -80,13 +80,15 @@ public:
     void SetValue(const Value& v);
 
     // The value as a T: engine objects by dynamic cast, a key field as its resolved key.
-    template <class T> T As() const;
+    template <class T>
+    T As() const;
 
     // Compares a check value with the held one (see ComparisonMode).
     bool Compare(const Value& check, ComparisonMode mode) const;
     template <class T, class = std::enable_if_t<!std::is_constructible_v<Value, T>>>
     bool Compare(const T&, ComparisonMode) const {
-        throw std::invalid_argument("Object of type " + TypeName<T>() + " is not a number type or is not supported");
+        throw std::invalid_argument("Object of type " + TypeName<T>() +
+                                    " is not a number type or is not supported");
     }
 
     static std::string TypeNameOf(const Value& v);
@@ -99,7 +101,8 @@ private:
     mutable bool hasLive_ = false;
 };
 
-template <class T> T DynamicValue::As() const {
+template <class T>
+T DynamicValue::As() const {
     const Value& v = GetValue();
     if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>) {
         if (auto* r = std::get_if<Ref<Object>>(&v)) return dynamic_cast<T>(r->get());
@@ -114,7 +117,8 @@ template <class T> T DynamicValue::As() const {
 }
 
 // A stored value read as T: T{} for an empty value, nothing when it holds another type.
-template <class T> std::optional<T> ValueAs(const DynamicValue::Value& v) {
+template <class T>
+std::optional<T> ValueAs(const DynamicValue::Value& v) {
     if (std::holds_alternative<std::monostate>(v)) return T{};
     if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_pointer_t<T>>) {
         if (auto* r = std::get_if<Ref<Object>>(&v))
@@ -132,7 +136,8 @@ struct DynamicValueData {
 
 }  // namespace Tarnwick
 
-template <> struct std::hash<Tarnwick::KeyField> {
+template <>
+struct std::hash<Tarnwick::KeyField> {
     std::size_t operator()(const Tarnwick::KeyField& f) const noexcept {
         return std::hash<const Tarnwick::Key*>()(f.Key().get());
     }

@@ -61,31 +61,29 @@ float BackInWide(float t, float b, float c, float d) { return BackIn(t, b, c, d,
 float BackOutWide(float t, float b, float c, float d) { return BackOut(t, b, c, d, kBackInOut); }
 
 constexpr Curve kCurves[EaseTypeCount] = {
-    &Ease::Linear,
-    &Ease::QuadEaseOut, &Ease::QuadEaseIn, &Ease::QuadEaseInOut, &Ease::QuadEaseOutIn,
-    &Ease::ExpoEaseOut, &Ease::ExpoEaseIn, &Ease::ExpoEaseInOut, &Ease::ExpoEaseOutIn,
-    &Ease::CubicEaseOut, &Ease::CubicEaseIn, &Ease::CubicEaseInOut, &Ease::CubicEaseOutIn,
-    &Ease::QuartEaseOut, &Ease::QuartEaseIn, &Ease::QuartEaseInOut, &Ease::QuartEaseOutIn,
-    &Ease::QuintEaseOut, &Ease::QuintEaseIn, &Ease::QuintEaseInOut, &Ease::QuintEaseOutIn,
-    &Ease::CircEaseOut, &Ease::CircEaseIn, &Ease::CircEaseInOut, &Ease::CircEaseOutIn,
-    &Ease::SineEaseOut, &Ease::SineEaseIn, &Ease::SineEaseInOut, &Ease::SineEaseOutIn,
-    &Ease::ElasticEaseOut, &Ease::ElasticEaseIn, &Ease::ElasticEaseInOut, &Ease::ElasticEaseOutIn,
-    &Ease::BounceEaseOut, &Ease::BounceEaseIn, &Ease::BounceEaseInOut, &Ease::BounceEaseOutIn,
-    &Ease::BackEaseOut, &Ease::BackEaseIn, &Ease::BackEaseInOut, &Ease::BackEaseOutIn,
+    &Ease::Linear,           &Ease::QuadEaseOut,    &Ease::QuadEaseIn,    &Ease::QuadEaseInOut,
+    &Ease::QuadEaseOutIn,    &Ease::ExpoEaseOut,    &Ease::ExpoEaseIn,    &Ease::ExpoEaseInOut,
+    &Ease::ExpoEaseOutIn,    &Ease::CubicEaseOut,   &Ease::CubicEaseIn,   &Ease::CubicEaseInOut,
+    &Ease::CubicEaseOutIn,   &Ease::QuartEaseOut,   &Ease::QuartEaseIn,   &Ease::QuartEaseInOut,
+    &Ease::QuartEaseOutIn,   &Ease::QuintEaseOut,   &Ease::QuintEaseIn,   &Ease::QuintEaseInOut,
+    &Ease::QuintEaseOutIn,   &Ease::CircEaseOut,    &Ease::CircEaseIn,    &Ease::CircEaseInOut,
+    &Ease::CircEaseOutIn,    &Ease::SineEaseOut,    &Ease::SineEaseIn,    &Ease::SineEaseInOut,
+    &Ease::SineEaseOutIn,    &Ease::ElasticEaseOut, &Ease::ElasticEaseIn, &Ease::ElasticEaseInOut,
+    &Ease::ElasticEaseOutIn, &Ease::BounceEaseOut,  &Ease::BounceEaseIn,  &Ease::BounceEaseInOut,
+    &Ease::BounceEaseOutIn,  &Ease::BackEaseOut,    &Ease::BackEaseIn,    &Ease::BackEaseInOut,
+    &Ease::BackEaseOutIn,
 };
 
 constexpr const char* kNames[EaseTypeCount] = {
-    "Linear",
-    "QuadEaseOut", "QuadEaseIn", "QuadEaseInOut", "QuadEaseOutIn",
-    "ExpoEaseOut", "ExpoEaseIn", "ExpoEaseInOut", "ExpoEaseOutIn",
-    "CubicEaseOut", "CubicEaseIn", "CubicEaseInOut", "CubicEaseOutIn",
-    "QuartEaseOut", "QuartEaseIn", "QuartEaseInOut", "QuartEaseOutIn",
-    "QuintEaseOut", "QuintEaseIn", "QuintEaseInOut", "QuintEaseOutIn",
-    "CircEaseOut", "CircEaseIn", "CircEaseInOut", "CircEaseOutIn",
-    "SineEaseOut", "SineEaseIn", "SineEaseInOut", "SineEaseOutIn",
-    "ElasticEaseOut", "ElasticEaseIn", "ElasticEaseInOut", "ElasticEaseOutIn",
-    "BounceEaseOut", "BounceEaseIn", "BounceEaseInOut", "BounceEaseOutIn",
-    "BackEaseOut", "BackEaseIn", "BackEaseInOut", "BackEaseOutIn",
+    "Linear",          "QuadEaseOut",      "QuadEaseIn",       "QuadEaseInOut", "QuadEaseOutIn",
+    "ExpoEaseOut",     "ExpoEaseIn",       "ExpoEaseInOut",    "ExpoEaseOutIn", "CubicEaseOut",
+    "CubicEaseIn",     "CubicEaseInOut",   "CubicEaseOutIn",   "QuartEaseOut",  "QuartEaseIn",
+    "QuartEaseInOut",  "QuartEaseOutIn",   "QuintEaseOut",     "QuintEaseIn",   "QuintEaseInOut",
+    "QuintEaseOutIn",  "CircEaseOut",      "CircEaseIn",       "CircEaseInOut", "CircEaseOutIn",
+    "SineEaseOut",     "SineEaseIn",       "SineEaseInOut",    "SineEaseOutIn", "ElasticEaseOut",
+    "ElasticEaseIn",   "ElasticEaseInOut", "ElasticEaseOutIn", "BounceEaseOut", "BounceEaseIn",
+    "BounceEaseInOut", "BounceEaseOutIn",  "BackEaseOut",      "BackEaseIn",    "BackEaseInOut",
+    "BackEaseOutIn",
 };
 
 static_assert(static_cast<int>(EaseType::BackEaseOutIn) == EaseTypeCount - 1);
@@ -170,9 +168,7 @@ float Ease::CircEaseOutIn(float t, float b, float c, float d) {
     return OutIn<CircEaseOut, CircEaseIn>(t, b, c, d);
 }
 
-float Ease::SineEaseOut(float t, float b, float c, float d) {
-    return c * std::sin(t / d * (kPi / 2.0f)) + b;
-}
+float Ease::SineEaseOut(float t, float b, float c, float d) { return c * std::sin(t / d * (kPi / 2.0f)) + b; }
 float Ease::SineEaseIn(float t, float b, float c, float d) {
     return b + c - c * std::cos(t / d * (kPi / 2.0f));
 }

@@ -29,7 +29,8 @@ void Entity::Unlock() {
 void Entity::Lock() { PersistentData::SetInt(PrefsKey(), 0); }
 
 void Entity::GetSaveData(SaveDataMap& map) {
-    map[PrefsKey()] = SaveDataKeyValuePair{Name(), PersistentData::GetInt(PrefsKey(), unlockedByDefault ? 1 : 0)};
+    map[PrefsKey()] =
+        SaveDataKeyValuePair{Name(), PersistentData::GetInt(PrefsKey(), unlockedByDefault ? 1 : 0)};
 }
 
 void Entity::SetSaveData(const SaveDataMap& map) {
@@ -69,7 +70,8 @@ void Entity::DeregisterEntity(Entity* entity, Object* object) {
     auto it = entities_.find(entity->id);
     if (it == entities_.end()) return;
     auto& list = it->second;
-    auto found = std::find_if(list.begin(), list.end(), [&](const Ref<Object>& r) { return r.get() == object; });
+    auto found =
+        std::find_if(list.begin(), list.end(), [&](const Ref<Object>& r) { return r.get() == object; });
     if (found == list.end()) return;
     list.erase(found);
     onEntityDeregistered.Invoke(entity, object);

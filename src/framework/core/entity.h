@@ -49,8 +49,10 @@ public:
     bool HasData(const std::string& key) const { return information.count(key) != 0; }
     std::string GetDataType(const std::string& key) const;
     void SetData(const std::string& key, const DynamicValue::Value& value) { information[key] = value; }
-    template <class T> T GetData(const std::string& key, const T& defaultValue) const;
-    template <class T> T GetDataFromParent(const std::string& key, const T& defaultValue) const;
+    template <class T>
+    T GetData(const std::string& key, const T& defaultValue) const;
+    template <class T>
+    T GetDataFromParent(const std::string& key, const T& defaultValue) const;
     std::vector<DynamicValue::Value> UnsortedData() const;
     const std::string& Description() const { return description; }
 
@@ -62,7 +64,8 @@ private:
     static inline std::map<int, std::vector<Ref<Object>>> entities_;
 };
 
-template <class T> T Entity::GetData(const std::string& key, const T& defaultValue) const {
+template <class T>
+T Entity::GetData(const std::string& key, const T& defaultValue) const {
     auto it = information.find(key);
     if (it == information.end()) return defaultValue;
     const auto& v = it->second;
@@ -71,7 +74,8 @@ template <class T> T Entity::GetData(const std::string& key, const T& defaultVal
     return defaultValue;
 }
 
-template <class T> T Entity::GetDataFromParent(const std::string& key, const T& defaultValue) const {
+template <class T>
+T Entity::GetDataFromParent(const std::string& key, const T& defaultValue) const {
     if (HasData(key)) return GetData<T>(key, defaultValue);
     if (parent) return parent->GetData<T>(key, defaultValue);
     return defaultValue;

@@ -28,7 +28,8 @@ void Key::SetName(std::string assetName) {
 
 void Key::Initialize() { nameCached_ = false; }
 
-void Key::Run(const std::vector<std::shared_ptr<Key>>& packaged, const std::vector<std::shared_ptr<Key>>& bundled) {
+void Key::Run(const std::vector<std::shared_ptr<Key>>& packaged,
+              const std::vector<std::shared_ptr<Key>>& bundled) {
     InitializeKeys(packaged);
     InitializeKeys(bundled);
     InitializeAll();
@@ -53,8 +54,10 @@ void Key::InitializeAll() {
 
 void Key::InvokeOnKeysReady(std::function<void()> action) {
     if (!action) return;
-    if (ready_) action();
-    else OnKeysReady += std::move(action);
+    if (ready_)
+        action();
+    else
+        OnKeysReady += std::move(action);
 }
 
 std::shared_ptr<Key> Key::GetKey(int keyId) {

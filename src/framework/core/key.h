@@ -25,7 +25,8 @@ public:
     void operator+=(std::function<void(Args...)> handler) { handlers_.push_back(std::move(handler)); }
     void Invoke(Args... args) const {
         auto copy = handlers_;  // handlers may subscribe while running
-        for (auto& h : copy) if (h) h(args...);
+        for (auto& h : copy)
+            if (h) h(args...);
     }
     void Clear() { handlers_.clear(); }
     std::size_t Count() const { return handlers_.size(); }
@@ -35,15 +36,23 @@ private:
 };
 
 // Readable names for the types the key family stores; others fall back to the compiler's name.
-template <class T> std::string TypeName() {
+template <class T>
+std::string TypeName() {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, bool>) return "bool";
-    else if constexpr (std::is_same_v<U, int>) return "int";
-    else if constexpr (std::is_same_v<U, float>) return "float";
-    else if constexpr (std::is_same_v<U, double>) return "double";
-    else if constexpr (std::is_same_v<U, std::string>) return "string";
-    else if constexpr (std::is_same_v<U, std::nullptr_t>) return "null";
-    else return typeid(U).name();
+    if constexpr (std::is_same_v<U, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<U, int>)
+        return "int";
+    else if constexpr (std::is_same_v<U, float>)
+        return "float";
+    else if constexpr (std::is_same_v<U, double>)
+        return "double";
+    else if constexpr (std::is_same_v<U, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<U, std::nullptr_t>)
+        return "null";
+    else
+        return typeid(U).name();
 }
 
 class IPatchable {
@@ -90,10 +99,12 @@ public:
     static void InvokeOnKeysReady(std::function<void()> action);
     static std::shared_ptr<Key> GetKey(int keyId);
     static std::shared_ptr<Key> GetKey(std::string_view assetName);
-    template <class T> static std::shared_ptr<T> GetKey(int keyId) {
+    template <class T>
+    static std::shared_ptr<T> GetKey(int keyId) {
         return std::dynamic_pointer_cast<T>(GetKey(keyId));
     }
-    template <class T> static std::vector<std::shared_ptr<T>> FindAll() {
+    template <class T>
+    static std::vector<std::shared_ptr<T>> FindAll() {
         std::vector<std::shared_ptr<T>> found;
         for (auto& [kid, key] : allKeys_)
             if (auto t = std::dynamic_pointer_cast<T>(key)) found.push_back(std::move(t));
@@ -103,8 +114,10 @@ public:
     static void ResetRegistry();
 
     // Values persisted under name + ID; int, float and string only.
-    template <class T> void Save(const std::string& valueName, const T& value);
-    template <class T> auto Load(const std::string& valueName, const T& defaultValue);
+    template <class T>
+    void Save(const std::string& valueName, const T& value);
+    template <class T>
+    auto Load(const std::string& valueName, const T& defaultValue);
     void Clear(const std::string& valueName);
     std::string PrefsName(const std::string& valueName) const { return valueName + std::to_string(id); }
 
@@ -115,14 +128,18 @@ protected:
     virtual void CopyPatchTo(Key& registered) const { (void)registered; }
 
 private:
-    template <class T> static constexpr int KindOf() {
+    template <class T>
+    static constexpr int KindOf() {
         using U = std::remove_cvref_t<std::decay_t<T>>;
-        if constexpr (std::is_same_v<U, int>) return 1;
-        else if constexpr (std::is_same_v<U, float>) return 2;
+        if constexpr (std::is_same_v<U, int>)
+            return 1;
+        else if constexpr (std::is_same_v<U, float>)
+            return 2;
         else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, const char*> ||
                            std::is_same_v<U, char*> || std::is_same_v<U, std::string_view>)
             return 3;
-        else return 0;
+        else
+            return 0;
     }
     [[noreturn]] static void Unsupported(const std::string& typeName) {
         throw std::invalid_argument("Saving data of type " + typeName + " is not supported");
@@ -135,7 +152,8 @@ private:
     static inline bool ready_ = false;
 };
 
-template <class T> void Key::Save(const std::string& valueName, const T& value) {
+template <class T>
+void Key::Save(const std::string& valueName, const T& value) {
     constexpr int kind = KindOf<T>();
     if constexpr (kind == 1) {
         PersistentData::SetInt(PrefsName(valueName), value);
@@ -152,7 +170,8 @@ template <class T> void Key::Save(const std::string& valueName, const T& value) 
     }
 }
 
-template <class T> auto Key::Load(const std::string& valueName, const T& defaultValue) {
+template <class T>
+auto Key::Load(const std::string& valueName, const T& defaultValue) {
     constexpr int kind = KindOf<T>();
     if constexpr (kind == 1) {
         int v = PersistentData::GetInt(PrefsName(valueName), defaultValue);

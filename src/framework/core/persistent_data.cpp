@@ -13,9 +13,13 @@
 namespace Tarnwick {
 
 void PersistentData::SetInt(std::string_view key, int value) { Prefs::SetInt(key, value); }
-int PersistentData::GetInt(std::string_view key, int defaultValue) { return Prefs::GetInt(key, defaultValue); }
+int PersistentData::GetInt(std::string_view key, int defaultValue) {
+    return Prefs::GetInt(key, defaultValue);
+}
 void PersistentData::SetFloat(std::string_view key, float value) { Prefs::SetFloat(key, value); }
-float PersistentData::GetFloat(std::string_view key, float defaultValue) { return Prefs::GetFloat(key, defaultValue); }
+float PersistentData::GetFloat(std::string_view key, float defaultValue) {
+    return Prefs::GetFloat(key, defaultValue);
+}
 void PersistentData::SetString(std::string_view key, std::string_view value) { Prefs::SetString(key, value); }
 std::string PersistentData::GetString(std::string_view key, std::string_view defaultValue) {
     return Prefs::GetString(key, defaultValue);

@@ -41,9 +41,15 @@ std::string ToStringValue(const DynamicValue::Value& v, const std::string& fallb
 void PreferenceSaveData::GetSaveData(SaveDataMap& map) {
     DynamicValue::Value value;
     switch (valueType) {
-        case ValueType::Int: value = PersistentData::GetInt(prefsKey, defaultIntValue); break;
-        case ValueType::Float: value = PersistentData::GetFloat(prefsKey, defaultFloatValue); break;
-        default: value = PersistentData::GetString(prefsKey, defaultStringValue); break;
+        case ValueType::Int:
+            value = PersistentData::GetInt(prefsKey, defaultIntValue);
+            break;
+        case ValueType::Float:
+            value = PersistentData::GetFloat(prefsKey, defaultFloatValue);
+            break;
+        default:
+            value = PersistentData::GetString(prefsKey, defaultStringValue);
+            break;
     }
     map[prefsKey] = SaveDataKeyValuePair{Name(), value};
 }
@@ -53,9 +59,15 @@ void PreferenceSaveData::SetSaveData(const SaveDataMap& map) {
     const DynamicValue::Value none;
     const DynamicValue::Value& v = it == map.end() ? none : it->second.value;
     switch (valueType) {
-        case ValueType::Int: PersistentData::SetInt(prefsKey, ToIntValue(v, defaultIntValue)); break;
-        case ValueType::Float: PersistentData::SetFloat(prefsKey, ToFloatValue(v, defaultFloatValue)); break;
-        default: PersistentData::SetString(prefsKey, ToStringValue(v, defaultStringValue)); break;
+        case ValueType::Int:
+            PersistentData::SetInt(prefsKey, ToIntValue(v, defaultIntValue));
+            break;
+        case ValueType::Float:
+            PersistentData::SetFloat(prefsKey, ToFloatValue(v, defaultFloatValue));
+            break;
+        default:
+            PersistentData::SetString(prefsKey, ToStringValue(v, defaultStringValue));
+            break;
     }
 }
 

@@ -20,10 +20,16 @@ void ResetSingletons();
 
 // The type name used in messages, and the full name given to objects made on demand. A type may
 // declare `static constexpr const char* kFullName` (e.g. "Tarnwick.ApplicationManager").
-template <class T> std::string SingletonTypeName() { return T::kTypeName; }
-template <class T> std::string SingletonFullName() {
-    if constexpr (requires { T::kFullName; }) return T::kFullName;
-    else return T::kTypeName;
+template <class T>
+std::string SingletonTypeName() {
+    return T::kTypeName;
+}
+template <class T>
+std::string SingletonFullName() {
+    if constexpr (requires { T::kFullName; })
+        return T::kFullName;
+    else
+        return T::kTypeName;
 }
 
 template <class T>
@@ -58,8 +64,9 @@ public:
                 DontDestroyOnLoad(go);
                 T* made = go->AddComponent<T>();
                 localInstance = made;
-                Log::Info("No instance of type " + SingletonTypeName<T>() +
-                          " exists in the scene, adding a new one now with the DontDestroyOnLoad functionality");
+                Log::Info(
+                    "No instance of type " + SingletonTypeName<T>() +
+                    " exists in the scene, adding a new one now with the DontDestroyOnLoad functionality");
             }
         }
         return localInstance.get();

@@ -21,7 +21,8 @@ public:
     }
     void Initialize(Component* ownerConnection);
     // A component on the owner's object; null without an owner.
-    template <class T> T* GetComponent() const {
+    template <class T>
+    T* GetComponent() const {
         Component* o = owner.get();
         return o ? o->GetComponent<T>() : nullptr;
     }

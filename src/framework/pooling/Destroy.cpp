@@ -47,8 +47,10 @@ void Destroy::TriggerDestroy(bool playEffect) {
 void Destroy::TriggerDestroyChildren(bool playEffect) {
     std::vector<Transform*> children = transform()->children();
     for (Transform* child : children) {
-        if (auto* d = child->gameObject()->GetComponent<Destroy>()) d->TriggerDestroy(playEffect);
-        else ::Destroy(child->gameObject());
+        if (auto* d = child->gameObject()->GetComponent<Destroy>())
+            d->TriggerDestroy(playEffect);
+        else
+            ::Destroy(child->gameObject());
     }
 }
 

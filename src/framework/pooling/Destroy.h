@@ -17,13 +17,13 @@ class Destroy : public Component, public ISpawnable {
 public:
     bool destroyAfterSeconds = false;
     float seconds = 2.0f;
-    bool destroyComponent = false;        // destroy only `components`, not the object
+    bool destroyComponent = false;  // destroy only `components`, not the object
     std::vector<Ref<Component>> components;
-    Ref<GameObject> destroyEffect;        // template placed where the object dies
+    Ref<GameObject> destroyEffect;  // template placed where the object dies
     Vector3 destroyEffectOffset{};
-    std::function<void()> onDestroy;      // raised at every destroy
-    Ref<Poolable> poolable;               // the object's own, found at creation
-    Ref<Poolable> effectPoolable;         // the effect template's, found at creation
+    std::function<void()> onDestroy;  // raised at every destroy
+    Ref<Poolable> poolable;           // the object's own, found at creation
+    Ref<Poolable> effectPoolable;     // the effect template's, found at creation
     bool isDestroying = false;
 
     void TriggerDestroy() { TriggerDestroy(true); }

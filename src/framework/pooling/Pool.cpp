@@ -59,8 +59,10 @@ Poolable* Pool::NewPoolable(bool active) {
 }
 
 void Pool::Hide(Poolable* p) {
-    if (hideMode == HideMode::POSITION) p->CachedTransform()->SetPosition(hidePostiion);
-    else p->gameObject()->SetActive(false);
+    if (hideMode == HideMode::POSITION)
+        p->CachedTransform()->SetPosition(hidePostiion);
+    else
+        p->gameObject()->SetActive(false);
 }
 
 Poolable* Pool::Spawn(std::optional<Vector3> position, std::optional<Quaternion> rotation, bool setActive) {
@@ -68,7 +70,8 @@ Poolable* Pool::Spawn(std::optional<Vector3> position, std::optional<Quaternion>
         if (loadDynamic && !populated) Populate();
         if (pool.empty()) {
             if (TotalPoolableCount() >= maxSize) {
-                Log::Error("Pool attached to " + name() + " has reached its max size and is still trying to spawn");
+                Log::Error("Pool attached to " + name() +
+                           " has reached its max size and is still trying to spawn");
                 return nullptr;
             }
             if (debug)
@@ -85,8 +88,10 @@ Poolable* Pool::Spawn(std::optional<Vector3> position, std::optional<Quaternion>
             continue;
         }
         p->gameObject()->SetActive(setActive);
-        if (position && rotation) p->Spawn(this, *position, *rotation);
-        else p->Spawn(this);
+        if (position && rotation)
+            p->Spawn(this, *position, *rotation);
+        else
+            p->Spawn(this);
         ++spawnedCount;
         maxSpawnedCount = std::max(maxSpawnedCount, spawnedCount);
         return p;
@@ -131,8 +136,10 @@ void Pool::OnDestroy() {
         Log::Info("Deregistering pool " + name());
         std::string report = name() + " reached a max size of " + std::to_string(maxSpawnedCount) +
                              " and had a desired size of " + std::to_string(desiredSize);
-        if (desiredSize < maxSpawnedCount) Log::Warning(report);
-        else Log::Info(report);
+        if (desiredSize < maxSpawnedCount)
+            Log::Warning(report);
+        else
+            Log::Info(report);
     }
     PoolManager::DeRegister(this);
 }

@@ -19,14 +19,14 @@ class Pool : public FastBehaviour {
     COMPONENT(Pool)
 public:
     bool debug = false;
-    bool loadDynamic = false;          // fill at the first spawn instead of at initialisation
-    Ref<Poolable> poolableTemplate;    // the registry key
+    bool loadDynamic = false;        // fill at the first spawn instead of at initialisation
+    Ref<Poolable> poolableTemplate;  // the registry key
     int desiredSize = 10;
-    int maxSize = 10;                  // idle + spawned never grows past this
+    int maxSize = 10;  // idle + spawned never grows past this
     HideMode hideMode = HideMode::DISABLE;
     static inline Vector3 hidePostiion{0.0f, 9000.0f, 0.0f};
 
-    std::vector<Ref<Poolable>> pool;   // idle copies; the back is the top
+    std::vector<Ref<Poolable>> pool;  // idle copies; the back is the top
     std::vector<const ComponentType*> cachedTypes;
     bool isUIPool = false;
     bool initialized = false;
@@ -45,7 +45,8 @@ public:
 
     // An idle copy, shown per `setActive`; placed first when both position and rotation are
     // given. None when the pool is at maxSize with nothing idle.
-    Poolable* Spawn(std::optional<Vector3> position, std::optional<Quaternion> rotation, bool setActive = true);
+    Poolable* Spawn(std::optional<Vector3> position, std::optional<Quaternion> rotation,
+                    bool setActive = true);
     template <class T>
     T* Spawn(std::optional<Vector3> position, std::optional<Quaternion> rotation, bool setActive = true) {
         Poolable* p = Spawn(position, rotation, setActive);
@@ -61,7 +62,10 @@ public:
     // One step towards desiredSize: destroy one idle copy or add one.
     void CheckPoolSize();
     // Makes every idle copy, and every later one, cache its T.
-    template <class T> void WarmUpPool() { WarmUp(ComponentType::Of<T>()); }
+    template <class T>
+    void WarmUpPool() {
+        WarmUp(ComponentType::Of<T>());
+    }
     void WarmUp(const ComponentType& type);
 
     void Awake() override;

@@ -40,7 +40,8 @@ Pool* PoolManager::GetPool(Poolable* poolableTemplate) {
     return p;
 }
 
-Poolable* PoolManager::Spawn(Poolable* poolableTemplate, const Vector3& position, const Quaternion& rotation) {
+Poolable* PoolManager::Spawn(Poolable* poolableTemplate, const Vector3& position,
+                             const Quaternion& rotation) {
     Pool* p = GetPool(poolableTemplate);
     return p ? p->Spawn(position, rotation, true) : nullptr;
 }

@@ -18,7 +18,10 @@ public:
     static Poolable* Spawn(Poolable* poolableTemplate, const Vector3& position, const Quaternion& rotation);
     // A copy left where its pool parked it.
     static Poolable* Spawn(Poolable* poolableTemplate);
-    template <class T> static T* Spawn(Poolable* poolableTemplate) { return ComponentOf<T>(Spawn(poolableTemplate)); }
+    template <class T>
+    static T* Spawn(Poolable* poolableTemplate) {
+        return ComponentOf<T>(Spawn(poolableTemplate));
+    }
     template <class T>
     static T* Spawn(Poolable* poolableTemplate, const Vector3& position, const Quaternion& rotation) {
         return ComponentOf<T>(Spawn(poolableTemplate, position, rotation));
@@ -36,7 +39,10 @@ public:
     static std::unordered_map<std::uint64_t, Ref<Pool>>& pools();
 
 private:
-    template <class T> static T* ComponentOf(Poolable* p) { return p ? p->GetComponent<T>() : nullptr; }
+    template <class T>
+    static T* ComponentOf(Poolable* p) {
+        return p ? p->GetComponent<T>() : nullptr;
+    }
     static Pool* Registered(Poolable* poolableTemplate);
 };
 

@@ -17,8 +17,10 @@ void PoolableEffects::OnSpawn() {
 }
 
 void PoolableEffects::Destroy() {
-    if (poolable) poolable->Kill();
-    else ::Destroy(gameObject());
+    if (poolable)
+        poolable->Kill();
+    else
+        ::Destroy(gameObject());
 }
 
 void PoolableEffects::Reflect(TypeBuilder<PoolableEffects>& t) {

@@ -61,8 +61,10 @@ void Spawner::Spawn() {
     }
     Vector3 position = tplTransform->position();
     if (useSpawnPointPosition)
-        position = spawnTarget_.Position() + (useTemplateOffsets ? tplTransform->position() : Vector3::zero());
-    Vector3 scale = useSpawnPointScale && pointTransform ? pointTransform->localScale() : tplTransform->localScale();
+        position =
+            spawnTarget_.Position() + (useTemplateOffsets ? tplTransform->position() : Vector3::zero());
+    Vector3 scale =
+        useSpawnPointScale && pointTransform ? pointTransform->localScale() : tplTransform->localScale();
     if (screenToWorldPoint && ScreenSpaceSpawn(tpl)) position = screenToWorldPoint(position);
 
     if (shouldPool && poolableTemplate) {
@@ -138,8 +140,10 @@ void Spawner::CleanUp() {
     for (const auto& entry : cleanupObjects) {
         Component* c = entry.get();
         if (!c) continue;
-        if (auto* p = dynamic_cast<Poolable*>(c)) p->Kill();
-        else ::Destroy(c->gameObject());
+        if (auto* p = dynamic_cast<Poolable*>(c))
+            p->Kill();
+        else
+            ::Destroy(c->gameObject());
     }
     cleanupObjects.clear();
 }

@@ -31,7 +31,7 @@ public:
     SpawnableType spawnableType = SpawnableType::SINGLE_OBJECT;
     Ref<GameObject> objectToSpawn;
     std::shared_ptr<TemplateCollection> templateCollection;
-    Ref<Transform> spawnPoint;      // seeds SpawnPoint; the own transform when unset
+    Ref<Transform> spawnPoint;  // seeds SpawnPoint; the own transform when unset
     bool selfCleanup = false;
     bool shouldPool = false;
     Ref<Transform> spawnParent;
@@ -61,7 +61,8 @@ public:
     void Spawn(int amount);
     // Spawns when a uniform integer in [0, chance) is 0.
     void RandomSpawn(int chance);
-    template <class URBG> void RandomSpawn(int chance, URBG& random) {
+    template <class URBG>
+    void RandomSpawn(int chance, URBG& random) {
         if (chance <= 1 || std::uniform_int_distribution<int>(0, chance - 1)(random) == 0) Spawn();
     }
     void SpawnAfterSeconds(float seconds);
