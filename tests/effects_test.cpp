@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "effects/EffectManagerFly.h"
+#include "engine/world_internal.h"
 #include "fixture.h"
 #include "platform/application.h"
 #include "platform/camera.h"
@@ -50,7 +51,8 @@ protected:
     std::vector<Transform*> Icons() const {
         std::vector<Transform*> out;
         for (Transform* c : parent->children())
-            if (c->gameObject()->name != "Earlier" && !c->gameObject()->engine_.destroying) out.push_back(c);
+            if (c->gameObject()->name != "Earlier" && !EngineAccess::State(c->gameObject()).destroying)
+                out.push_back(c);
         return out;
     }
 

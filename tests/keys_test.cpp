@@ -201,7 +201,7 @@ TEST_F(KeysTest, PatchRenamesTheRegisteredKeyOrReportsAMissingOne) {
 TEST_F(KeysTest, UnlockByDefaultRaisesNothingAndLockingKeepsItUnlocked) {
     Entity e(7, "Hat");
     int raised = 0;
-    Entity::onEntityUnlocked += [&](Entity*) { ++raised; };
+    Entity::onEntityUnlocked.Add([&](Entity*) { ++raised; });
     EXPECT_TRUE(e.IsUnlocked());
     e.Unlock();
     EXPECT_EQ(raised, 0);
@@ -215,7 +215,7 @@ TEST_F(KeysTest, ALockedEntityUnlocksOnceAndPersists) {
     Entity e(7, "Hat");
     e.unlockedByDefault = false;
     std::vector<Entity*> raised;
-    Entity::onEntityUnlocked += [&](Entity* who) { raised.push_back(who); };
+    Entity::onEntityUnlocked.Add([&](Entity* who) { raised.push_back(who); });
     EXPECT_FALSE(e.IsUnlocked());
     e.Unlock();
     e.Unlock();
@@ -275,8 +275,8 @@ TEST_F(KeysTest, ObjectRegistryTracksObjectsPerEntityAndRaisesEvents) {
     auto* a = GameObject::Create("a");
     auto* b = GameObject::Create("b");
     int registered = 0, deregistered = 0;
-    Entity::onEntityRegistered += [&](Entity* e, Object*) { registered += e == &coin; };
-    Entity::onEntityDeregistered += [&](Entity*, Object* o) { deregistered += o == a; };
+    Entity::onEntityRegistered.Add([&](Entity* e, Object*) { registered += e == &coin; });
+    Entity::onEntityDeregistered.Add([&](Entity*, Object* o) { deregistered += o == a; });
     Entity::RegisterEntity(&coin, a);
     Entity::RegisterEntity(&coin, b);
     EXPECT_EQ(Entity::FindEnityObjects(&coin), (std::vector<Object*>{a, b}));

@@ -256,9 +256,9 @@ TEST_F(LifecycleTest, FocusChangesRaiseEventsAndDebugLines) {
 }
 
 TEST_F(LifecycleTest, HandlerMayUnsubscribeItselfWhileRaised) {
-    Event e;
+    Event<> e;
     int a = 0, b = 0;
-    Event::Id ida = 0;
+    Event<>::Id ida = 0;
     ida = e.Add([&] {
         ++a;
         e.Remove(ida);

@@ -12,22 +12,12 @@
 #include "meta/ranking_ui.h"
 #include "platform/ui.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
-
 namespace {
 
 std::int64_t Cash(const char* key) { return std::stoll(Prefs::GetString(key, "0")); }
 
 class RankingTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        WalletListeners::Clear();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        WalletListeners::Clear();
-    }
     // Wallet and board on one object, with the labels the board writes.
     RankingManager* Make(const char* moneyTotal) {
         Prefs::SetString("MoneyTotal", moneyTotal);
@@ -163,14 +153,16 @@ TEST_F(RankingTest, OthersGrowAtTheLastObservedPaceInRealTime) {
     EXPECT_EQ(Cash("no1_cash"), 2100 * (checks + 1));
 }
 
-TEST_F(RankingTest, WalletSlotFollowsTheComponent) {
+TEST_F(RankingTest, TheBoardHearsTheWalletUntilItIsDestroyed) {
     RankingManager* rm = Make("30");
-    ASSERT_TRUE(WalletListeners::updatePlayerValue);
+    ASSERT_EQ(SaveManager::instance->balanceChanged.count(), 1);
     SaveManager::instance->UpdateMoney(70);
     EXPECT_EQ(rm->moy_1000Text->text(), "$ 100");  // an unseeded board keeps the player at 1000
+    Frames(1);
+    EXPECT_EQ(SaveManager::instance->balanceChanged.count(), 1) << "subscribed once, at creation";
     Destroy(rm);
     Frames(1);
-    EXPECT_FALSE(WalletListeners::updatePlayerValue);
+    EXPECT_EQ(SaveManager::instance->balanceChanged.count(), 0);
 }
 
 TEST_F(RankingTest, PanelOpensClosesAndShowsTheBoard) {

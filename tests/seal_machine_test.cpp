@@ -18,7 +18,7 @@
 #include "shell/MultiHaptic.h"
 #include "shell/SdkInit.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
+#include "wallet/MissionCounters.h"
 
 namespace {
 
@@ -44,13 +44,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         seal_sprites::RegisterAll();
-        WalletListeners::addMissionData = [this](const std::string& kind, int value) {
-            missions[kind] += value;
-        };
-    }
-    void TearDown() override {
-        WalletListeners::Clear();
-        EngineTest::TearDown();
+        MissionCounters::added.Add([this](const std::string& kind, int value) { missions[kind] += value; });
     }
 
     static void Seed(int level, const std::vector<Seal>& seals, int maxCash = 1, int cashLevel = 1) {

@@ -46,10 +46,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
 struct AdLog {
     std::vector<std::string> seen;
     AdLog() {
-        auto on = [this](ServiceEvent<>& e, const char* name) {
-            e.Add([this, name] { seen.push_back(name); });
-        };
-        auto onError = [this](ServiceEvent<const AdError&>& e, const char* name) {
+        auto on = [this](Event<>& e, const char* name) { e.Add([this, name] { seen.push_back(name); }); };
+        auto onError = [this](Event<const AdError&>& e, const char* name) {
             e.Add([this, name](const AdError& err) {
                 seen.push_back(std::string(name) + ":" + std::to_string(err.code));
             });

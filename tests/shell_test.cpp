@@ -8,7 +8,7 @@
 
 #include "fixture.h"
 #include "line/DollorSpawnMove.h"
-#include "line/Waiting.h"
+#include "shell/Waiting.h"
 #include "platform/input.h"
 #include "scenes/shell_ui.h"
 #include "platform/ads.h"
@@ -25,9 +25,8 @@
 #include "shell/OptionManager.h"
 #include "shell/ProgressBar.h"
 #include "shell/SdkInit.h"
-#include "shell/ShellListeners.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
+#include "wallet/MissionCounters.h"
 
 namespace {
 
@@ -43,16 +42,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         baseline_ = services::Baseline();
-        ShellListeners::Clear();
-        WalletListeners::Clear();
         Application::SetPlatform(RuntimePlatform::Desktop);
         Screen::SetSize(720, 1280);
     }
     void TearDown() override {
         EngineTest::TearDown();
         services::Configure(baseline_);
-        ShellListeners::Clear();
-        WalletListeners::Clear();
         SdkInit::headlessLevelsStandAlone = true;
         Application::SetPlatform(RuntimePlatform::Desktop);
         Application::SetRenderScale(1.0f);
@@ -302,11 +297,10 @@ protected:
         gm->countImg = GameObject::Create("countImg")->AddComponent<Image>();
         gm->countSps = {UI::SolidSprite(Color::black()), UI::SolidSprite(Color::white())};
 
-        ShellListeners::cupChallengeInit = [this](std::int64_t price) { cupStakes.push_back(price); };
-        ShellListeners::showSkillPanel = [this](int kind) { skillPanels.push_back(kind); };
-        ShellListeners::allowCupAgain = [this] { ++cupAgain; };
-        ShellListeners::refreshCupButton = [this] { ++cupRefresh; };
-        WalletListeners::addMissionData = [this](const std::string& kind, int) { missions.push_back(kind); };
+        gm->cupRoundStarted.Add([this](std::int64_t price) { cupStakes.push_back(price); });
+        gm->tapHintShown.Add([this] { ++tapHints; });
+        gm->cupAvailableAgain.Add([this] { ++cupAgain; });
+        MissionCounters::added.Add([this](const std::string& kind, int) { missions.push_back(kind); });
         Frames(1);
         ASSERT_EQ(GameManager::instance, gm);
         ASSERT_EQ(gm->dollorSpawnMove.get(), line);
@@ -318,9 +312,8 @@ protected:
     SaveManager* wallet = nullptr;
     GameManager* gm = nullptr;
     std::vector<std::int64_t> cupStakes;
-    std::vector<int> skillPanels;
     std::vector<std::string> missions;
-    int cupAgain = 0, cupRefresh = 0;
+    int tapHints = 0, cupAgain = 0;
 };
 
 }  // namespace
@@ -474,9 +467,9 @@ TEST_F(DirectorTest, TheTapHintComesAfterTwentyFiveSecondsWithoutATap) {
     EXPECT_FALSE(Active(gm->taptospeed));
     Seconds(0.2);
     EXPECT_TRUE(Active(gm->taptospeed));
-    EXPECT_EQ(skillPanels, std::vector<int>{1}) << "the auto-click offer pops with it";
+    EXPECT_EQ(tapHints, 1) << "announced with it: the line pops its auto-click offer";
     Seconds(30);
-    EXPECT_EQ(skillPanels.size(), 1u) << "no count while the hint shows";
+    EXPECT_EQ(tapHints, 1) << "no count while the hint shows";
     gm->点击加速();
     EXPECT_FALSE(Active(gm->taptospeed));
     EXPECT_FLOAT_EQ(gm->tipTime, 0.0f);
@@ -495,8 +488,10 @@ class CupEntryTest : public DirectorTest, public ::testing::WithParamInterface<C
 
 TEST_P(CupEntryTest, EntryTakesThePriceOrOneHundred) {
     const CupCase& c = GetParam();
-    ShellListeners::canPlayCup = [&c] { return c.canPlay; };
-    ShellListeners::cupPlayPrice = [&c] { return c.price; };
+    gm->cupEntryRequested.Add([&c](CupEntryRequest& r) {
+        r.allowed = c.canPlay;
+        r.price = c.price;
+    });
     if (c.paid)
         gm->GoToCupChallenge();
     else
@@ -554,7 +549,6 @@ TEST_F(DirectorTest, LeavingTheCupChallengeStartsItsRealTimeCoolDown) {
     EXPECT_FALSE(gm->cupcolding);
     EXPECT_EQ(gm->text2->text(), "");
     EXPECT_EQ(cupAgain, 1);
-    EXPECT_EQ(cupRefresh, 1);
     EXPECT_FLOAT_EQ(gm->animCupIcon->speed, 3.5f);
 }
 
@@ -585,7 +579,7 @@ TEST_F(DirectorTest, AfterTheCountMoneyGameOnlyTheVideoEntryUntilTheCoolDownEnds
     Prefs::SetInt("unlock50", 1);
     Prefs::SetInt("Level_map", 2);
     int gaming = -1;
-    ShellListeners::setCountGaming = [&gaming](bool on) { gaming = on; };
+    gm->countMoneyModeChanged.Add([&gaming](bool on) { gaming = on; });
     Frames(1);
     EXPECT_EQ(gm->text3->text(), "Play");
     EXPECT_FALSE(Active(gm->countUnlocV));
@@ -660,13 +654,14 @@ TEST_P(ReviewTest, PlayTimePromptWaitsForTheAdAndComesOnce) {
     const ReviewCase& c = GetParam();
     const bool ok = c.request == ReviewErrorCode::NoError && c.launch == ReviewErrorCode::NoError;
     services::SetReviewFailure(c.request, c.launch);
-    bool ad = true;
-    ShellListeners::adShowing = [&ad] { return ad; };
+    Ads::ShowRewardedVideo("test");
+    Frames(1);
+    ASSERT_TRUE(Ads::IsShowingFullScreen());
     gm->gametimess = 599.995f;
     Frames(2);
     EXPECT_FLOAT_EQ(gm->gametimess, 550.0f + 1.0f / 120.0f) << "refused: the next try is 50 s later";
     EXPECT_EQ(Prefs::GetInt("pingjia_1"), 0);
-    ad = false;
+    ASSERT_TRUE(services::CloseAd());
     Seconds(49.0);
     EXPECT_EQ(Prefs::GetInt("pingjia_1"), 0);
     Seconds(2.0);

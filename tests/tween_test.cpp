@@ -3,6 +3,7 @@
 // callback order, loops, ease, nesting), kill by target and by destruction, callback counts,
 // handle safety after recycling, punch and shake shapes, and the reset of the world.
 #include "platform/tween.h"
+#include "framework/core/ease.h"
 
 #include <cmath>
 #include <memory>

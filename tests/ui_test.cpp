@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/console/commands.h"
+#include "framework/core/ease.h"
 #include "fixture.h"
 #include "platform/application.h"
 #include "platform/camera.h"

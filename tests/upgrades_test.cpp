@@ -18,9 +18,8 @@
 #include "line/PrintMachine.h"
 #include "platform/analytics.h"
 #include "shell/GameManager.h"
-#include "shell/ShellListeners.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
+#include "wallet/MissionCounters.h"
 
 namespace {
 
@@ -30,11 +29,6 @@ protected:
         EngineTest::SetUp();
         Prefs::SetInt("Level_map", 1);
         Prefs::SetInt("real_level", 1);
-    }
-    void TearDown() override {
-        ShellListeners::showSkillPanel = nullptr;
-        WalletListeners::addMissionData = nullptr;
-        EngineTest::TearDown();
     }
     static DollorSpawnMove* LoadLevel(int level) {
         Prefs::SetInt("Level_map", level);
@@ -256,9 +250,8 @@ TEST_F(UpgradesTest, AFullSealGridShowsNoSpaceAndIgnoresPresses) {
     DollorSpawnMove* line = LoadLevel(1);
     ASSERT_NE(line, nullptr);
     std::vector<std::pair<std::string, int>> missions;
-    WalletListeners::addMissionData = [&missions](const std::string& kind, int v) {
-        missions.emplace_back(kind, v);
-    };
+    MissionCounters::added.Add(
+        line, [&missions](const std::string& kind, int v) { missions.emplace_back(kind, v); });
     line->增加一个现金();
     EXPECT_EQ(Prefs::GetInt("addone"), 2);
     EXPECT_EQ(Money(), 10);
@@ -416,7 +409,7 @@ TEST_F(UpgradesTest, TheFirstBoosterOfferComesOnTheThirdOutOfMoneyCheckAfterTheT
     DollorSpawnMove* line = Director(1);
     SetMoney(0);
     std::vector<int> offers;
-    ShellListeners::showSkillPanel = [&offers](int k) { offers.push_back(k); };
+    line->boostOfferDue.Add([&offers](int k) { offers.push_back(k); });
 
     // Before the third tutorial step nothing is offered.
     for (int i = 0; i < 6; ++i) line->判断是否没钱();

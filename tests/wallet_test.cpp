@@ -11,7 +11,7 @@
 #include "platform/ui.h"
 #include "wallet/NumberFormat.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
+#include "wallet/MissionCounters.h"
 
 namespace {
 
@@ -85,12 +85,7 @@ class WalletTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        WalletListeners::Clear();
         SaveManager::decimalSeparator = ".";
-    }
-    void TearDown() override {
-        WalletListeners::Clear();
-        EngineTest::TearDown();
     }
 
     // The wallet with its two labels and the money counter's animator.
@@ -110,19 +105,20 @@ protected:
         return w;
     }
 
-    // Every listener writes what it saw, with the balances and labels of that moment.
-    void Probe() {
-        WalletListeners::addMissionData = [this](const std::string& kind, int value) {
+    // Every listener writes what it saw, with the balances and labels of that moment. The gem
+    // listeners subscribe first: the wallet's order does not depend on who subscribed first.
+    void Probe(SaveManager* w) {
+        w->gemsChanged.Add(w, [this] { calls.push_back("gemOffers"); });
+        w->gemsChanged.Add(w, [this] { calls.push_back("gemButton"); });
+        MissionCounters::added.Add(w, [this](const std::string& kind, int value) {
             calls.push_back("mission " + kind + " " + std::to_string(value) + " total=" +
                             Prefs::GetString("MoneyTotal") + " money=" + Prefs::GetString("Money"));
-        };
-        WalletListeners::refreshAllButtons = [this] {
+        });
+        w->balanceChanged.Add(w, [this] {
             calls.push_back("buttons money=" + Prefs::GetString("Money") + " label=" + money->text() +
                             " gemLabel=" + gems->text());
-        };
-        WalletListeners::updatePlayerValue = [this] { calls.push_back("ranking"); };
-        WalletListeners::refreshGemOffers = [this] { calls.push_back("gemOffers"); };
-        WalletListeners::refreshGemButton = [this] { calls.push_back("gemButton"); };
+        });
+        w->balanceChanged.Add(w, [this] { calls.push_back("ranking"); });
     }
 
     Text* money = nullptr;
@@ -194,7 +190,7 @@ TEST_F(WalletTest, UpdateMoneyTable) {
          {"buttons money=-9223372036854775808 label=-9.22ab gemLabel=0", "ranking"}},
     };
     SaveManager* w = MakeWallet();
-    Probe();
+    Probe(w);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.money) + " + " + std::to_string(c.amount));
         Prefs::SetString("Money", c.money);
@@ -214,7 +210,7 @@ TEST_F(WalletTest, UpdateMoneyTable) {
 
 TEST_F(WalletTest, UpdateGemsWritesGemsOnlyAndTellsItsListenersInOrder) {
     SaveManager* w = MakeWallet();
-    Probe();
+    Probe(w);
     w->UpdateGems(12.7);
     EXPECT_EQ(Prefs::GetString("Gems"), "12");
     EXPECT_EQ(gems->text(), "12");

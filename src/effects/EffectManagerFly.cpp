@@ -1,6 +1,7 @@
 // The fly-to-counter effect: the manager made on first use, the five variants with their scale
 // animations, scatter radii, flight times and arrival actions, on one real-time timeline per call.
 #include "effects/EffectManagerFly.h"
+#include "framework/core/ease.h"
 
 #include <initializer_list>
 #include <utility>

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/runtime.h"
-#include "framework/pooling/Spawner.h"
 #include "platform/application.h"
 
 struct CameraRegistry {
@@ -27,13 +26,6 @@ namespace {
 
 const bool kHooked [[maybe_unused]] = [] {
     engine::AddHook(engine::Phase::Reset, [] { CameraRegistry::Get().enabled.clear(); });
-    // A spawner on a screen-space interface element spawns at a screen point: the main camera
-    // turns it into a world point at depth = the point's z minus the camera's z.
-    Tarnwick::Pooling::Spawner::screenToWorldPoint = [](const Vector3& p) {
-        Camera* cam = Camera::main();
-        if (!cam) return p;
-        return cam->ScreenToWorldPoint({p.x, p.y, p.z - cam->transform()->position().z});
-    };
     return true;
 }();
 

@@ -88,31 +88,34 @@ void RemoveFrom(std::vector<Component*>& list, std::int32_t& slot) {
 
 void RegisterLists(Component* c) {
     engine::World& w = W();
-    if (c->wants_ & Component::kWantsUpdate) AddTo(w.updates, c->engine_.updateSlot, c);
-    if (c->wants_ & Component::kWantsLateUpdate) AddTo(w.lateUpdates, c->engine_.lateSlot, c);
-    if (c->wants_ & Component::kWantsFixedUpdate) AddTo(w.fixedUpdates, c->engine_.fixedSlot, c);
-    if (!c->engine_.started) AddTo(w.starts, c->engine_.startSlot, c);
+    if (EngineAccess::Wants(c) & Component::kWantsUpdate)
+        AddTo(w.updates, EngineAccess::State(c).updateSlot, c);
+    if (EngineAccess::Wants(c) & Component::kWantsLateUpdate)
+        AddTo(w.lateUpdates, EngineAccess::State(c).lateSlot, c);
+    if (EngineAccess::Wants(c) & Component::kWantsFixedUpdate)
+        AddTo(w.fixedUpdates, EngineAccess::State(c).fixedSlot, c);
+    if (!EngineAccess::State(c).started) AddTo(w.starts, EngineAccess::State(c).startSlot, c);
 }
 
 void UnregisterLists(Component* c) {
     engine::World& w = W();
-    RemoveFrom(w.updates, c->engine_.updateSlot);
-    RemoveFrom(w.lateUpdates, c->engine_.lateSlot);
-    RemoveFrom(w.fixedUpdates, c->engine_.fixedSlot);
-    RemoveFrom(w.starts, c->engine_.startSlot);
+    RemoveFrom(w.updates, EngineAccess::State(c).updateSlot);
+    RemoveFrom(w.lateUpdates, EngineAccess::State(c).lateSlot);
+    RemoveFrom(w.fixedUpdates, EngineAccess::State(c).fixedSlot);
+    RemoveFrom(w.starts, EngineAccess::State(c).startSlot);
 }
 
 void Refresh(Component* c) {
-    auto& st = c->engine_;
+    auto& st = EngineAccess::State(c);
     if (st.pendingBuild()) return;
     GameObject* go = c->gameObject();
-    bool active = go->activeInHierarchy() && !go->engine_.destroying && !st.destroying;
+    bool active = go->activeInHierarchy() && !EngineAccess::State(go).destroying && !st.destroying;
     if (active && !st.awoken) {
         st.awoken = true;
         c->Awake();
     }
     // Awake may have changed things; read again.
-    active = go->activeInHierarchy() && !go->engine_.destroying && !st.destroying;
+    active = go->activeInHierarchy() && !EngineAccess::State(go).destroying && !st.destroying;
     bool want = active && c->enabled();
     if (want && !st.enabledCalled) {
         st.enabledCalled = true;
@@ -122,7 +125,8 @@ void Refresh(Component* c) {
         st.enabledCalled = false;
         UnregisterLists(c);
         c->OnDisable();
-        if (!go->activeInHierarchy() || go->engine_.destroying || st.destroying) StopRoutinesOf(c);
+        if (!go->activeInHierarchy() || EngineAccess::State(go).destroying || st.destroying)
+            StopRoutinesOf(c);
     }
 }
 
@@ -142,7 +146,7 @@ void EndBuild() {
     // Components made during the build, in creation order; callbacks may build more.
     for (std::size_t i = 0; i < w.pendingBuild.size(); ++i) {
         Component* c = w.pendingBuild[i];
-        c->engine_.flags &= ~Component::EngineState::kPendingBuild;
+        EngineAccess::State(c).flags &= ~Component::EngineState::kPendingBuild;
     }
     std::vector<Component*> batch;
     batch.swap(w.pendingBuild);
@@ -189,9 +193,9 @@ GameObject* GameObject::CreateWithTransform(std::string name, std::unique_ptr<Tr
     auto owned = std::unique_ptr<GameObject>(EngineAccess::NewObject());
     GameObject* go = owned.get();
     go->name = std::move(name);
-    go->engine_.scene = parent ? parent->gameObject()->engine_.scene : &w.active;
+    EngineAccess::State(go).scene = parent ? EngineAccess::State(parent->gameObject()).scene : &w.active;
     go->template_ = parent ? parent->gameObject()->template_ : false;
-    if (go->template_) go->engine_.scene = &w.templates;
+    if (go->template_) EngineAccess::State(go).scene = &w.templates;
     w.objects.push_back(std::move(owned));
     Transform* t = transform.get();
     go->transform_ = t;
@@ -204,11 +208,11 @@ GameObject::~GameObject() = default;
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
-    c->gameObject_ = this;
+    EngineAccess::Owner(c) = this;
     components_.push_back(std::move(component));
     engine::World& w = W();
     if (w.buildDepth > 0) {
-        c->engine_.flags |= Component::EngineState::kPendingBuild;
+        EngineAccess::State(c).flags |= Component::EngineState::kPendingBuild;
         w.pendingBuild.push_back(c);
     } else {
         engine::Refresh(c);
@@ -247,7 +251,7 @@ std::string GameObject::path() const {
 
 namespace {
 bool Findable(const GameObject* go) {
-    return !go->engine_.destroying && !go->isTemplate() && go->activeInHierarchy();
+    return !EngineAccess::State(go).destroying && !go->isTemplate() && go->activeInHierarchy();
 }
 }  // namespace
 
@@ -277,7 +281,7 @@ void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameOb
 
 void AllGameObjects(std::vector<GameObject*>& out) {
     for (const auto& o : W().objects)
-        if (!o->engine_.destroying && !o->isTemplate()) out.push_back(o.get());
+        if (!EngineAccess::State(o).destroying && !o->isTemplate()) out.push_back(o.get());
 }
 
 GameObject* engine::FindByPath(const std::string& path) {
@@ -285,7 +289,7 @@ GameObject* engine::FindByPath(const std::string& path) {
     for (Scene* s : {&w.active, &w.persistent})
         for (const auto& o : w.objects) {
             GameObject* go = o.get();
-            if (go->engine_.destroying || go->engine_.scene != s) continue;
+            if (EngineAccess::State(go).destroying || EngineAccess::State(go).scene != s) continue;
             if (go->path() == path) return go;
         }
     return nullptr;
@@ -302,13 +306,14 @@ GameObject* CloneTree(const GameObject* src, Transform* parent, CloneContext& ct
     go->tag = src->tag;
     EngineAccess::SetLayerRaw(go, src->layer());
     EngineAccess::SetActiveSelf(go, src->activeSelf());
-    go->engine_.scene = parent ? parent->gameObject()->engine_.scene : &w.active;
+    EngineAccess::State(go).scene = parent ? EngineAccess::State(parent->gameObject()).scene : &w.active;
     w.objects.push_back(std::move(owned));
     ctx.map[src] = go;
     for (const auto& c : src->components()) {
         std::unique_ptr<Component> copy = c->Clone();
-        copy->engine_ = {};
-        copy->wants_ = Component::kWantsUpdate | Component::kWantsLateUpdate | Component::kWantsFixedUpdate;
+        EngineAccess::State(copy.get()) = {};
+        EngineAccess::Wants(copy.get()) =
+            Component::kWantsUpdate | Component::kWantsLateUpdate | Component::kWantsFixedUpdate;
         ctx.map[c.get()] = copy.get();
         if (c.get() == src->transform()) EngineAccess::TransformOf(go) = static_cast<Transform*>(copy.get());
         go->AttachComponent(std::move(copy));
@@ -359,9 +364,9 @@ GameObject* Instantiate(const GameObject* original, const Vector3& position, con
 
 namespace {
 void MarkDestroying(GameObject* go) {
-    go->engine_.destroying = true;
+    EngineAccess::State(go).destroying = true;
     for (const auto& c : go->components()) {
-        c->engine_.destroying = true;
+        EngineAccess::State(c).destroying = true;
         engine::UnregisterLists(c.get());
     }
     for (Transform* child : go->transform()->children()) MarkDestroying(child->gameObject());
@@ -371,13 +376,13 @@ void CallDestroyCallbacks(GameObject* go) {
     for (Transform* child : go->transform()->children()) CallDestroyCallbacks(child->gameObject());
     for (const auto& c : go->components()) {
         Component* comp = c.get();
-        if (comp->engine_.enabledCalled) {
-            comp->engine_.enabledCalled = false;
+        if (EngineAccess::State(comp).enabledCalled) {
+            EngineAccess::State(comp).enabledCalled = false;
             comp->OnDisable();
         }
         engine::StopRoutinesOf(comp);
         engine::CancelInvokesOf(comp);
-        if (comp->engine_.awoken) comp->OnDestroy();
+        if (EngineAccess::State(comp).awoken) comp->OnDestroy();
     }
 }
 
@@ -395,16 +400,16 @@ void Destroy(Object* object, float seconds) {
     }
     engine::World& w = W();
     if (auto* go = dynamic_cast<GameObject*>(object)) {
-        if (go->engine_.destroying) return;
+        if (EngineAccess::State(go).destroying) return;
         MarkDestroying(go);
         w.destroyQueue.push_back(go);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
-        if (c->engine_.destroying) return;
+        if (EngineAccess::State(c).destroying) return;
         if (c == c->transform()) {
             Log::Error("Destroying the transform component is not allowed; destroy the object instead");
             return;
         }
-        c->engine_.destroying = true;
+        EngineAccess::State(c).destroying = true;
         engine::UnregisterLists(c);
         w.componentDestroyQueue.push_back(c);
     }
@@ -422,13 +427,13 @@ void engine::FlushDestroys() {
         comps.swap(w.componentDestroyQueue);
         w.componentDestroyQueue.clear();
         for (Component* c : comps) {
-            if (c->engine_.enabledCalled) {
-                c->engine_.enabledCalled = false;
+            if (EngineAccess::State(c).enabledCalled) {
+                EngineAccess::State(c).enabledCalled = false;
                 c->OnDisable();
             }
             StopRoutinesOf(c);
             CancelInvokesOf(c);
-            if (c->engine_.awoken) c->OnDestroy();
+            if (EngineAccess::State(c).awoken) c->OnDestroy();
             auto& list = EngineAccess::Components(c->gameObject());
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
@@ -445,13 +450,13 @@ void engine::FlushDestroys() {
         }
         roots.clear();
         if (doomed.empty()) continue;
-        for (GameObject* go : doomed) go->engine_.rootSlot = -2;  // mark for removal
+        for (GameObject* go : doomed) EngineAccess::State(go).rootSlot = -2;  // mark for removal
         auto& objs = w.objects;
         // Components go first, so no transform outlives the links it points through.
         for (GameObject* go : doomed) EngineAccess::Components(go).clear();
-        objs.erase(
-            std::remove_if(objs.begin(), objs.end(), [](const auto& p) { return p->engine_.rootSlot == -2; }),
-            objs.end());
+        objs.erase(std::remove_if(objs.begin(), objs.end(),
+                                  [](const auto& p) { return EngineAccess::State(p).rootSlot == -2; }),
+                   objs.end());
         doomed.clear();
     }
     flushing = false;
@@ -473,7 +478,7 @@ void DontDestroyOnLoad(GameObject* object) {
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
-        g->engine_.scene = &W().persistent;
+        EngineAccess::State(g).scene = &W().persistent;
         for (Transform* c : g->transform()->children()) stack.push_back(c->gameObject());
     }
 }

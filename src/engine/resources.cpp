@@ -47,7 +47,7 @@ GameObject* Resources::CreateTemplate(const std::string& name, std::unique_ptr<T
     GameObject* go = transform ? GameObject::CreateWithTransform(name, std::move(transform), nullptr)
                                : GameObject::Create(name, nullptr);
     EngineAccess::Template(go) = true;
-    go->engine_.scene = &w.templates;
+    EngineAccess::State(go).scene = &w.templates;
     return go;
 }
 

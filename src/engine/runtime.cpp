@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/time.h"
+#include "platform/world_reset.h"
 
 namespace engine {
 
@@ -34,7 +35,7 @@ void ForEach(std::vector<Component*>& list, F call) {
     std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->engine_.started) call(c);
+        if (c && EngineAccess::State(c).started) call(c);
     }
 }
 
@@ -43,7 +44,7 @@ void Compact(std::vector<Component*>& list, std::int32_t Component::EngineState:
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c) continue;
-        c->engine_.*slot = static_cast<std::int32_t>(out);
+        EngineAccess::State(c).*slot = static_cast<std::int32_t>(out);
         list[out++] = c;
     }
     list.resize(out);
@@ -53,8 +54,8 @@ void Compact(std::vector<Component*>& list, std::int32_t Component::EngineState:
 void DropUnwanted(std::vector<Component*>& list, std::uint8_t bit,
                   std::int32_t Component::EngineState::*slot) {
     for (Component*& c : list)
-        if (c && !(c->wants_ & bit)) {
-            c->engine_.*slot = -1;
+        if (c && !(EngineAccess::Wants(c) & bit)) {
+            EngineAccess::State(c).*slot = -1;
             c = nullptr;
         }
     Compact(list, slot);
@@ -67,9 +68,11 @@ void RunStarts() {
         Component* c = w.starts[i];
         if (!c) continue;
         w.starts[i] = nullptr;
-        c->engine_.startSlot = -1;
-        if (c->engine_.started || c->engine_.destroying || !c->engine_.enabledCalled) continue;
-        c->engine_.started = true;
+        EngineAccess::State(c).startSlot = -1;
+        if (EngineAccess::State(c).started || EngineAccess::State(c).destroying ||
+            !EngineAccess::State(c).enabledCalled)
+            continue;
+        EngineAccess::State(c).started = true;
         c->Start();
     }
     w.starts.clear();
@@ -116,7 +119,7 @@ void Shutdown() {
     World& w = W();
     for (const auto& o : w.objects)
         for (const auto& c : o->components())
-            if (c->engine_.awoken && !c->engine_.destroying) c->OnApplicationQuit();
+            if (EngineAccess::State(c).awoken && !EngineAccess::State(c).destroying) c->OnApplicationQuit();
     RunHooks(Phase::Quit);
     ResetWorld();  // destroy callbacks run now (and may still write prefs), not in static destruction
     PrefsStore::Close();
@@ -179,7 +182,8 @@ void SendPause(bool paused) {
     for (GameObject* go : all)
         for (std::size_t i = 0; i < go->components().size(); ++i) {
             Component* c = go->components()[i].get();
-            if (c->engine_.awoken && !c->engine_.destroying) c->OnApplicationPause(paused);
+            if (EngineAccess::State(c).awoken && !EngineAccess::State(c).destroying)
+                c->OnApplicationPause(paused);
         }
     RunHooks(Phase::Pause);
     PrefsStore::Commit();
@@ -191,7 +195,8 @@ void SendFocus(bool focused) {
     for (GameObject* go : all)
         for (std::size_t i = 0; i < go->components().size(); ++i) {
             Component* c = go->components()[i].get();
-            if (c->engine_.awoken && !c->engine_.destroying) c->OnApplicationFocus(focused);
+            if (EngineAccess::State(c).awoken && !EngineAccess::State(c).destroying)
+                c->OnApplicationFocus(focused);
         }
     PrefsStore::Commit();
 }
@@ -215,3 +220,5 @@ void ResetWorld() {
 }
 
 }  // namespace engine
+
+void WorldReset::Add(std::function<void()> fn) { engine::AddHook(engine::Phase::Reset, std::move(fn)); }

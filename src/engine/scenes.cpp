@@ -33,7 +33,7 @@ void LoadNow(int index) {
     const Entry& e = L().scenes.at(index);
     for (const auto& o : w.objects) {
         GameObject* go = o.get();
-        if (go->engine_.scene == &w.active && !go->transform()->parent()) Destroy(go);
+        if (EngineAccess::State(go).scene == &w.active && !go->transform()->parent()) Destroy(go);
     }
     engine::FlushDestroys();
     w.active.buildIndex = e.index;

@@ -132,7 +132,8 @@ void Pass(bool endOfFrame) {
         if (!r) continue;
         if (!r->stopped && !r->done) {
             Component* o = r->owner;
-            if (!OwnerAlive(r) || o->engine_.destroying || !o->gameObject()->activeInHierarchy()) {
+            if (!OwnerAlive(r) || EngineAccess::State(o).destroying ||
+                !o->gameObject()->activeInHierarchy()) {
                 r->stopped = true;
             } else if (endOfFrame ? r->kind == WaitKind::EndOfFrame
                                   : (r->kind != WaitKind::EndOfFrame && Ready(r))) {
@@ -172,7 +173,7 @@ void RunScheduler() {
     for (std::size_t i = 0; i < n; ++i) {
         Scheduler::Invoke& inv = s.invokes[i];
         if (inv.cancelled || Time::time() < inv.due) continue;
-        if (!Object::IsAlive(inv.slot, inv.gen) || inv.owner->engine_.destroying) {
+        if (!Object::IsAlive(inv.slot, inv.gen) || EngineAccess::State(inv.owner).destroying) {
             inv.cancelled = true;
             continue;
         }

@@ -122,7 +122,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     GameObject* go = gameObject();
     if (newParent) {
         newParent->children_.push_back(this);
-        go->engine_.scene = newParent->gameObject()->engine_.scene;
+        EngineAccess::State(go).scene = EngineAccess::State(newParent->gameObject()).scene;
     }
     if (keepWorld) {
         if (newParent) {
@@ -138,7 +138,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         }
     }
     MarkDirty();
-    if (!go->engine_.destroying) engine::RefreshTree(go);
+    if (!EngineAccess::State(go).destroying) engine::RefreshTree(go);
 }
 
 Transform* Transform::root() {

@@ -19,6 +19,7 @@
 
 #include "engine/console/commands.h"
 #include "engine/runtime.h"
+#include "engine/world_internal.h"
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -28,7 +29,6 @@ namespace Tween {
 namespace {
 
 using detail::Event;
-using Tarnwick::EaseType;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::uint32_t kChunk = 256;
@@ -77,15 +77,15 @@ struct Watch {
         generation = o ? o->generation() : 0;
         destroying = nullptr;
         if (auto* c = dynamic_cast<Component*>(o))
-            destroying = &c->engine_.destroying;
+            destroying = &EngineAccess::State(c).destroying;
         else if (auto* g = dynamic_cast<GameObject*>(o))
-            destroying = &g->engine_.destroying;
+            destroying = &EngineAccess::State(g).destroying;
     }
     void SetComponent(Component* c) {
         object = c;
         slot = c->GetInstanceID();
         generation = c->generation();
-        destroying = &c->engine_.destroying;
+        destroying = &EngineAccess::State(c).destroying;
     }
     bool dead() const {
         return object && (!Object::IsAlive(slot, generation) || (destroying && *destroying));
@@ -354,7 +354,7 @@ float WrapAngle(float d) {
 float EaseFraction(EaseType ease, double x, float d) {
     if (d <= 0 || x >= d) return 1.0f;
     if (x <= 0) return 0.0f;
-    return Tarnwick::Ease::Evaluate(ease, static_cast<float>(x), 0.0f, 1.0f, d);
+    return Easing::Evaluate(ease, static_cast<float>(x), 0.0f, 1.0f, d);
 }
 
 template <class Map, class V>

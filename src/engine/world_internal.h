@@ -54,7 +54,18 @@ struct TimeAccess {
     static void Reset();
 };
 
+// The engine's side of the objects' private bookkeeping.
 struct EngineAccess {
+    static Component::EngineState& State(Component* c) { return c->engine_; }
+    static const Component::EngineState& State(const Component* c) { return c->engine_; }
+    static std::uint8_t& Wants(Component* c) { return c->wants_; }
+    static GameObject*& Owner(Component* c) { return c->gameObject_; }
+    static GameObject::EngineState& State(GameObject* go) { return go->engine_; }
+    static const GameObject::EngineState& State(const GameObject* go) { return go->engine_; }
+    template <class T>
+    static auto& State(const std::unique_ptr<T>& p) {
+        return State(p.get());
+    }
     static bool& Template(GameObject* go) { return go->template_; }
     static std::vector<std::unique_ptr<Component>>& Components(GameObject* go) { return go->components_; }
     static Transform*& TransformOf(GameObject* go) { return go->transform_; }

@@ -11,7 +11,6 @@
 #include "line/PrintMachine.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
 
 namespace {
 // Income per note: (1 + 0.1 A) x v, in single precision as the wallet expects.
@@ -49,18 +48,28 @@ void DollorSpawnMove::Awake() {
             }
     }
     gotop = GameObject::FindWithTag("gotop");
-    WalletListeners::refreshAllButtons = [] {
-        if (DollorSpawnMove::instance) DollorSpawnMove::instance->刷新所有按钮状态();
-    };
+    hearsWallet_ = false;
+    HearWallet();
+}
+
+// The wallet may wake after the line (it does in the level scenes): then this runs again at Start.
+void DollorSpawnMove::HearWallet() {
+    if (hearsWallet_ || !SaveManager::instance) return;
+    hearsWallet_ = true;
+    SaveManager::instance->balanceChanged.Add(this, [this] { 刷新所有按钮状态(); });
 }
 
 void DollorSpawnMove::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    WalletListeners::refreshAllButtons = nullptr;
 }
 
 void DollorSpawnMove::Start() {
+    HearWallet();
+    if (GameManager* director = GameManager::instance) {
+        director->tapHintShown.Add(this, [this] { boostOfferDue.Invoke(1); });
+        director->cupSceneHiding.Add(this, [this] { 刷新所有按钮状态(); });
+    }
     RunLayout();
     if (printMachine) printMachine->根据印刷机模型model(印刷列数量临时, 印刷行数量);
     StartCoroutine(产生远端白纸(印刷行数量 + 5, true));

@@ -16,8 +16,10 @@
 #include "framework/pooling/Poolable.h"
 #include "line/ObjectsLinker.h"
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/follow_camera.h"
 #include "platform/ui.h"
+#include "shell/BoostState.h"
 
 class Dollor;
 class PrintMachine;
@@ -25,7 +27,7 @@ class PrintMachine;
 // Cutter style of levels 1 and 3: which cutter set is shown.
 enum class 样式 { knife = 0, laser = 1 };
 
-class DollorSpawnMove : public Component {
+class DollorSpawnMove : public Component, public BoostState {
     COMPONENT(DollorSpawnMove)
 public:
     static inline DollorSpawnMove* instance = nullptr;
@@ -109,6 +111,18 @@ public:
     // Statistics the tests and benchmarks read.
     std::int64_t creditedStacks = 0;
 
+    // The moment for one of the boost offers (展示三种技能面板中的一种): 1 auto click (the
+    // director's tap hint), 2 income booster (out of money), 3 turbo (the seal machine).
+    Event<int> boostOfferDue;
+
+    bool AutoClickRuns() const override { return 技能1生效; }
+    bool TurboRuns() const override { return 技能3生效; }
+
+private:
+    void HearWallet();
+    bool hearsWallet_ = false;
+
+public:
     void Awake() override;
     void Start() override;
     void Update() override;

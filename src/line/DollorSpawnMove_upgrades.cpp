@@ -15,9 +15,8 @@
 #include "platform/tween.h"
 #include "shell/GameManager.h"
 #include "shell/SdkInit.h"
-#include "shell/ShellListeners.h"
+#include "wallet/MissionCounters.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
 
 namespace {
 
@@ -231,12 +230,10 @@ bool DollorSpawnMove::GridFull() const {
     return !PrintMachine::instance || PrintMachine::instance->是否满了();
 }
 
-void DollorSpawnMove::CountMission(const std::string& kind) {
-    if (WalletListeners::addMissionData) WalletListeners::addMissionData(kind, 1);
-}
+void DollorSpawnMove::CountMission(const std::string& kind) { MissionCounters::Add(kind, 1); }
 
 void DollorSpawnMove::ResetIdleTimer() {
-    if (ShellListeners::resetInterstitialCountdown) ShellListeners::resetInterstitialCountdown();
+    if (GameManager::instance) GameManager::instance->playerTouched.Invoke();
 }
 
 void DollorSpawnMove::ShowTapHint() {
@@ -553,6 +550,4 @@ void DollorSpawnMove::判断是否没钱() {
     runoutoffmoney = false;
 }
 
-void DollorSpawnMove::OfferIncomeBooster() {
-    if (ShellListeners::showSkillPanel) ShellListeners::showSkillPanel(2);
-}
+void DollorSpawnMove::OfferIncomeBooster() { boostOfferDue.Invoke(2); }

@@ -1,4 +1,5 @@
 #include "line/LineMotion.h"
+#include "framework/core/ease.h"
 
 #include "platform/tween.h"
 

@@ -13,9 +13,8 @@
 #include "shell/GameManager.h"
 #include "shell/MultiHaptic.h"
 #include "shell/SdkInit.h"
-#include "shell/ShellListeners.h"
+#include "wallet/MissionCounters.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
 
 namespace {
 
@@ -30,13 +29,11 @@ void RefreshAllButtons() {
     if (DollorSpawnMove::instance) DollorSpawnMove::instance->刷新所有按钮状态();
 }
 
-void AddMission(const std::string& kind, int value) {
-    if (WalletListeners::addMissionData) WalletListeners::addMissionData(kind, value);
-}
+void AddMission(const std::string& kind, int value) { MissionCounters::Add(kind, value); }
 
 // The interstitial idle timer, back to 20 s.
 void ResetIdleTimer() {
-    if (ShellListeners::resetInterstitialCountdown) ShellListeners::resetInterstitialCountdown();
+    if (GameManager::instance) GameManager::instance->playerTouched.Invoke();
 }
 
 // The rewarded video of the cash upgrade ("Upgrade_AddDollar"); the video service that shows it
@@ -131,16 +128,24 @@ void PrintMachine::Awake() {
             for (int c = 1; c <= kColumns; ++c)
                 Prefs::SetInt(SealKey(r, c, levelMark), starting(r, c) ? 1 : 0);
     }
-    WalletListeners::refreshGemButton = [] {
-        if (PrintMachine::instance) PrintMachine::instance->外部刷新gem按钮();
-    };
     if (Prefs::GetInt("MaxCashValue" + levelMark) >= 20) 当点击不需要升级钱();
+    hearsWallet_ = false;
+    HearWallet();
 }
 
 void PrintMachine::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    WalletListeners::refreshGemButton = nullptr;
+}
+
+void PrintMachine::Start() { HearWallet(); }
+
+// Gem changes redraw the gem button (after the gem offers this machine refers to). The wallet
+// may wake after the machine (it does in the level scenes): then this runs again at Start.
+void PrintMachine::HearWallet() {
+    if (hearsWallet_ || !SaveManager::instance) return;
+    hearsWallet_ = true;
+    SaveManager::instance->gemsChanged.Add(this, [this] { 外部刷新gem按钮(); });
 }
 
 void PrintMachine::ClearSlots() {
@@ -465,7 +470,7 @@ void PrintMachine::弹出涡轮模式() {
         Prefs::SetInt("waitometime", 1);
         return;
     }
-    if (ShellListeners::showSkillPanel) ShellListeners::showSkillPanel(3);
+    if (DollorSpawnMove::instance) DollorSpawnMove::instance->boostOfferDue.Invoke(3);
 }
 
 // ---- cash upgrade -----------------------------------------------------------------------------

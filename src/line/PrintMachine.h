@@ -95,6 +95,7 @@ public:
     int m_levelIndex = 1;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     void 根据印刷机模型model(int columns, int rows);
@@ -138,6 +139,8 @@ public:
     static void Reflect(TypeBuilder<PrintMachine>& t);
 
 private:
+    void HearWallet();
+    bool hearsWallet_ = false;
     void ClearSlots();
     void SetSlot(std::size_t i, int v);  // slot, list value and seal key
     void Effect(GameObject* tpl, const Vector3& at, float scale, float lifetime);

@@ -12,7 +12,6 @@
 
 #include "shell/MultiHaptic.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
 
 REGISTER_TYPE(RankingManager);
 
@@ -102,21 +101,25 @@ void RankingManager::Awake() {
         Prefs::SetInt("curIndex", 1000);
     }
     curIndex = Prefs::GetInt("curIndex", 1000);
-    WalletListeners::updatePlayerValue = [] {
-        if (RankingManager::instance) RankingManager::instance->更新玩家数值();
-    };
+    hearsWallet_ = false;
+    HearWallet();
+}
+
+// A wallet that wakes after the board is heard from Start.
+void RankingManager::HearWallet() {
+    if (hearsWallet_ || !SaveManager::instance) return;
+    hearsWallet_ = true;
+    SaveManager::instance->balanceChanged.Add(this, [this] { 更新玩家数值(); });
 }
 
 void RankingManager::Start() {
+    HearWallet();
     更新玩家数值();
     UpdateMoneyText();
 }
 
 void RankingManager::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-        WalletListeners::updatePlayerValue = nullptr;
-    }
+    if (instance == this) instance = nullptr;
 }
 
 std::int64_t RankingManager::PlayerScore() const {

@@ -59,5 +59,7 @@ public:
     static void Reflect(TypeBuilder<RankingManager>& t);
 
 private:
+    void HearWallet();
+    bool hearsWallet_ = false;
     std::int64_t PlayerScore() const;
 };

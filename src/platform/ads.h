@@ -13,7 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/service_event.h"
+#include "platform/event.h"
+#include "platform/main_thread.h"
 
 struct AdError {
     int code = 0;
@@ -79,29 +80,29 @@ public:
     static bool IsShowingFullScreen();
 
     // ---- notifications ----
-    static inline ServiceEvent<> onRewardedOpened;
-    static inline ServiceEvent<> onRewardedClosed;
-    static inline ServiceEvent<const AdPlacement&> onRewardedRewarded;  // the countdown ran out
-    static inline ServiceEvent<const AdError&> onRewardedShowFailed;
-    static inline ServiceEvent<bool> onRewardedAvailabilityChanged;
-    static inline ServiceEvent<const AdPlacement&> onRewardedClicked;
-    static inline ServiceEvent<> onRewardedStarted;
-    static inline ServiceEvent<> onRewardedEnded;
+    static inline Event<> onRewardedOpened;
+    static inline Event<> onRewardedClosed;
+    static inline Event<const AdPlacement&> onRewardedRewarded;  // the countdown ran out
+    static inline Event<const AdError&> onRewardedShowFailed;
+    static inline Event<bool> onRewardedAvailabilityChanged;
+    static inline Event<const AdPlacement&> onRewardedClicked;
+    static inline Event<> onRewardedStarted;
+    static inline Event<> onRewardedEnded;
 
-    static inline ServiceEvent<> onInterstitialReady;
-    static inline ServiceEvent<const AdError&> onInterstitialLoadFailed;
-    static inline ServiceEvent<> onInterstitialOpened;
-    static inline ServiceEvent<> onInterstitialClosed;
-    static inline ServiceEvent<> onInterstitialShowSucceeded;
-    static inline ServiceEvent<const AdError&> onInterstitialShowFailed;
-    static inline ServiceEvent<> onInterstitialClicked;
+    static inline Event<> onInterstitialReady;
+    static inline Event<const AdError&> onInterstitialLoadFailed;
+    static inline Event<> onInterstitialOpened;
+    static inline Event<> onInterstitialClosed;
+    static inline Event<> onInterstitialShowSucceeded;
+    static inline Event<const AdError&> onInterstitialShowFailed;
+    static inline Event<> onInterstitialClicked;
 
-    static inline ServiceEvent<> onBannerLoaded;
-    static inline ServiceEvent<const AdError&> onBannerLoadFailed;
-    static inline ServiceEvent<> onBannerClicked;
-    static inline ServiceEvent<> onBannerScreenPresented;
-    static inline ServiceEvent<> onBannerScreenDismissed;
-    static inline ServiceEvent<> onBannerLeftApplication;
+    static inline Event<> onBannerLoaded;
+    static inline Event<const AdError&> onBannerLoadFailed;
+    static inline Event<> onBannerClicked;
+    static inline Event<> onBannerScreenPresented;
+    static inline Event<> onBannerScreenDismissed;
+    static inline Event<> onBannerLeftApplication;
 
     // Replaces the backend (a test fake); null puts the local stand-in back. The engine's reset
     // between tests puts it back too and drops every listener.

@@ -181,7 +181,7 @@ public:
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
 
-    // Engine bookkeeping (not for game code).
+    // Engine bookkeeping types; the state itself is the engine's (EngineAccess).
     enum : std::uint8_t { kWantsUpdate = 1, kWantsLateUpdate = 2, kWantsFixedUpdate = 4 };
     struct EngineState {
         static constexpr std::uint8_t kPendingBuild = 1;
@@ -190,11 +190,12 @@ public:
         std::int32_t updateSlot = -1, lateSlot = -1, fixedSlot = -1, startSlot = -1;
         bool pendingBuild() const { return flags & kPendingBuild; }
     };
+
+private:
+    friend struct EngineAccess;
     std::uint8_t wants_ = kWantsUpdate | kWantsLateUpdate | kWantsFixedUpdate;
     EngineState engine_;
     GameObject* gameObject_ = nullptr;
-
-private:
     bool enabled_ = true;
 };
 
@@ -343,17 +344,17 @@ public:
     static GameObject* FindWithTag(std::string_view tag);
     static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
 
-    // Engine bookkeeping.
+    // Engine bookkeeping type; the state itself is the engine's (EngineAccess).
     struct EngineState {
         bool destroying = false;
         Scene* scene = nullptr;
         std::int32_t rootSlot = -1;
     };
-    EngineState engine_;
 
 private:
     friend class Transform;
     friend struct EngineAccess;
+    EngineState engine_;
     GameObject() = default;
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;

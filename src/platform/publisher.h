@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "platform/ads.h"
-#include "platform/service_event.h"
+#include "platform/event.h"
+#include "platform/main_thread.h"
 
 // What an implementation provides. Every call comes from the main thread; completion callbacks
 // and listeners must run on the main thread too (MainThread::Post).
@@ -49,8 +50,8 @@ struct PublisherReport {
 class Publisher {
 public:
     // Listeners: register before Initialize. Each runs once, on the main thread.
-    static inline ServiceEvent<> onLoaded;
-    static inline ServiceEvent<> onReady;
+    static inline Event<> onLoaded;
+    static inline Event<> onReady;
 
     // Starts the service; calling it again does nothing.
     static void Initialize();

@@ -1,7 +1,7 @@
 // Tweens: values that move over time along an easing curve, and sequences of them.
 //
 //   Tween::Move(transform(), Vector3{0, 2, 0}, 0.5f)
-//       .SetEase(Tarnwick::EaseType::SineEaseIn).SetDelay(0.1f).OnComplete([this] { Land(); });
+//       .SetEase(EaseType::SineEaseIn).SetDelay(0.1f).OnComplete([this] { Land(); });
 //
 // Rules:
 // - Every call returns a small value handle (slot + generation). It stays safe to keep and call
@@ -33,7 +33,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "framework/core/ease.h"
+#include "platform/easing.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -52,7 +52,7 @@ enum class RotateMode : std::uint8_t {
     AsGiven,   // each axis goes from its current angle to the given number (720 spins twice)
 };
 
-inline constexpr Tarnwick::EaseType kDefaultEase = Tarnwick::EaseType::QuadEaseOut;
+inline constexpr EaseType kDefaultEase = EaseType::QuadEaseOut;
 
 namespace detail {
 
@@ -260,7 +260,7 @@ void Play(Id id);
 void Restart(Id id);
 void Complete(Id id);
 void Kill(Id id, bool complete);
-void SetEase(Id id, Tarnwick::EaseType ease);
+void SetEase(Id id, EaseType ease);
 void SetDelay(Id id, float seconds);
 void SetLoops(Id id, int loops, LoopType type);
 void SetRealtime(Id id, bool realtime);
@@ -312,7 +312,7 @@ class Chain : public TweenRef {
 public:
     using TweenRef::TweenRef;
 
-    Self SetEase(Tarnwick::EaseType ease) const {
+    Self SetEase(EaseType ease) const {
         detail::SetEase(id_, ease);
         return self();
     }

@@ -7,7 +7,7 @@
 
 #include "line/Dollor.h"
 #include "line/PrintMachine.h"
-#include "line/Waiting.h"
+#include "shell/Waiting.h"
 #include "platform/graphics.h"
 #include "platform/physics.h"
 #include "platform/ui.h"

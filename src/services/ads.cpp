@@ -30,10 +30,10 @@ bool& FillOf(AdKind kind) {
     return c.fillBanner;
 }
 
-void PostError(ServiceEvent<const AdError&>& event, int code, std::string text) {
+void PostError(Event<const AdError&>& event, int code, std::string text) {
     MainThread::Post([&event, e = AdError{code, std::move(text)}] { event.Invoke(e); });
 }
-void PostEvent(ServiceEvent<>& event) {
+void PostEvent(Event<>& event) {
     MainThread::Post([&event] { event.Invoke(); });
 }
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/engine.h"
-#include "platform/service_event.h"
+#include "platform/main_thread.h"
 #include "platform/ui.h"
 #include "services/internal.h"
 

@@ -5,8 +5,6 @@
 #include <cstdio>
 
 #include "framework/pooling/PoolManager.h"
-#include "line/DollorSpawnMove.h"
-#include "line/Waiting.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/application.h"
@@ -15,9 +13,9 @@
 #include "platform/tween.h"
 #include "shell/MultiHaptic.h"
 #include "shell/SdkInit.h"
-#include "shell/ShellListeners.h"
+#include "shell/Waiting.h"
+#include "wallet/MissionCounters.h"
 #include "wallet/SaveManager.h"
-#include "wallet/WalletListeners.h"
 
 namespace {
 
@@ -28,13 +26,8 @@ bool Shown(const Ref<GameObject>& go) { return go && go->activeSelf(); }
 void SetText(const Ref<Text>& label, std::string text) {
     if (label) label->SetText(std::move(text));
 }
-void AddMission(const char* kind) {
-    if (WalletListeners::addMissionData) WalletListeners::addMissionData(kind, 1);
-}
-// A rewarded video or an interstitial is up: the ad manager's flag, else the ad service's own.
-bool AdOnScreen() {
-    return ShellListeners::adShowing ? ShellListeners::adShowing() : Ads::IsShowingFullScreen();
-}
+// A rewarded video or an interstitial is up.
+bool AdOnScreen() { return Ads::IsShowingFullScreen(); }
 
 }  // namespace
 
@@ -62,7 +55,7 @@ void GameManager::Start() {
         p.y = Application::platform() == RuntimePlatform::IPhone ? -17.0f : -85.0f;
         upgradebtns->transform()->SetLocalPosition(p);
     }
-    if (!dollorSpawnMove) dollorSpawnMove = DollorSpawnMove::instance;
+    if (!dollorSpawnMove) dollorSpawnMove = FindObjectOfType<BoostState>();
     if (countImg && countSps.size() >= 2) countImg->sprite = countSps[Prefs::GetInt("unlock50") > 0 ? 1 : 0];
     if (!Prefs::HasKey("pingjia_1")) Prefs::SetInt("pingjia_1", 0);
 }
@@ -82,38 +75,50 @@ float GameManager::RenderScaleFor(int screenHeight) {
 void GameManager::Update() {
     const float dt = Time::deltaTime();
     const float realDt = Time::unscaledDeltaTime();
+    WatchSdkReady();
+    GuardStartUpTimeScale(dt);
+    CountCupCoolDown(realDt);
+    CountCountMoneyCoolDown(realDt);
+    ReleaseHapticLock(dt);
+    RunSpeedUp(dt, realDt);
+    CountPlayTimeForReview(dt);
+}
 
-    // 1. The SDK became ready: side modes may show.
-    if (!abok && SdkReady()) {
-        abok = true;
-        if (SdkInit::instance->IfHaveSpecialMode == 1) Show(付玩法, true);
+// 1. The SDK became ready: side modes may show.
+void GameManager::WatchSdkReady() {
+    if (abok || !SdkReady()) return;
+    abok = true;
+    if (SdkInit::instance->IfHaveSpecialMode == 1) Show(付玩法, true);
+}
+
+// 2. Start-up guard: the game must not start frozen.
+void GameManager::GuardStartUpTimeScale(float dt) {
+    if (!showIncomeCold) return;
+    if (Time::timeScale() <= 0.0f) Time::SetTimeScale(1.0f);
+    showtipTime -= dt / Time::timeScale();
+    if (showtipTime <= 0.0f) {
+        showIncomeCold = false;
+        showtipTime = 0.05f;
     }
+}
 
-    // 2. Start-up guard: the game must not start frozen.
-    if (showIncomeCold) {
-        if (Time::timeScale() <= 0.0f) Time::SetTimeScale(1.0f);
-        showtipTime -= dt / Time::timeScale();
-        if (showtipTime <= 0.0f) {
-            showIncomeCold = false;
-            showtipTime = 0.05f;
-        }
-    }
-
-    // 3. Cup challenge cool-down (real time).
-    if (cupcolding) {
-        SetText(text2, ToTimeFormat(cupColdtime));
-        cupColdtime -= realDt;
-        if (cupColdtime <= 0.0f) {
-            cupcolding = false;
-            if (ShellListeners::allowCupAgain) ShellListeners::allowCupAgain();
-            if (ShellListeners::refreshCupButton) ShellListeners::refreshCupButton();
-            if (animCupIcon) animCupIcon->speed = 3.5f;
-        }
-    } else {
+// 3. Cup challenge cool-down (real time).
+void GameManager::CountCupCoolDown(float realDt) {
+    if (!cupcolding) {
         SetText(text2, "");
+        return;
     }
+    SetText(text2, ToTimeFormat(cupColdtime));
+    cupColdtime -= realDt;
+    if (cupColdtime <= 0.0f) {
+        cupcolding = false;
+        cupAvailableAgain.Invoke();
+        if (animCupIcon) animCupIcon->speed = 3.5f;
+    }
+}
 
-    // 4. Count-money cool-down (real time): only the video entry meanwhile.
+// 4. Count-money cool-down (real time): only the video entry meanwhile.
+void GameManager::CountCountMoneyCoolDown(float realDt) {
     if (countcolding) {
         SetText(text3, ToTimeFormat(countColdtime));
         countColdtime -= realDt;
@@ -129,49 +134,52 @@ void GameManager::Update() {
         if (countImg && countSps.size() >= 2) countImg->sprite = countSps[1];
         Show(countUnlocV, false);
     }
+}
 
-    // 5. Haptic lock (game time).
-    if (hapted) {
-        tt -= dt;
-        if (tt <= 0.0f) {
-            tt = 0.1f;
-            hapted = false;
-        }
+// 5. Haptic lock (game time).
+void GameManager::ReleaseHapticLock(float dt) {
+    if (!hapted) return;
+    tt -= dt;
+    if (tt <= 0.0f) {
+        tt = 0.1f;
+        hapted = false;
     }
+}
 
-    // 6. Tap speed-up and its hint; the auto-click skill owns the speed while it runs.
-    if (!AutoClickRuns()) {
-        // Back to normal speed unless the turbo skill or an advertisement holds the time scale.
-        auto normalSpeed = [this] {
-            if (!TurboRuns() && !AdOnScreen()) Time::SetTimeScale(1.0f);
-        };
-        if (speedUping) {
-            当前剩余增速时长 -= realDt;
-            if (当前剩余增速时长 <= 0.0f) {
-                当前剩余增速时长 = 0.0f;
-                speedUping = false;
-                normalSpeed();
-            }
-        } else {
+// 6. Tap speed-up and its hint; the auto-click skill owns the speed while it runs.
+void GameManager::RunSpeedUp(float dt, float realDt) {
+    if (AutoClickRuns()) return;
+    // Back to normal speed unless the turbo skill or an advertisement holds the time scale.
+    auto normalSpeed = [this] {
+        if (!TurboRuns() && !AdOnScreen()) Time::SetTimeScale(1.0f);
+    };
+    if (speedUping) {
+        当前剩余增速时长 -= realDt;
+        if (当前剩余增速时长 <= 0.0f) {
+            当前剩余增速时长 = 0.0f;
+            speedUping = false;
             normalSpeed();
-            if (taptospeed && !taptospeed->activeSelf()) {
-                tipTime += dt;
-                if (tipTime >= 25.0f) {
-                    tipTime = 0.0f;
-                    taptospeed->SetActive(true);
-                    if (ShellListeners::showSkillPanel) ShellListeners::showSkillPanel(1);
-                }
-            }
+        }
+        return;
+    }
+    normalSpeed();
+    if (taptospeed && !taptospeed->activeSelf()) {
+        tipTime += dt;
+        if (tipTime >= 25.0f) {
+            tipTime = 0.0f;
+            taptospeed->SetActive(true);
+            tapHintShown.Invoke();
         }
     }
+}
 
-    // 7. The play-time review prompt; refused while an ad shows, so it comes back 50 s later.
-    if (Prefs::GetInt("pingjia_1") == 0) {
-        gametimess += dt;
-        if (gametimess >= 600.0f) {
-            gametimess = 550.0f;
-            弹出乐观评价("pingjia_1");
-        }
+// 7. The play-time review prompt; refused while an ad shows, so it comes back 50 s later.
+void GameManager::CountPlayTimeForReview(float dt) {
+    if (Prefs::GetInt("pingjia_1") != 0) return;
+    gametimess += dt;
+    if (gametimess >= 600.0f) {
+        gametimess = 550.0f;
+        弹出乐观评价("pingjia_1");
     }
 }
 
@@ -208,36 +216,35 @@ void GameManager::AddCashAndShowUI_CountGame(Transform* target, const std::strin
 // ---- tap to speed up -----------------------------------------------------------------------------
 
 void GameManager::点击加速() {
-    if (ShellListeners::crossPromTap) ShellListeners::crossPromTap();
+    playfieldTapped.Invoke();
     if (countgameing || AutoClickRuns() || AdOnScreen()) return;
     speedUping = true;
     当前剩余增速时长 = 点击单次时长;
     tipTime = 0.0f;
     if (Shown(taptospeed)) taptospeed->SetActive(false);
     Time::SetTimeScale(TurboRuns() ? 3.5f : 2.0f);
-    if (ShellListeners::resetInterstitialCountdown) ShellListeners::resetInterstitialCountdown();
+    playerTouched.Invoke();
     MultiHaptic::HapTic(0);
 }
 
 // ---- cup challenge -------------------------------------------------------------------------------
 
-void GameManager::GoToCupChallenge() {
-    if (!ShellListeners::canPlayCup || !ShellListeners::canPlayCup()) return;
-    EnterCup(true);
-}
+void GameManager::GoToCupChallenge() { EnterCup(true); }
 
 void GameManager::GoToCupChallengeFree() { EnterCup(false); }
 
 void GameManager::EnterCup(bool paid) {
-    if (ShellListeners::setCupButtonActive) ShellListeners::setCupButtonActive(false);
+    CupEntryRequest request;
+    request.paid = paid;
+    cupEntryRequested.Invoke(request);
+    if (paid && !request.allowed) return;
+    cupEntered.Invoke(paid);
     if (paid) MultiHaptic::HapTic(0);
     Show(cupCam, true);
     Show(cupGame, true);
-    std::int64_t price = ShellListeners::cupPlayPrice ? ShellListeners::cupPlayPrice() : 0;
-    if (price <= 0) price = 100;
-    if (ShellListeners::cupChallengeInit) ShellListeners::cupChallengeInit(price);
+    const std::int64_t price = request.price > 0 ? request.price : 100;
+    cupRoundStarted.Invoke(price);
     if (paid && SaveManager::instance) SaveManager::instance->UpdateMoney(-static_cast<double>(price));
-    if (!paid && ShellListeners::hideCupTipPanel) ShellListeners::hideCupTipPanel();
     Show(cutUI, false);
     Invoke("ShowCupU", paid ? 2.0f : 1.1f);
     cuping = true;
@@ -258,13 +265,12 @@ void GameManager::BackToNormalGame() {
 }
 
 void GameManager::HideCupScene() {
-    if (ShellListeners::cupClearPiggyBank) ShellListeners::cupClearPiggyBank();
-    if (WalletListeners::refreshAllButtons) WalletListeners::refreshAllButtons();
+    cupSceneHiding.Invoke();
     cuping = false;
     Show(cutUI, true);
     Show(cupGame, false);
-    if (ShellListeners::setCupButtonActive) ShellListeners::setCupButtonActive(true);
-    AddMission("m_playcups");
+    cupSceneHidden.Invoke();
+    MissionCounters::Add("m_playcups", 1);
 }
 
 // ---- count-money game ----------------------------------------------------------------------------
@@ -274,19 +280,19 @@ void GameManager::打开数钱面板() {
     Show(countPanel, true);
     Show(countGame, true);
     MultiHaptic::HapTic(0);
-    if (ShellListeners::countMoneyShowPreview) ShellListeners::countMoneyShowPreview();
+    countMoneyPanelShown.Invoke(true);
     Analytics::DesignEvent("C_CountingMoney");
 }
 
 void GameManager::关闭数钱玩法面板() {
-    if (ShellListeners::countMoneyHidePreview) ShellListeners::countMoneyHidePreview();
+    countMoneyPanelShown.Invoke(false);
     Show(countPanel, false);
     MultiHaptic::HapTic(0);
     Show(countGame, false);
 }
 
 void GameManager::GoToCountMoney_Game_AD() {
-    if (ShellListeners::showCountMoneyVideo) ShellListeners::showCountMoneyVideo();
+    countMoneyVideoRequested.Invoke();
     Analytics::DesignEvent("RV_CountingMoney");
     Analytics::DesignEvent("Enter_CountMoney");
 }
@@ -298,10 +304,10 @@ void GameManager::GoToCountMoney_Game_Free() {
     MultiHaptic::HapTic(0);
     Show(countGame, true);
     Show(cutUI, false);
-    if (ShellListeners::setCountGaming) ShellListeners::setCountGaming(true);
+    countMoneyModeChanged.Invoke(true);
     if (SdkReady()) Publisher::ReportLevelStarted(3);
     Invoke("ShowCountU", 1.2f);
-    if (ShellListeners::countMoneyInit) ShellListeners::countMoneyInit();
+    countMoneyRoundStarted.Invoke();
     Analytics::DesignEvent("Free_CountingMoney");
     Analytics::DesignEvent("Enter_CountMoney");
 }
@@ -322,9 +328,8 @@ void GameManager::HideCountScene() {
     countgameing = false;
     Show(cutUI, true);
     Show(countgameUI, false);
-    if (ShellListeners::setCountGaming) ShellListeners::setCountGaming(false);
-    if (ShellListeners::showCountMoneyButton) ShellListeners::showCountMoneyButton();
-    AddMission("m_playcounts");
+    countMoneyModeChanged.Invoke(false);
+    MissionCounters::Add("m_playcounts", 1);
 }
 
 // ---- review prompt -------------------------------------------------------------------------------
@@ -362,8 +367,8 @@ void GameManager::GoToLevel(int level) {
 
 void GameManager::ShowYINSI() {
     MultiHaptic::HapTic(0);
-    if (ShellListeners::openPrivacy)
-        ShellListeners::openPrivacy();
+    if (privacyRequested.count() > 0)
+        privacyRequested.Invoke();
     else
         Publisher::ShowPrivacySettings();
 }
@@ -377,8 +382,14 @@ std::string GameManager::ToTimeFormat(float seconds) {
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-bool GameManager::AutoClickRuns() const { return dollorSpawnMove && dollorSpawnMove->技能1生效; }
-bool GameManager::TurboRuns() const { return dollorSpawnMove && dollorSpawnMove->技能3生效; }
+bool GameManager::AutoClickRuns() const {
+    const BoostState* line = dollorSpawnMove.get();
+    return line && line->AutoClickRuns();
+}
+bool GameManager::TurboRuns() const {
+    const BoostState* line = dollorSpawnMove.get();
+    return line && line->TurboRuns();
+}
 bool GameManager::SdkReady() { return SdkInit::instance && SdkInit::instance->initok; }
 
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {

@@ -3,10 +3,11 @@
 // its hint, the play-time review prompt, the rate-limited haptic gate, the level jumps and the
 // floating cash labels. One per level scene, reached through `instance`.
 //
-// The side games, the advertising service's reward routing and the line's side-game buttons are
-// reached through ShellListeners (empty slots are skipped); the scene fills the object fields,
-// and a missing object is skipped too.
+// The subsystems above it (the line, the side games, advertising, the publisher's widgets) hear
+// from it through the events below, subscribing in their Start with themselves as owner; it
+// calls nothing of theirs. The scene fills the object fields; a missing object is skipped.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,16 @@
 #include "framework/pooling/Poolable.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/ui.h"
+#include "shell/BoostState.h"
 
-class DollorSpawnMove;
+// Filled in by whoever owns the cup price (the line) when a cup entry is asked for.
+struct CupEntryRequest {
+    bool paid = false;       // in: the paid entry (the free one skips `allowed`)
+    bool allowed = false;    // out: the player can pay for a round now (canPlayCup)
+    std::int64_t price = 0;  // out: the price of one round (当前玩一次杯子need); 0 or less: 100
+};
 
 class GameManager : public Component {
     COMPONENT(GameManager)
@@ -57,11 +65,46 @@ public:
     bool countgameing = false;                      // the count-money game is on screen
     Ref<Text> text2, text3;                         // cup cool-down; count-money cool-down or "Play"
     Ref<Tarnwick::Pooling::Poolable> poolableText;  // the floating cash label template
-    Ref<DollorSpawnMove> dollorSpawnMove;
-    Ref<Animator> animCupIcon;  // speed 0 idle, 3.5 wiggle: the cup challenge is back
+    Ref<BoostState> dollorSpawnMove;                // the line, for its boost skills
+    Ref<Animator> animCupIcon;                      // speed 0 idle, 3.5 wiggle: the cup challenge is back
     Ref<Image> countImg;
     std::vector<std::shared_ptr<Sprite>> countSps;  // 0 locked, 1 unlocked
     Ref<Transform> labelParent;  // where floating labels go (their pool's parent otherwise)
+
+    // ---- what the director announces, in the order of its steps ----
+    // A tap on the playfield arrived, before it is judged (the cross-promotion widget counts it).
+    Event<> playfieldTapped;
+    // The player touched the screen or a button (点击按钮时重置20s插屏倒计时: the interstitial
+    // no-touch countdown starts over). Raised by speed-up taps; the line raises it for its buttons.
+    Event<> playerTouched;
+    // The tap hint appeared after 25 s without a tap (the line pops its auto-click offer).
+    Event<> tapHintShown;
+    // A cup entry was asked for: the cup price's owner fills in the request.
+    Event<CupEntryRequest&> cupEntryRequested;
+    // The cup challenge is entered, paid or free (the line hides its cup button, and its tip
+    // panel on a free entry).
+    Event<bool> cupEntered;
+    // A cup round starts with this stake (the cup challenge's Init).
+    Event<std::int64_t> cupRoundStarted;
+    // The cup scene is being hidden, `cuping` still set (the cup challenge empties its piggy
+    // bank, then the line refreshes all its buttons).
+    Event<> cupSceneHiding;
+    // The cup scene is gone and the line's interface back (the line shows its cup button).
+    Event<> cupSceneHidden;
+    // The cup cool-down is over (the line allows the cup again and redraws its cup button).
+    Event<> cupAvailableAgain;
+    // The count-money offer panel opened (true) or closed (false): its preview animation.
+    Event<bool> countMoneyPanelShown;
+    // The count-money video was asked for (当AD玩数钱游戏 of the advertising service).
+    Event<> countMoneyVideoRequested;
+    // The count-money game came on screen (true) or left it (false): advertising's countgaming;
+    // on false the line shows its count-money button again.
+    Event<bool> countMoneyModeChanged;
+    // A count-money round starts (the count-money game's Init).
+    Event<> countMoneyRoundStarted;
+    // The privacy page was asked for (the privacy button opens it); without a listener the
+    // publisher's own page opens.
+    Event<> privacyRequested;
 
     void Awake() override;
     void Start() override;
@@ -104,6 +147,15 @@ public:
     static void Reflect(TypeBuilder<GameManager>& t);
 
 private:
+    // The per-frame steps, in their order.
+    void WatchSdkReady();
+    void GuardStartUpTimeScale(float dt);
+    void CountCupCoolDown(float realDt);
+    void CountCountMoneyCoolDown(float realDt);
+    void ReleaseHapticLock(float dt);
+    void RunSpeedUp(float dt, float realDt);
+    void CountPlayTimeForReview(float dt);
+
     void GoToLevel(int level);
     void EnterCup(bool paid);
     Co ReviewFlow();

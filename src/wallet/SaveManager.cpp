@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "wallet/NumberFormat.h"
-#include "wallet/WalletListeners.h"
+#include "wallet/MissionCounters.h"
 
 namespace {
 std::int64_t ReadBalance(std::string_view key) {
@@ -36,10 +36,6 @@ std::int32_t ToInt32(double d) {
 void AddTo(std::string_view key, std::int64_t balance, double amount) {
     Prefs::SetString(key, std::to_string(ToInt64(static_cast<double>(balance) + amount)));
 }
-
-void Notify(const std::function<void()>& slot) {
-    if (slot) slot();
-}
 }  // namespace
 
 void SaveManager::Awake() {
@@ -67,21 +63,18 @@ void SaveManager::UpdateMoney(double amount) {
     if (amount > 0) {
         AddTo("MoneyTotal", MyMoneyTotal(), amount);
         if (Animator* shake = shakeCahs.get()) shake->SetTrigger("s");
-        if (WalletListeners::addMissionData) WalletListeners::addMissionData("m_earncashs", ToInt32(amount));
+        MissionCounters::Add("m_earncashs", ToInt32(amount));
     }
     AddTo("Money", MyMoney(), amount);
     UpdateMoneyText();
-    Notify(WalletListeners::refreshAllButtons);
-    Notify(WalletListeners::updatePlayerValue);
+    balanceChanged.Invoke();
 }
 
 void SaveManager::UpdateGems(double amount) {
     AddTo("Gems", MyGems(), amount);
     UpdateGemText();
-    Notify(WalletListeners::refreshAllButtons);
-    Notify(WalletListeners::updatePlayerValue);
-    Notify(WalletListeners::refreshGemOffers);
-    Notify(WalletListeners::refreshGemButton);
+    balanceChanged.Invoke();
+    gemsChanged.Invoke();
 }
 
 void SaveManager::UpdateMoneyText() {

@@ -1,7 +1,8 @@
 // The wallet: money, gems and lifetime earnings, kept only in the preference store as decimal
 // text ("Money", "Gems", "MoneyTotal"), and the compact number format of every money label.
-// Every change of money or gems goes through UpdateMoney / UpdateGems, which also tell the rest
-// of the game (through WalletListeners). One per level scene, reached through `instance`.
+// Every change of money or gems goes through UpdateMoney / UpdateGems, which announce it
+// (balanceChanged, gemsChanged) to the subsystems above. One per level scene, reached through
+// `instance`.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "platform/animation.h"
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/ui.h"
 
 class SaveManager : public Component {
@@ -26,6 +28,13 @@ public:
     // The device's decimal separator in formatted numbers.
     static inline std::string decimalSeparator = ".";
 
+    // Money or gems changed: what shows a balance or a price against it refreshes (the line's
+    // buttons, then the ranking board's player entry, in the order they subscribed).
+    Event<> balanceChanged;
+    // Gems changed, raised after balanceChanged: what is priced in gems refreshes (the seal
+    // machine's gem offers, then its gem button).
+    Event<> gemsChanged;
+
     std::int64_t MyMoney() const;
     std::int64_t MyGems() const;
     std::int64_t MyMoneyTotal() const;
@@ -33,8 +42,10 @@ public:
     bool HaveMoney() const;
 
     // Adds `amount` (negative to spend; nothing refuses a spend below zero). A positive amount
-    // also grows "MoneyTotal", shakes the counter and counts for the mission "m_earncashs".
+    // also grows "MoneyTotal", shakes the counter and counts for the mission "m_earncashs"
+    // (first); then the label, then balanceChanged.
     void UpdateMoney(double amount);
+    // Adds `amount`; then the label, balanceChanged, gemsChanged.
     void UpdateGems(double amount);
     void UpdateMoneyText();
     void UpdateGemText();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/physics/world.h"
+#include "engine/world_internal.h"
 
 namespace physics {
 
@@ -56,7 +57,9 @@ void Test(const World& w, int ia, int ib, std::vector<Found>& out) {
         out.push_back({static_cast<std::uint64_t>(b.seq) << 32 | a.seq, ib, ia});
 }
 
-bool ReceiverOk(const GameObject* go) { return go && !go->engine_.destroying && go->activeInHierarchy(); }
+bool ReceiverOk(const GameObject* go) {
+    return go && !EngineAccess::State(go).destroying && go->activeInHierarchy();
+}
 
 // Sends one side of a pair event: the components of `self`'s object hear about `other`.
 void Send(bool enter, Collider* self, Collider* other) {
@@ -64,7 +67,7 @@ void Send(bool enter, Collider* self, Collider* other) {
     if (!ReceiverOk(go)) return;
     for (std::size_t i = 0; i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
-        if (c->engine_.destroying || !c->engine_.awoken) continue;
+        if (EngineAccess::State(c).destroying || !EngineAccess::State(c).awoken) continue;
         if (enter)
             c->OnTriggerEnter(other);
         else

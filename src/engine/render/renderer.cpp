@@ -456,7 +456,7 @@ void Gather(Scene3D& out) {
     } last;
     for (const auto& o : W().objects) {
         GameObject* go = o.get();
-        if (go->engine_.destroying || go->isTemplate() || !go->activeSelf()) continue;
+        if (EngineAccess::State(go).destroying || go->isTemplate() || !go->activeSelf()) continue;
         MeshFilter* filter = nullptr;
         MeshRenderer* mr = nullptr;
         SpriteRenderer* sr = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "platform/world_reset.h"
 
 namespace Tarnwick {
 
@@ -38,6 +39,10 @@ void ResetSingletons() {
     ApplicationManagerStatics::Reset();
     Device::SetOrientation(DeviceOrientation::Unknown);
 }
+
+namespace {
+const bool kResetWithTheWorld [[maybe_unused]] = (WorldReset::Add([] { ResetSingletons(); }), true);
+}  // namespace
 
 void ApplicationManager::Awake() {
     Singleton<ApplicationManager>::Awake();

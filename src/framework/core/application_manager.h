@@ -45,7 +45,7 @@ public:
     float resumeTimeScale = 1.0f;
     std::stack<std::function<void()>> history;
 
-    static inline Event onPause, onLostFocus, onGainedFocus, onQuit;
+    static inline Event<> onPause, onLostFocus, onGainedFocus, onQuit;
 
     static bool paused() { return paused_; }
     static DeviceOrientation LastScreenOrientation() { return lastOrientation_; }

@@ -9,7 +9,7 @@ namespace Tarnwick {
 class ApplicationPauseEvents : public Component {
     COMPONENT(ApplicationPauseEvents)
 public:
-    Event onPause, onResume, onFocusLost, onFocusGained;
+    Event<> onPause, onResume, onFocusLost, onFocusGained;
 
     void OnApplicationPause(bool paused) override { (paused ? onPause : onResume).Invoke(); }
     void OnApplicationFocus(bool focused) override { (focused ? onFocusGained : onFocusLost).Invoke(); }

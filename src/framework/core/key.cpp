@@ -57,7 +57,7 @@ void Key::InvokeOnKeysReady(std::function<void()> action) {
     if (ready_)
         action();
     else
-        OnKeysReady += std::move(action);
+        OnKeysReady.Add(std::move(action));
 }
 
 std::shared_ptr<Key> Key::GetKey(int keyId) {

@@ -1,6 +1,6 @@
 // Tarnwick::Key: a named data asset with a numeric id, gathered into one registry at start, able
 // to persist small values under its id and to be patched by a later copy with the same id.
-// Also the small event type and the type-name helper the key family shares.
+// Also the type-name helper the key family shares.
 #pragma once
 #include <functional>
 #include <map>
@@ -14,26 +14,10 @@
 #include <variant>
 #include <vector>
 
+#include "framework/core/event.h"
 #include "framework/core/persistent_data.h"
 
 namespace Tarnwick {
-
-// A list of handlers raised in subscription order.
-template <class... Args>
-class Event {
-public:
-    void operator+=(std::function<void(Args...)> handler) { handlers_.push_back(std::move(handler)); }
-    void Invoke(Args... args) const {
-        auto copy = handlers_;  // handlers may subscribe while running
-        for (auto& h : copy)
-            if (h) h(args...);
-    }
-    void Clear() { handlers_.clear(); }
-    std::size_t Count() const { return handlers_.size(); }
-
-private:
-    std::vector<std::function<void(Args...)>> handlers_;
-};
 
 // Readable names for the types the key family stores; others fall back to the compiler's name.
 template <class T>

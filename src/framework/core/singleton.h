@@ -15,7 +15,7 @@ void AddReset(void (*reset)());
 }  // namespace singleton_detail
 
 // Clears the quit flag and the static state of every singleton type that has been used: for a
-// fresh world (tests, engine reset). Framework code cannot reach the engine's reset hook itself.
+// fresh world. Runs at every world reset (platform/world_reset.h); tests may call it too.
 void ResetSingletons();
 
 // The type name used in messages, and the full name given to objects made on demand. A type may

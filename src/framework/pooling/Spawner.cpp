@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/pooling/PoolManager.h"
+#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/ui.h"
@@ -34,6 +35,12 @@ void Spawner::SetSpawnObject(GameObject* tpl) {
         }
     }
     objectToSpawn = tpl;
+}
+
+Vector3 Spawner::MainCameraScreenToWorld(const Vector3& p) {
+    Camera* cam = Camera::main();
+    if (!cam) return p;
+    return cam->ScreenToWorldPoint({p.x, p.y, p.z - cam->transform()->position().z});
 }
 
 bool Spawner::ScreenSpaceSpawn(const GameObject* tpl) const {

@@ -43,10 +43,12 @@ public:
     Ref<Poolable> poolableTemplate;
     std::vector<Ref<Component>> cleanupObjects;
 
-    // Spawners on interface elements spawn at a screen point; this turns it into a world point
-    // with the current camera (depth = point z minus the camera's z). The camera module sets
-    // it; while unset, the point is used as it is.
-    static inline std::function<Vector3(const Vector3& screenPoint)> screenToWorldPoint;
+    // Spawners on interface elements spawn at a screen point; this turns it into a world point.
+    // By default the main camera does (depth = point z minus the camera's z); without a camera,
+    // or while unset, the point is used as it is.
+    static Vector3 MainCameraScreenToWorld(const Vector3& screenPoint);
+    static inline std::function<Vector3(const Vector3& screenPoint)> screenToWorldPoint =
+        MainCameraScreenToWorld;
 
     const Target& SpawnPoint() const { return spawnTarget_; }
     void SetSpawnPoint(Transform* t) { spawnTarget_.Set(t); }

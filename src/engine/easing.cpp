@@ -1,11 +1,10 @@
-// The easing curves behind Tarnwick::Ease, the in-out / out-in composition they share, and the
-// EaseType dispatch and name tables.
-#include "framework/core/ease.h"
+// The easing curves, the in-out / out-in composition they share, and the EaseType dispatch and
+// name tables.
+#include "platform/easing.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace Tarnwick {
 namespace {
 
 using Curve = float (*)(float, float, float, float);
@@ -61,17 +60,17 @@ float BackInWide(float t, float b, float c, float d) { return BackIn(t, b, c, d,
 float BackOutWide(float t, float b, float c, float d) { return BackOut(t, b, c, d, kBackInOut); }
 
 constexpr Curve kCurves[EaseTypeCount] = {
-    &Ease::Linear,           &Ease::QuadEaseOut,    &Ease::QuadEaseIn,    &Ease::QuadEaseInOut,
-    &Ease::QuadEaseOutIn,    &Ease::ExpoEaseOut,    &Ease::ExpoEaseIn,    &Ease::ExpoEaseInOut,
-    &Ease::ExpoEaseOutIn,    &Ease::CubicEaseOut,   &Ease::CubicEaseIn,   &Ease::CubicEaseInOut,
-    &Ease::CubicEaseOutIn,   &Ease::QuartEaseOut,   &Ease::QuartEaseIn,   &Ease::QuartEaseInOut,
-    &Ease::QuartEaseOutIn,   &Ease::QuintEaseOut,   &Ease::QuintEaseIn,   &Ease::QuintEaseInOut,
-    &Ease::QuintEaseOutIn,   &Ease::CircEaseOut,    &Ease::CircEaseIn,    &Ease::CircEaseInOut,
-    &Ease::CircEaseOutIn,    &Ease::SineEaseOut,    &Ease::SineEaseIn,    &Ease::SineEaseInOut,
-    &Ease::SineEaseOutIn,    &Ease::ElasticEaseOut, &Ease::ElasticEaseIn, &Ease::ElasticEaseInOut,
-    &Ease::ElasticEaseOutIn, &Ease::BounceEaseOut,  &Ease::BounceEaseIn,  &Ease::BounceEaseInOut,
-    &Ease::BounceEaseOutIn,  &Ease::BackEaseOut,    &Ease::BackEaseIn,    &Ease::BackEaseInOut,
-    &Ease::BackEaseOutIn,
+    &Easing::Linear,           &Easing::QuadEaseOut,    &Easing::QuadEaseIn,    &Easing::QuadEaseInOut,
+    &Easing::QuadEaseOutIn,    &Easing::ExpoEaseOut,    &Easing::ExpoEaseIn,    &Easing::ExpoEaseInOut,
+    &Easing::ExpoEaseOutIn,    &Easing::CubicEaseOut,   &Easing::CubicEaseIn,   &Easing::CubicEaseInOut,
+    &Easing::CubicEaseOutIn,   &Easing::QuartEaseOut,   &Easing::QuartEaseIn,   &Easing::QuartEaseInOut,
+    &Easing::QuartEaseOutIn,   &Easing::QuintEaseOut,   &Easing::QuintEaseIn,   &Easing::QuintEaseInOut,
+    &Easing::QuintEaseOutIn,   &Easing::CircEaseOut,    &Easing::CircEaseIn,    &Easing::CircEaseInOut,
+    &Easing::CircEaseOutIn,    &Easing::SineEaseOut,    &Easing::SineEaseIn,    &Easing::SineEaseInOut,
+    &Easing::SineEaseOutIn,    &Easing::ElasticEaseOut, &Easing::ElasticEaseIn, &Easing::ElasticEaseInOut,
+    &Easing::ElasticEaseOutIn, &Easing::BounceEaseOut,  &Easing::BounceEaseIn,  &Easing::BounceEaseInOut,
+    &Easing::BounceEaseOutIn,  &Easing::BackEaseOut,    &Easing::BackEaseIn,    &Easing::BackEaseInOut,
+    &Easing::BackEaseOutIn,
 };
 
 constexpr const char* kNames[EaseTypeCount] = {
@@ -95,98 +94,100 @@ bool InRange(EaseType type) {
 
 }  // namespace
 
-float Ease::Linear(float t, float b, float c, float d) { return c * t / d + b; }
+float Easing::Linear(float t, float b, float c, float d) { return c * t / d + b; }
 
-float Ease::QuadEaseOut(float t, float b, float c, float d) { return PowerOut<2>(t, b, c, d); }
-float Ease::QuadEaseIn(float t, float b, float c, float d) { return PowerIn<2>(t, b, c, d); }
-float Ease::QuadEaseInOut(float t, float b, float c, float d) {
+float Easing::QuadEaseOut(float t, float b, float c, float d) { return PowerOut<2>(t, b, c, d); }
+float Easing::QuadEaseIn(float t, float b, float c, float d) { return PowerIn<2>(t, b, c, d); }
+float Easing::QuadEaseInOut(float t, float b, float c, float d) {
     return InOut<PowerIn<2>, PowerOut<2>>(t, b, c, d);
 }
-float Ease::QuadEaseOutIn(float t, float b, float c, float d) {
+float Easing::QuadEaseOutIn(float t, float b, float c, float d) {
     return OutIn<PowerOut<2>, PowerIn<2>>(t, b, c, d);
 }
 
-float Ease::ExpoEaseOut(float t, float b, float c, float d) {
+float Easing::ExpoEaseOut(float t, float b, float c, float d) {
     if (t == d) return b + c;
     return c * (1.0f - std::exp2(-10.0f * t / d)) + b;
 }
-float Ease::ExpoEaseIn(float t, float b, float c, float d) {
+float Easing::ExpoEaseIn(float t, float b, float c, float d) {
     if (t == 0.0f) return b;
     return c * std::exp2(10.0f * (t / d - 1.0f)) + b;
 }
 // The composed halves would land on b + c/2 + c/2, which can miss b + c by rounding.
-float Ease::ExpoEaseInOut(float t, float b, float c, float d) {
+float Easing::ExpoEaseInOut(float t, float b, float c, float d) {
     if (t == 0.0f) return b;
     if (t == d) return b + c;
     return InOut<ExpoEaseIn, ExpoEaseOut>(t, b, c, d);
 }
-float Ease::ExpoEaseOutIn(float t, float b, float c, float d) {
+float Easing::ExpoEaseOutIn(float t, float b, float c, float d) {
     if (t == 0.0f) return b;
     if (t == d) return b + c;
     return OutIn<ExpoEaseOut, ExpoEaseIn>(t, b, c, d);
 }
 
-float Ease::CubicEaseOut(float t, float b, float c, float d) { return PowerOut<3>(t, b, c, d); }
-float Ease::CubicEaseIn(float t, float b, float c, float d) { return PowerIn<3>(t, b, c, d); }
-float Ease::CubicEaseInOut(float t, float b, float c, float d) {
+float Easing::CubicEaseOut(float t, float b, float c, float d) { return PowerOut<3>(t, b, c, d); }
+float Easing::CubicEaseIn(float t, float b, float c, float d) { return PowerIn<3>(t, b, c, d); }
+float Easing::CubicEaseInOut(float t, float b, float c, float d) {
     return InOut<PowerIn<3>, PowerOut<3>>(t, b, c, d);
 }
-float Ease::CubicEaseOutIn(float t, float b, float c, float d) {
+float Easing::CubicEaseOutIn(float t, float b, float c, float d) {
     return OutIn<PowerOut<3>, PowerIn<3>>(t, b, c, d);
 }
 
-float Ease::QuartEaseOut(float t, float b, float c, float d) { return PowerOut<4>(t, b, c, d); }
-float Ease::QuartEaseIn(float t, float b, float c, float d) { return PowerIn<4>(t, b, c, d); }
-float Ease::QuartEaseInOut(float t, float b, float c, float d) {
+float Easing::QuartEaseOut(float t, float b, float c, float d) { return PowerOut<4>(t, b, c, d); }
+float Easing::QuartEaseIn(float t, float b, float c, float d) { return PowerIn<4>(t, b, c, d); }
+float Easing::QuartEaseInOut(float t, float b, float c, float d) {
     return InOut<PowerIn<4>, PowerOut<4>>(t, b, c, d);
 }
-float Ease::QuartEaseOutIn(float t, float b, float c, float d) {
+float Easing::QuartEaseOutIn(float t, float b, float c, float d) {
     return OutIn<PowerOut<4>, PowerIn<4>>(t, b, c, d);
 }
 
-float Ease::QuintEaseOut(float t, float b, float c, float d) { return PowerOut<5>(t, b, c, d); }
-float Ease::QuintEaseIn(float t, float b, float c, float d) { return PowerIn<5>(t, b, c, d); }
-float Ease::QuintEaseInOut(float t, float b, float c, float d) {
+float Easing::QuintEaseOut(float t, float b, float c, float d) { return PowerOut<5>(t, b, c, d); }
+float Easing::QuintEaseIn(float t, float b, float c, float d) { return PowerIn<5>(t, b, c, d); }
+float Easing::QuintEaseInOut(float t, float b, float c, float d) {
     return InOut<PowerIn<5>, PowerOut<5>>(t, b, c, d);
 }
-float Ease::QuintEaseOutIn(float t, float b, float c, float d) {
+float Easing::QuintEaseOutIn(float t, float b, float c, float d) {
     return OutIn<PowerOut<5>, PowerIn<5>>(t, b, c, d);
 }
 
-float Ease::CircEaseOut(float t, float b, float c, float d) {
+float Easing::CircEaseOut(float t, float b, float c, float d) {
     const float x = t / d - 1.0f;
     return c * std::sqrt(1.0f - x * x) + b;
 }
-float Ease::CircEaseIn(float t, float b, float c, float d) {
+float Easing::CircEaseIn(float t, float b, float c, float d) {
     const float x = t / d;
     return b - c * (std::sqrt(1.0f - x * x) - 1.0f);
 }
-float Ease::CircEaseInOut(float t, float b, float c, float d) {
+float Easing::CircEaseInOut(float t, float b, float c, float d) {
     return InOut<CircEaseIn, CircEaseOut>(t, b, c, d);
 }
-float Ease::CircEaseOutIn(float t, float b, float c, float d) {
+float Easing::CircEaseOutIn(float t, float b, float c, float d) {
     return OutIn<CircEaseOut, CircEaseIn>(t, b, c, d);
 }
 
-float Ease::SineEaseOut(float t, float b, float c, float d) { return c * std::sin(t / d * (kPi / 2.0f)) + b; }
-float Ease::SineEaseIn(float t, float b, float c, float d) {
+float Easing::SineEaseOut(float t, float b, float c, float d) {
+    return c * std::sin(t / d * (kPi / 2.0f)) + b;
+}
+float Easing::SineEaseIn(float t, float b, float c, float d) {
     return b + c - c * std::cos(t / d * (kPi / 2.0f));
 }
-float Ease::SineEaseInOut(float t, float b, float c, float d) {
+float Easing::SineEaseInOut(float t, float b, float c, float d) {
     return InOut<SineEaseIn, SineEaseOut>(t, b, c, d);
 }
-float Ease::SineEaseOutIn(float t, float b, float c, float d) {
+float Easing::SineEaseOutIn(float t, float b, float c, float d) {
     return OutIn<SineEaseOut, SineEaseIn>(t, b, c, d);
 }
 
-float Ease::ElasticEaseOut(float t, float b, float c, float d) {
+float Easing::ElasticEaseOut(float t, float b, float c, float d) {
     const float x = t / d;
     if (x == 1.0f) return b + c;
     const float p = 0.3f * d;
     const float s = p / 4.0f;
     return c * std::exp2(-10.0f * x) * std::sin((x * d - s) * (2.0f * kPi) / p) + c + b;
 }
-float Ease::ElasticEaseIn(float t, float b, float c, float d) {
+float Easing::ElasticEaseIn(float t, float b, float c, float d) {
     const float x = t / d;
     if (x == 1.0f) return b + c;
     const float p = 0.3f * d;
@@ -197,7 +198,7 @@ float Ease::ElasticEaseIn(float t, float b, float c, float d) {
 // Not composed from the two halves above: a single wave with the wider period 0.45 * d, time
 // counted in half-durations. The in half alone would start 0.001 * c off b, so both ends are
 // pinned.
-float Ease::ElasticEaseInOut(float t, float b, float c, float d) {
+float Easing::ElasticEaseInOut(float t, float b, float c, float d) {
     if (t == 0.0f) return b;
     const float x = t / (d * 0.5f);
     if (x == 2.0f) return b + c;
@@ -208,11 +209,11 @@ float Ease::ElasticEaseInOut(float t, float b, float c, float d) {
     if (x < 1.0f) return b - 0.5f * c * std::exp2(10.0f * u) * wave;
     return 0.5f * c * std::exp2(-10.0f * u) * wave + c + b;
 }
-float Ease::ElasticEaseOutIn(float t, float b, float c, float d) {
+float Easing::ElasticEaseOutIn(float t, float b, float c, float d) {
     return OutIn<ElasticEaseOut, ElasticEaseIn>(t, b, c, d);
 }
 
-float Ease::BounceEaseOut(float t, float b, float c, float d) {
+float Easing::BounceEaseOut(float t, float b, float c, float d) {
     float x = t / d;
     float h = 0.0f;
     if (x < 1.0f / 2.75f) {
@@ -228,33 +229,31 @@ float Ease::BounceEaseOut(float t, float b, float c, float d) {
     }
     return c * (7.5625f * x * x + h) + b;
 }
-float Ease::BounceEaseIn(float t, float b, float c, float d) {
+float Easing::BounceEaseIn(float t, float b, float c, float d) {
     return c - BounceEaseOut(d - t, 0.0f, c, d) + b;
 }
-float Ease::BounceEaseInOut(float t, float b, float c, float d) {
+float Easing::BounceEaseInOut(float t, float b, float c, float d) {
     return InOut<BounceEaseIn, BounceEaseOut>(t, b, c, d);
 }
-float Ease::BounceEaseOutIn(float t, float b, float c, float d) {
+float Easing::BounceEaseOutIn(float t, float b, float c, float d) {
     return OutIn<BounceEaseOut, BounceEaseIn>(t, b, c, d);
 }
 
-float Ease::BackEaseOut(float t, float b, float c, float d) { return BackOut(t, b, c, d, kBack); }
-float Ease::BackEaseIn(float t, float b, float c, float d) { return BackIn(t, b, c, d, kBack); }
-float Ease::BackEaseInOut(float t, float b, float c, float d) {
+float Easing::BackEaseOut(float t, float b, float c, float d) { return BackOut(t, b, c, d, kBack); }
+float Easing::BackEaseIn(float t, float b, float c, float d) { return BackIn(t, b, c, d, kBack); }
+float Easing::BackEaseInOut(float t, float b, float c, float d) {
     return InOut<BackInWide, BackOutWide>(t, b, c, d);
 }
-float Ease::BackEaseOutIn(float t, float b, float c, float d) {
+float Easing::BackEaseOutIn(float t, float b, float c, float d) {
     return OutIn<BackEaseOut, BackEaseIn>(t, b, c, d);
 }
 
-float Ease::Evaluate(EaseType type, float t, float b, float c, float d) {
+float Easing::Evaluate(EaseType type, float t, float b, float c, float d) {
     if (!InRange(type)) return Linear(t, b, c, d);
     return kCurves[static_cast<int>(type)](t, b, c, d);
 }
 
-const char* Ease::Name(EaseType type) {
+const char* Easing::Name(EaseType type) {
     if (!InRange(type)) return "Unknown";
     return kNames[static_cast<int>(type)];
 }
-
-}  // namespace Tarnwick

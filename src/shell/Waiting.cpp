@@ -1,4 +1,6 @@
-#include "line/Waiting.h"
+// The floating "$" label the director shows over credited notes (and the count-money game over
+// its counted ones).
+#include "shell/Waiting.h"
 
 #include "framework/pooling/Poolable.h"
 #include "platform/camera.h"
