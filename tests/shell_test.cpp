@@ -729,6 +729,59 @@ TEST_F(DirectorTest, PrivacyOpensThePublisherPage) {
     EXPECT_TRUE(Publisher::IsPrivacySettingsShown());
 }
 
+TEST_F(DirectorTest, APrivacyListenerTakesThePageOverFromThePublisher) {
+    int asked = 0;
+    gm->privacyRequested.Add([&asked] { ++asked; });
+    gm->ShowYINSI();
+    Frames(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(Publisher::IsPrivacySettingsShown());
+}
+
+// Whoever sits above the director hears each step of a mode change, in the order of the steps,
+// with the director's flags as they are at that moment.
+TEST_F(DirectorTest, SideGameStepsAreAnnouncedInOrder) {
+    std::vector<std::string> heard;
+    auto note = [&](std::string what) {
+        heard.push_back(what + (gm->cuping ? " cuping" : "") + (gm->countgameing ? " counting" : ""));
+    };
+    gm->playfieldTapped.Add([&] { note("tapped"); });
+    gm->playerTouched.Add([&] { note("touched"); });
+    gm->cupEntryRequested.Add([&](CupEntryRequest& r) {
+        note(r.paid ? "cup asked paid" : "cup asked free");
+        r.allowed = true;
+        r.price = 40;
+    });
+    gm->cupEntered.Add([&](bool paid) { note(paid ? "cup entered paid" : "cup entered free"); });
+    gm->cupRoundStarted.Add([&](std::int64_t stake) { note("round " + std::to_string(stake)); });
+    gm->cupSceneHiding.Add([&] { note("cup hiding"); });
+    gm->cupSceneHidden.Add([&] { note("cup hidden"); });
+    gm->countMoneyPanelShown.Add([&](bool open) { note(open ? "panel open" : "panel closed"); });
+    gm->countMoneyVideoRequested.Add([&] { note("count video"); });
+    gm->countMoneyModeChanged.Add([&](bool on) { note(on ? "count on" : "count off"); });
+    gm->countMoneyRoundStarted.Add([&] { note("count round"); });
+    wallet->balanceChanged.Add([&] { note("paid"); });
+
+    gm->点击加速();
+    gm->GoToCupChallenge();
+    gm->BackToNormalGame();
+    Seconds(1.3);
+    Prefs::SetInt("Level_map", 2);
+    gm->打开数钱面板();
+    gm->GoToCountMoney_Game_AD();
+    gm->GoToCountMoney_Game_Free();
+    gm->BackToNormalGame_Count();
+    Seconds(1.3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"tapped", "touched",  // a tap
+                                               "cup asked paid", "cup entered paid", "round 40",
+                                               "paid",                             // the entry
+                                               "cup hiding cuping", "cup hidden",  // the way back
+                                               "panel open", "count video", "panel closed",
+                                               "count on counting", "count round counting", "count off"}));
+    EXPECT_EQ(wallet->MyMoney(), 960);
+    EXPECT_EQ(missions, (std::vector<std::string>{"m_playcups", "m_playcounts"}));
+}
+
 // ---- settings ------------------------------------------------------------------------------------
 
 TEST_F(DirectorTest, VibrationSwitchWritesTheKeyAndPulsesOnlyWhenOn) {
