@@ -56,6 +56,13 @@ Bounds Mesh::bounds() const {
     return b;
 }
 
+SubMesh Mesh::GetSubMesh(int i) const {
+    if (subMeshes.empty())
+        return i == 0 ? SubMesh{0, static_cast<std::uint32_t>(indices.size())} : SubMesh{};
+    if (i < 0 || i >= static_cast<int>(subMeshes.size())) return {};
+    return subMeshes[static_cast<std::size_t>(i)];
+}
+
 void Mesh::RecalculateNormals() {
     normals.assign(vertices.size(), Vector3{});
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {

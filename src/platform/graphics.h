@@ -67,6 +67,13 @@ struct Sprite {
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> texture);
 };
 
+// A range of a mesh's index list drawn with its own material slot.
+struct SubMesh {
+    std::uint32_t indexStart = 0;
+    std::uint32_t indexCount = 0;
+    bool operator==(const SubMesh&) const = default;
+};
+
 class Mesh {
 public:
     std::string name;
@@ -75,11 +82,17 @@ public:
     std::vector<Vector2> uv;
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;  // triangles
+    // Consecutive ranges of `indices`, one per material of the renderer; empty: one range with
+    // every index.
+    std::vector<SubMesh> subMeshes;
     std::uint32_t version = 0;           // bump after editing so the renderer re-uploads
     std::uint32_t gpuHandle = 0;
 
     Bounds bounds() const;
     void RecalculateNormals();
+    int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
+    // Range i (the whole index list for a mesh without sub-meshes); empty when out of range.
+    SubMesh GetSubMesh(int i) const;
 
     // Built-in shapes, unit sized and centred on the origin.
     static std::shared_ptr<Mesh> Box();       // 1 x 1 x 1
@@ -129,8 +142,8 @@ public:
     std::shared_ptr<Mesh> mesh;
 };
 
-// Draws its object's MeshFilter mesh with its materials (one per sub-mesh; the first is used
-// for the whole mesh when there is one).
+// Draws its object's MeshFilter mesh with its materials: sub-mesh i with material i (the last
+// material for sub-meshes past the end of the list).
 class MeshRenderer : public Component {
     COMPONENT(MeshRenderer)
 public:

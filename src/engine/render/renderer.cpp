@@ -406,6 +406,7 @@ enum class Shading : std::uint8_t { Lit, Unlit };
 
 struct MeshItem {
     const std::shared_ptr<Mesh>* mesh;
+    std::uint32_t firstIndex = 0, indexCount = 0;  // the sub-mesh drawn
     Vector3 centre;  // world bounding sphere
     float radius = 0;
     const std::shared_ptr<Texture>* texture;  // may point at a null texture
@@ -473,42 +474,58 @@ void Gather(Scene3D& out) {
         if (!go->activeInHierarchy()) continue;
         const Matrix4x4& model = go->transform()->localToWorldMatrix();
         if (mr && filter && filter->mesh && !filter->mesh->indices.empty()) {
-            const std::shared_ptr<Material> mat = mr->material();
-            MeshItem it;
-            it.mesh = &filter->mesh;
-            it.model = model;
+            const Mesh& mesh = *filter->mesh;
             const GpuMesh* gm = MeshFor(filter->mesh);
-            it.centre = model.MultiplyPoint(gm->centre);
+            MeshItem base;
+            base.mesh = &filter->mesh;
+            base.model = model;
+            base.centre = model.MultiplyPoint(gm->centre);
             float sx = Vector3{model.at(0, 0), model.at(1, 0), model.at(2, 0)}.sqrMagnitude();
             float sy = Vector3{model.at(0, 1), model.at(1, 1), model.at(2, 1)}.sqrMagnitude();
             float sz = Vector3{model.at(0, 2), model.at(1, 2), model.at(2, 2)}.sqrMagnitude();
-            it.radius = gm->radius * std::sqrt(std::max({sx, sy, sz}));
-            it.layer = go->layer();
-            it.mirrored = Det3(model) < 0;
-            if (mat) {
-                // Objects that share a material come in runs; its settings are read once a run.
-                if (mat.get() != last.material) {
-                    last.material = mat.get();
-                    last.transparent = mat->transparent || mat->renderQueue >= 3000 ||
-                                       mat->shader == "Sprite" || mat->shader == "Particle";
-                    last.shading = mat->shader == "Lit" ? Shading::Lit : Shading::Unlit;
-                    auto d = mat->floats.find("_DissolveOffest");
-                    last.dissolves = d != mat->floats.end();
-                    last.dissolve = last.dissolves ? d->second : 0.0f;
+            base.radius = gm->radius * std::sqrt(std::max({sx, sy, sz}));
+            base.layer = go->layer();
+            base.mirrored = Det3(model) < 0;
+            // One item per sub-mesh, each with its material slot (the last for the rest).
+            const int parts = mesh.subMeshCount();
+            for (int part = 0; part < parts; ++part) {
+                SubMesh range = mesh.GetSubMesh(part);
+                if (range.indexCount == 0 ||
+                    std::size_t{range.indexStart} + range.indexCount > mesh.indices.size())
+                    continue;
+                MeshItem it = base;
+                it.firstIndex = range.indexStart;
+                it.indexCount = range.indexCount;
+                const std::size_t slot =
+                    std::min(static_cast<std::size_t>(part), mr->materials.empty() ? 0 : mr->materials.size() - 1);
+                const std::shared_ptr<Material>* matSlot =
+                    mr->materials.empty() ? nullptr : &mr->materials[slot];
+                const Material* mat = matSlot ? matSlot->get() : nullptr;
+                if (mat) {
+                    // Objects that share a material come in runs; its settings are read once a run.
+                    if (mat != last.material) {
+                        last.material = mat;
+                        last.transparent = mat->transparent || mat->renderQueue >= 3000 ||
+                                           mat->shader == "Sprite" || mat->shader == "Particle";
+                        last.shading = mat->shader == "Lit" ? Shading::Lit : Shading::Unlit;
+                        auto d = mat->floats.find("_DissolveOffest");
+                        last.dissolves = d != mat->floats.end();
+                        last.dissolve = last.dissolves ? d->second : 0.0f;
+                    }
+                    it.texture = &mat->mainTexture;
+                    it.color = mat->color;
+                    it.transparent = last.transparent;
+                    it.shading = last.shading;
+                    it.queue = mat->renderQueue;
+                    it.dissolves = last.dissolves;
+                    it.dissolve = last.dissolve;
+                } else {
+                    static const std::shared_ptr<Texture> none;
+                    it.texture = &none;
+                    it.color = {1, 0, 1, 1};  // a missing material shows magenta
                 }
-                it.texture = &mr->materials.front()->mainTexture;
-                it.color = mat->color;
-                it.transparent = last.transparent;
-                it.shading = last.shading;
-                it.queue = mat->renderQueue;
-                it.dissolves = last.dissolves;
-                it.dissolve = last.dissolve;
-            } else {
-                static const std::shared_ptr<Texture> none;
-                it.texture = &none;
-                it.color = {1, 0, 1, 1};  // a missing material shows magenta
+                out.meshes.push_back(it);
             }
-            out.meshes.push_back(it);
         }
         if (sr && sr->sprite && sr->sprite->texture) out.sprites.push_back({sr, model, go->layer()});
         if (ps && ps->particleCount() > 0)
@@ -587,17 +604,20 @@ void DrawRuns(const std::vector<Run>& runs, bool viewMirrored) {
         glBindVertexArray(m->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         PointInstances(r.first);
-        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+        const auto count = static_cast<GLsizei>(r.item->indexCount);
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(std::size_t{r.item->firstIndex} * sizeof(std::uint32_t)),
                                 static_cast<GLsizei>(r.count));
         ++gStats.drawCalls;
         gStats.meshInstances += static_cast<int>(r.count);
-        gStats.triangles += static_cast<long long>(m->indexCount / 3) * static_cast<long long>(r.count);
+        gStats.triangles += static_cast<long long>(count / 3) * static_cast<long long>(r.count);
     }
     glBindVertexArray(0);
 }
 
 bool SameBatch(const MeshItem& a, const MeshItem& b) {
-    return a.mesh->get() == b.mesh->get() && a.texture->get() == b.texture->get() && a.shading == b.shading &&
+    return a.mesh->get() == b.mesh->get() && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
+           a.texture->get() == b.texture->get() && a.shading == b.shading &&
            a.mirrored == b.mirrored && a.queue == b.queue;
 }
 
@@ -766,6 +786,7 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     std::sort(opaque.begin(), opaque.end(), [](const MeshItem* a, const MeshItem* b) {
         if (a->queue != b->queue) return a->queue < b->queue;
         if (a->mesh->get() != b->mesh->get()) return a->mesh->get() < b->mesh->get();
+        if (a->firstIndex != b->firstIndex) return a->firstIndex < b->firstIndex;
         if (a->texture->get() != b->texture->get()) return a->texture->get() < b->texture->get();
         if (a->shading != b->shading) return a->shading < b->shading;
         return a->mirrored < b->mirrored;
