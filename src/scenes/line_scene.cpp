@@ -28,6 +28,7 @@
 #include "scenes/line_assets.h"
 #include "scenes/line_ui.h"
 #include "scenes/shell_ui.h"
+#include "scenes/slice_entry.h"
 #include "effects/tap_effects.h"
 #include "meta/RankingManager.h"
 #include "meta/ranking_ui.h"
@@ -493,6 +494,7 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     if (!director->mixPos && line->mixpos) director->mixPos = line->mixpos;
     line_ui::BuildUpgradeButtons(rootRect, line);
     line_ui::BuildSealControls(rootRect, machine);
+    slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     tap_effects::Install(rootRect);       // taps show over everything
 
