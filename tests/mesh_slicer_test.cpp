@@ -16,14 +16,16 @@
 namespace {
 
 double TriangleArea(const Mesh& m, std::size_t t) {
-    const Vector3 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+    const Vector3 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                  &c = m.vertices[m.indices[t + 2]];
     return 0.5 * Vector3::Cross(b - a, c - a).magnitude();
 }
 
 double Area(const Mesh& m, int subMesh) {
     SubMesh r = m.GetSubMesh(subMesh);
     double sum = 0;
-    for (std::size_t t = r.indexStart; t + 2 < std::size_t{r.indexStart} + r.indexCount; t += 3) sum += TriangleArea(m, t);
+    for (std::size_t t = r.indexStart; t + 2 < std::size_t{r.indexStart} + r.indexCount; t += 3)
+        sum += TriangleArea(m, t);
     return sum;
 }
 
@@ -37,7 +39,8 @@ double SurfaceArea(const Mesh& m) {  // every sub-mesh but a slice's cap
 double Volume(const Mesh& m) {
     double sum = 0;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vector3 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+        const Vector3 &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                      &c = m.vertices[m.indices[t + 2]];
         sum += Vector3::Dot(a, Vector3::Cross(b, c));
     }
     return sum / 6.0;
@@ -61,7 +64,8 @@ std::string WatertightProblem(const Mesh& m) {
     std::map<std::pair<int, int>, int> edges;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
         for (int k = 0; k < 3; ++k) {
-            int a = id[m.indices[t + static_cast<std::size_t>(k)]], b = id[m.indices[t + static_cast<std::size_t>((k + 1) % 3)]];
+            int a = id[m.indices[t + static_cast<std::size_t>(k)]],
+                b = id[m.indices[t + static_cast<std::size_t>((k + 1) % 3)]];
             if (a != b) ++edges[{a, b}];
         }
     for (const auto& [e, count] : edges) {
@@ -85,7 +89,9 @@ std::shared_ptr<Mesh> Prism(const std::vector<Vector2>& outline, const std::vect
             mesh->vertices.push_back(p);
         }
     };
-    auto at = [&](int i, float z) { return Vector3{outline[static_cast<std::size_t>(i)].x, outline[static_cast<std::size_t>(i)].y, z}; };
+    auto at = [&](int i, float z) {
+        return Vector3{outline[static_cast<std::size_t>(i)].x, outline[static_cast<std::size_t>(i)].y, z};
+    };
     for (std::size_t t = 0; t + 2 < face.size(); t += 3) {
         add(at(face[t], 0), at(face[t + 1], 0), at(face[t + 2], 0), {0, 0, -1});
         add(at(face[t], depth), at(face[t + 1], depth), at(face[t + 2], depth), {0, 0, 1});
@@ -104,7 +110,8 @@ std::shared_ptr<Mesh> Prism(const std::vector<Vector2>& outline, const std::vect
 
 // A U: arms x 0..1 and 2..3 up to y 3 on a base y 0..1, one unit deep (volume 7).
 std::shared_ptr<Mesh> UShape() {
-    std::vector<Vector2> outline{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+    std::vector<Vector2> outline{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3},
+                                 {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
     // Left arm fanned from (0,0), the base between the arms, right arm fanned from (3,0).
     std::vector<int> face{0, 1, 7, 0, 7, 8, 0, 8, 9, 1, 2, 6, 1, 6, 7, 3, 4, 5, 3, 5, 6, 3, 6, 2};
     return Prism(outline, face, 1.0f);
@@ -129,8 +136,12 @@ const SliceCase kCases[] = {
     {"BoxAcrossACorner", Mesh::Box, {0.2f, 0.2f, 0.2f}, {1, 1, 1}, -1, -1},
     {"SphereObliquely", Mesh::Sphere, {0.05f, 0.1f, 0}, {0.3f, 1, 0.2f}, -1, -1},
     // Through the tube's vertex rings: an annulus between two 32-gons.
-    {"RingFlatThroughItsMiddle", Mesh::Ring, {0, 0, 0}, {0, 1, 0},
-     RegularPolygonArea(32, 0.6) - RegularPolygonArea(32, 0.4), -1},
+    {"RingFlatThroughItsMiddle",
+     Mesh::Ring,
+     {0, 0, 0},
+     {0, 1, 0},
+     RegularPolygonArea(32, 0.6) - RegularPolygonArea(32, 0.4),
+     -1},
     {"RingFlatOffCentre", Mesh::Ring, {0, 0.04f, 0}, {0, 1, 0}, -1, -1},
     {"RingUpright", Mesh::Ring, {0.01f, 0, 0}, {1, 0, 0}, -1, -1},
     {"UAcrossBothArms", UShape, {0, 2, 0}, {0, 1, 0}, 2.0, 5.0},
@@ -176,13 +187,16 @@ TEST_P(SliceConservation, PiecesKeepAreaAndVolumeAndAreClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, SliceConservation, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SliceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SliceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MeshSlicer, PlanesThatMissOrOnlyTouchGiveNothing) {
     auto box = Mesh::Box();
     EXPECT_FALSE(MeshSlicer::Slice(*box, {0, 2, 0}, {0, 1, 0}).has_value()) << "above";
     EXPECT_FALSE(MeshSlicer::Slice(*box, {0, 0.5f, 0}, {0, 1, 0}).has_value()) << "on the top face";
-    EXPECT_FALSE(MeshSlicer::Slice(*box, {0.5f, 0.5f, 0.5f}, {1, 1, 1}).has_value()) << "through a corner only";
+    EXPECT_FALSE(MeshSlicer::Slice(*box, {0.5f, 0.5f, 0.5f}, {1, 1, 1}).has_value())
+        << "through a corner only";
     EXPECT_FALSE(MeshSlicer::Slice(*box, {0, 0, 0}, {0, 0, 0}).has_value()) << "no normal";
     EXPECT_FALSE(MeshSlicer::Slice(Mesh{}, {0, 0, 0}, {0, 1, 0}).has_value()) << "no mesh";
 }
@@ -193,8 +207,9 @@ TEST(MeshSlicer, CapsAreTheirOwnSubMeshFacingOutWithTheRegionsUv) {
     std::vector<std::uint32_t> top, rest;
     for (std::size_t t = 0; t + 2 < box->indices.size(); t += 3) {
         bool up = box->normals[box->indices[t]].y > 0.5f;
-        (up ? top : rest).insert((up ? top : rest).end(), box->indices.begin() + static_cast<long>(t),
-                                 box->indices.begin() + static_cast<long>(t) + 3);
+        (up ? top : rest)
+            .insert((up ? top : rest).end(), box->indices.begin() + static_cast<long>(t),
+                    box->indices.begin() + static_cast<long>(t) + 3);
     }
     box->indices = rest;
     box->indices.insert(box->indices.end(), top.begin(), top.end());
@@ -206,7 +221,8 @@ TEST(MeshSlicer, CapsAreTheirOwnSubMeshFacingOutWithTheRegionsUv) {
     ASSERT_TRUE(hull.has_value());
     for (const auto& [piece, outward] : {std::pair{hull->lower, n}, std::pair{hull->upper, -n}}) {
         ASSERT_EQ(piece->subMeshCount(), 3);
-        EXPECT_NEAR(Area(*piece, 1), piece == hull->upper ? 1.0 : 0.0, 1e-5) << "the top face stays in its slot";
+        EXPECT_NEAR(Area(*piece, 1), piece == hull->upper ? 1.0 : 0.0, 1e-5)
+            << "the top face stays in its slot";
         SubMesh cap = piece->GetSubMesh(2);
         ASSERT_GT(cap.indexCount, 0u);
         float minU = 1, maxU = 0, minV = 1, maxV = 0;
@@ -221,7 +237,8 @@ TEST(MeshSlicer, CapsAreTheirOwnSubMeshFacingOutWithTheRegionsUv) {
         EXPECT_NEAR(minV, region.y, 1e-5);
         EXPECT_NEAR(maxV, region.yMax(), 1e-5);
         for (std::uint32_t k = cap.indexStart; k + 2 < cap.indexStart + cap.indexCount; k += 3) {
-            const Vector3 &a = piece->vertices[piece->indices[k]], &b = piece->vertices[piece->indices[k + 1]],
+            const Vector3 &a = piece->vertices[piece->indices[k]],
+                          &b = piece->vertices[piece->indices[k + 1]],
                           &c = piece->vertices[piece->indices[k + 2]];
             EXPECT_GT(Vector3::Dot(Vector3::Cross(b - a, c - a), outward), 0);
         }

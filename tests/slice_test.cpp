@@ -62,7 +62,9 @@ TEST_P(SliceShares, ShownPercentagesProgressAndRating) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, SliceShares, ::testing::ValuesIn(kShares),
-                         [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ShareCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class ExlusiveRandomTest : public EngineTest {};
 
@@ -115,9 +117,7 @@ protected:
         Tap();
         Seconds(2.5);
     }
-    static Carvelon::UI::Finish* FinishPanel() {
-        return FindObjectOfType<Carvelon::UI::Finish>(true);
-    }
+    static Carvelon::UI::Finish* FinishPanel() { return FindObjectOfType<Carvelon::UI::Finish>(true); }
     Cutter* cutter = nullptr;
 };
 
@@ -179,14 +179,16 @@ TEST_F(SliceScene, ACutShowsItsRatingAndSplitsTheObjectIntoTwoPiecesThatGoAway) 
     const std::string shown = rating->text->text();
     const std::string numbers = std::to_string(cutter->lastLeft) + "/" + std::to_string(cutter->lastRight);
     EXPECT_EQ(shown.substr(shown.find('\n') + 1), numbers);
-    const auto& words = Carvelon::UI::SlicePercantage::RatingOf(cutter->lastLeft, cutter->lastRight) == Rating::Awesome
-                            ? rating->awesome
-                            : rating->notBad;
+    const auto& words =
+        Carvelon::UI::SlicePercantage::RatingOf(cutter->lastLeft, cutter->lastRight) == Rating::Awesome
+            ? rating->awesome
+            : rating->notBad;
     EXPECT_NE(std::find(words.begin(), words.end(), shown.substr(0, shown.find('\n'))), words.end()) << shown;
     Seconds(1.5);
     pieces.clear();
     FindObjectsOfType(pieces);
-    for (MeshFilter* f : pieces) EXPECT_NE(f->gameObject()->name.rfind("ObjectToSlice_", 0), 0u) << "pieces are gone";
+    for (MeshFilter* f : pieces)
+        EXPECT_NE(f->gameObject()->name.rfind("ObjectToSlice_", 0), 0u) << "pieces are gone";
 }
 
 TEST_F(SliceScene, ARatingFromTheBadListForALopsidedCut) {
@@ -282,7 +284,8 @@ TEST_F(SliceScene, LevelsPastTheAuthoredOnesDrawFourOrFiveRandomObjectsFirstInOr
     Carvelon::MeshInfo info;
     while (levels->TakeNext(info)) drawn.push_back(info.mesh->name);
     ASSERT_TRUE(drawn.size() == 4 || drawn.size() == 5) << drawn.size();
-    EXPECT_EQ(drawn, std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(drawn.size())));
+    EXPECT_EQ(drawn,
+              std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(drawn.size())));
 
     std::set<int> counts;
     for (int level = 4; level < 40; ++level) {

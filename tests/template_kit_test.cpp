@@ -50,7 +50,8 @@ TEST_F(TemplateKitTest, HandlersOfDestroyedOwnersAreSkippedAndRemoved) {
     Owner* a = MakeOwner("A");
     Owner* b = MakeOwner("B");
     std::vector<std::string> calls;
-    slice.Subscribe(a, [&](int l, int r) { calls.push_back("a" + std::to_string(l) + "/" + std::to_string(r)); });
+    slice.Subscribe(
+        a, [&](int l, int r) { calls.push_back("a" + std::to_string(l) + "/" + std::to_string(r)); });
     slice.Subscribe(b, [&](int, int) { calls.push_back("b"); });
     slice.Subscribe(nullptr, [&](int, int) { calls.push_back("global"); });
     slice.Raise(48, 52);
@@ -185,8 +186,9 @@ TEST_F(TemplateKitTest, PanelsGoThroughTheirPhasesWithTheirHooks) {
     Seconds(0.3);
     EXPECT_FALSE(go->activeSelf());
     EXPECT_EQ(panel->phase(), TemplateKit::Panel::Phase::Hidden);
-    EXPECT_EQ(panel->hooks, (std::vector<std::string>{"startShowing", "finishShowing", "startHiding", "startShowing",
-                                                      "finishShowing", "startHiding", "finishHiding"}));
+    EXPECT_EQ(panel->hooks,
+              (std::vector<std::string>{"startShowing", "finishShowing", "startHiding", "startShowing",
+                                        "finishShowing", "startHiding", "finishHiding"}));
 }
 
 }  // namespace

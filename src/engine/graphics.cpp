@@ -57,8 +57,7 @@ Bounds Mesh::bounds() const {
 }
 
 SubMesh Mesh::GetSubMesh(int i) const {
-    if (subMeshes.empty())
-        return i == 0 ? SubMesh{0, static_cast<std::uint32_t>(indices.size())} : SubMesh{};
+    if (subMeshes.empty()) return i == 0 ? SubMesh{0, static_cast<std::uint32_t>(indices.size())} : SubMesh{};
     if (i < 0 || i >= static_cast<int>(subMeshes.size())) return {};
     return subMeshes[static_cast<std::size_t>(i)];
 }

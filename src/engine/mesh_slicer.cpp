@@ -69,7 +69,7 @@ private:
 struct Piece {
     const Mesh& src;
     Mesh out;
-    std::vector<std::uint32_t> remap;                        // original vertex -> piece vertex + 1
+    std::vector<std::uint32_t> remap;                       // original vertex -> piece vertex + 1
     std::unordered_map<std::uint64_t, std::uint32_t> cuts;  // original edge -> piece vertex
     std::vector<std::vector<std::uint32_t>> parts;          // indices per original sub-mesh
     float degenerate2;                                      // squared cross length counted as no area
@@ -104,7 +104,8 @@ struct Piece {
             const Vector2 a = src.uv[i], b = src.uv[j];
             out.uv.push_back(t <= 0 ? a : t >= 1 ? b : a + (b - a) * t);
         }
-        if (hasColors()) out.colors.push_back(t <= 0 ? src.colors[i] : Color::Lerp(src.colors[i], src.colors[j], t));
+        if (hasColors())
+            out.colors.push_back(t <= 0 ? src.colors[i] : Color::Lerp(src.colors[i], src.colors[j], t));
         cuts.emplace(key, id);
         return id;
     }
@@ -190,7 +191,8 @@ bool InTriangle(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) {
 }
 
 // Splices a clockwise hole into a counter-clockwise outer polygon through a visible vertex.
-void Bridge(const std::vector<Vec2>& pts, std::vector<std::uint32_t>& outer, const std::vector<std::uint32_t>& hole) {
+void Bridge(const std::vector<Vec2>& pts, std::vector<std::uint32_t>& outer,
+            const std::vector<std::uint32_t>& hole) {
     std::size_t m = 0;
     for (std::size_t i = 1; i < hole.size(); ++i)
         if (pts[hole[i]].x > pts[hole[m]].x) m = i;
@@ -254,7 +256,8 @@ void Bridge(const std::vector<Vec2>& pts, std::vector<std::uint32_t>& outer, con
 
 // Ear clipping of a counter-clockwise polygon (bridged holes allowed) into index triples. Every
 // vertex ends up in a triangle, straight runs included, so the cap meets the surface edge by edge.
-void EarClip(const std::vector<Vec2>& pts, std::vector<std::uint32_t> poly, std::vector<std::uint32_t>& tris) {
+void EarClip(const std::vector<Vec2>& pts, std::vector<std::uint32_t> poly,
+             std::vector<std::uint32_t>& tris) {
     auto same = [&](std::uint32_t a, std::uint32_t b) {
         return a == b || (pts[a].x == pts[b].x && pts[a].y == pts[b].y);
     };
@@ -304,7 +307,8 @@ Cap BuildCap(const std::vector<Segment>& segments, const Vector3& n, float weld,
     auto loops = ChainLoops(segments, welder);
     if (loops.empty()) return cap;
     // A basis of the plane: Cross(u, v) == n in the engine's cross product.
-    Vector3 u = std::fabs(n.x) < 0.9f ? Vector3::Cross(n, Vector3::right()) : Vector3::Cross(n, Vector3::up());
+    Vector3 u =
+        std::fabs(n.x) < 0.9f ? Vector3::Cross(n, Vector3::right()) : Vector3::Cross(n, Vector3::up());
     u = u.normalized();
     Vector3 v = Vector3::Cross(n, u).normalized();
     std::vector<Vec2> pts(welder.size());
@@ -347,7 +351,8 @@ Cap BuildCap(const std::vector<Segment>& segments, const Vector3& n, float weld,
             for (std::uint32_t q : loops[h]) x = std::max(x, pts[q].x);
             return x;
         };
-        std::sort(holes.begin(), holes.end(), [&](std::size_t a, std::size_t b) { return maxX(a) > maxX(b); });
+        std::sort(holes.begin(), holes.end(),
+                  [&](std::size_t a, std::size_t b) { return maxX(a) > maxX(b); });
         for (std::size_t h : holes) Bridge(pts, poly, loops[h]);
         EarClip(pts, std::move(poly), tris);
     }
@@ -384,7 +389,8 @@ void AddCap(Piece& piece, const Cap& cap, const Vector3& outward, bool flip) {
     }
     auto& list = piece.parts.back();
     for (std::size_t t = 0; t + 2 < cap.triangles.size(); t += 3) {
-        std::uint32_t a = base + cap.triangles[t], b = base + cap.triangles[t + 1], c = base + cap.triangles[t + 2];
+        std::uint32_t a = base + cap.triangles[t], b = base + cap.triangles[t + 1],
+                      c = base + cap.triangles[t + 2];
         if (flip) std::swap(b, c);
         list.insert(list.end(), {a, b, c});
     }
@@ -454,15 +460,24 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vector3& point, const Ve
 
     const int parts = mesh.subMeshCount();
     const float degenerate = scale * scale * 1e-12f;
-    Piece lower{mesh, {}, std::vector<std::uint32_t>(mesh.vertices.size(), 0), {},
-                std::vector<std::vector<std::uint32_t>>(static_cast<std::size_t>(parts) + 1), degenerate * degenerate};
-    Piece upper{mesh, {}, std::vector<std::uint32_t>(mesh.vertices.size(), 0), {},
-                std::vector<std::vector<std::uint32_t>>(static_cast<std::size_t>(parts) + 1), degenerate * degenerate};
+    Piece lower{mesh,
+                {},
+                std::vector<std::uint32_t>(mesh.vertices.size(), 0),
+                {},
+                std::vector<std::vector<std::uint32_t>>(static_cast<std::size_t>(parts) + 1),
+                degenerate * degenerate};
+    Piece upper{mesh,
+                {},
+                std::vector<std::uint32_t>(mesh.vertices.size(), 0),
+                {},
+                std::vector<std::vector<std::uint32_t>>(static_cast<std::size_t>(parts) + 1),
+                degenerate * degenerate};
     std::vector<Segment> segments;
 
     for (int part = 0; part < parts; ++part) {
         const SubMesh range = mesh.GetSubMesh(part);
-        const std::size_t end = std::min<std::size_t>(mesh.indices.size(), std::size_t{range.indexStart} + range.indexCount);
+        const std::size_t end =
+            std::min<std::size_t>(mesh.indices.size(), std::size_t{range.indexStart} + range.indexCount);
         for (std::size_t t = range.indexStart; t + 2 < end; t += 3) {
             std::uint32_t v[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
             if (v[0] >= dist.size() || v[1] >= dist.size() || v[2] >= dist.size()) continue;
@@ -505,8 +520,9 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vector3& point, const Ve
     return hull;
 }
 
-std::optional<SlicedHull> Slice(const GameObject* object, const Vector3& worldPoint, const Vector3& worldNormal,
-                                Rect region, std::shared_ptr<Material> crossSection) {
+std::optional<SlicedHull> Slice(const GameObject* object, const Vector3& worldPoint,
+                                const Vector3& worldNormal, Rect region,
+                                std::shared_ptr<Material> crossSection) {
     if (!object) return std::nullopt;
     const auto* filter = object->GetComponent<MeshFilter>();
     if (!filter || !filter->mesh) return std::nullopt;
@@ -516,7 +532,8 @@ std::optional<SlicedHull> Slice(const GameObject* object, const Vector3& worldPo
     Vector3 localNormal;
     for (int c = 0; c < 3; ++c)
         localNormal[c] = Vector3::Dot(Vector3{m.at(0, c), m.at(1, c), m.at(2, c)}, worldNormal);
-    return Slice(*filter->mesh, t->InverseTransformPoint(worldPoint), localNormal, region, std::move(crossSection));
+    return Slice(*filter->mesh, t->InverseTransformPoint(worldPoint), localNormal, region,
+                 std::move(crossSection));
 }
 
 GameObject* SlicedHull::CreateLowerHull(const GameObject* original) const {

@@ -85,7 +85,7 @@ public:
     // Consecutive ranges of `indices`, one per material of the renderer; empty: one range with
     // every index.
     std::vector<SubMesh> subMeshes;
-    std::uint32_t version = 0;           // bump after editing so the renderer re-uploads
+    std::uint32_t version = 0;  // bump after editing so the renderer re-uploads
     std::uint32_t gpuHandle = 0;
 
     Bounds bounds() const;

@@ -45,7 +45,8 @@ std::optional<SlicedHull> Slice(const Mesh& mesh, const Vector3& point, const Ve
 
 // The same for an object's mesh, with the plane in world space (its transform applied,
 // non-uniform scale included). Nothing without a MeshFilter mesh.
-std::optional<SlicedHull> Slice(const GameObject* object, const Vector3& worldPoint, const Vector3& worldNormal,
-                                Rect region = {0, 0, 1, 1}, std::shared_ptr<Material> crossSection = nullptr);
+std::optional<SlicedHull> Slice(const GameObject* object, const Vector3& worldPoint,
+                                const Vector3& worldNormal, Rect region = {0, 0, 1, 1},
+                                std::shared_ptr<Material> crossSection = nullptr);
 
 }  // namespace MeshSlicer

@@ -40,7 +40,10 @@ Tween::Handle MoveY(Transform* t, float y, float duration, Ease ease) {
     if (auto* rt = dynamic_cast<RectTransform*>(t))
         return Tween::To(
                    rt, [rt] { return rt->anchoredPosition().y; },
-                   [rt](float v) { rt->SetAnchoredPosition({rt->anchoredPosition().x, v}); }, y, duration)
+                   [rt](float v) {
+                       rt->SetAnchoredPosition({rt->anchoredPosition().x, v});
+                   },
+                   y, duration)
             .SetEase(ease);
     return Tween::LocalMoveY(t, y, duration).SetEase(ease);
 }

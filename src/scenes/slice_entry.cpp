@@ -7,7 +7,8 @@ namespace slice_entry {
 
 void AddButton(RectTransform* uiRoot) {
     if (!uiRoot) return;
-    Button* button = UI::CreateButton("SliceGame", uiRoot, {150, 110}, "SLICE", Color{0.55f, 0.32f, 0.85f, 0.92f});
+    Button* button =
+        UI::CreateButton("SliceGame", uiRoot, {150, 110}, "SLICE", Color{0.55f, 0.32f, 0.85f, 0.92f});
     if (Image* image = button->image()) {
         image->sprite = UI::RoundedSprite(Color::white(), 30);
         image->type = Image::Type::Sliced;

@@ -48,7 +48,8 @@ struct World {
 World BuildWorld() {
     World w;
     GameObject* table = GameObject::Create("Table");
-    GameObject* turntable = CreatePrimitive("Turntable", Mesh::Cylinder(), Color{0.72f, 0.76f, 0.86f}, table->transform());
+    GameObject* turntable =
+        CreatePrimitive("Turntable", Mesh::Cylinder(), Color{0.72f, 0.76f, 0.86f}, table->transform());
     turntable->transform()->SetLocalPosition({0, -0.09f, 0});
     turntable->transform()->SetLocalScale({2.3f, 0.08f, 2.3f});
     GameObject* rim = CreatePrimitive("Rim", Mesh::Cylinder(), Color{0.55f, 0.6f, 0.75f}, table->transform());
@@ -158,7 +159,8 @@ void BuildManagers() {
 
 // ---- interface ---------------------------------------------------------------------------------
 
-RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 position) {
+RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size,
+                    Vector2 position) {
     GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
     auto* rt = static_cast<RectTransform*>(go->transform());
     rt->SetAnchors(anchor, anchor);
@@ -188,8 +190,8 @@ Text* Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 
     return t;
 }
 
-Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 position, Color color,
-             int radius) {
+Image* Panel(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size, Vector2 position,
+             Color color, int radius) {
     Image* img = ::UI::CreateImage(name, parent, size, color, ::UI::RoundedSprite(Color::white(), radius));
     img->type = Image::Type::Sliced;
     img->raycastTarget = false;
@@ -206,7 +208,8 @@ void BuildStart(RectTransform* root) {
     auto* start = panel->gameObject()->AddComponent<Carvelon::UI::Start>();
     RectTransform* logo = Node("Logo", panel, kTop, {900, 320}, {0, 500});
     Label("Title", logo, kCentre, {900, 260}, {0, 40}, "SLICE", 190);
-    Label("Subtitle", logo, kCentre, {900, 80}, {0, -105}, "cut it into even halves", 48, Color{1, 1, 1, 0.9f});
+    Label("Subtitle", logo, kCentre, {900, 80}, {0, -105}, "cut it into even halves", 48,
+          Color{1, 1, 1, 0.9f});
     Panel("RowBack", panel, kTop, {760, 110}, {0, -640}, Color{0.1f, 0.12f, 0.25f, 0.35f}, 40);
     start->hpText = Label("XpText", panel, kTop, {300, 90}, {-200, -640}, "xp: 0", 58);
     start->levelText = Label("LevelText", panel, kTop, {300, 90}, {200, -640}, "level: 1", 58);
@@ -227,7 +230,8 @@ void BuildGame(RectTransform* root) {
     RectTransform* bar = Node("Progress", panel, kTop, {660, 70}, {0, -400});
     game->progress = bar;
     Panel("Back", bar, kCentre, {660, 70}, {0, 0}, Color{0.1f, 0.12f, 0.25f, 0.45f}, 35);
-    Image* fill = ::UI::CreateImage("Fill", bar, {640, 52}, Color{0.35f, 0.9f, 0.45f}, ::UI::SolidSprite(Color::white()));
+    Image* fill = ::UI::CreateImage("Fill", bar, {640, 52}, Color{0.35f, 0.9f, 0.45f},
+                                    ::UI::SolidSprite(Color::white()));
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillOrigin = 0;
@@ -264,7 +268,8 @@ void BuildFinish(RectTransform* root) {
     RectOf(back)->Stretch();
     back->raycastTarget = false;
     finish->background = back;
-    finish->passedText = Label("PassedText", panel, kCentre, {1000, 160}, {0, 230}, "LEVEL PASSED", 110, kGold);
+    finish->passedText =
+        Label("PassedText", panel, kCentre, {1000, 160}, {0, 230}, "LEVEL PASSED", 110, kGold);
     finish->hpText = Label("XpText", panel, kCentre, {800, 110}, {0, -110}, "XP: 0", 84);
     finish->tapToReplay = Label("TapToReplay", panel, kBottom, {900, 110}, {0, 360}, "TAP TO CONTINUE", 70);
 }
@@ -280,7 +285,8 @@ void BuildSplash(RectTransform* root) {
 
 // Back to the printing line, at the level last played there.
 void BuildBackButton(RectTransform* root) {
-    Button* button = ::UI::CreateButton("BackToLine", root, {170, 84}, "< LINE", Color{0.1f, 0.12f, 0.25f, 0.55f});
+    Button* button =
+        ::UI::CreateButton("BackToLine", root, {170, 84}, "< LINE", Color{0.1f, 0.12f, 0.25f, 0.55f});
     RectOf(button)->SetAnchors({0, 1}, {0, 1});
     RectOf(button)->SetAnchoredPosition({115, -80});
     if (auto* label = button->GetComponentInChildren<Text>()) {

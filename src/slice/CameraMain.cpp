@@ -30,8 +30,8 @@ void CameraMain::MoveTo(const CameraState& state, bool instantly) {
         .Join(Tween::LocalRotate(t, state.rotation, state.duration).SetEase(state.ease));
     if (cam)
         seq.Join(Tween::To(
-                     cam, [cam] { return cam->fieldOfView; }, [cam](float f) { cam->fieldOfView = f; }, state.fov,
-                     state.duration)
+                     cam, [cam] { return cam->fieldOfView; }, [cam](float f) { cam->fieldOfView = f; },
+                     state.fov, state.duration)
                      .SetEase(state.ease));
     move_ = seq;
 }

@@ -96,7 +96,8 @@ void Cutter::Cut() {
     canCut = false;
     pending_.reset();
     if (objectToSlice && slicePoint)
-        pending_ = MeshSlicer::Slice(objectToSlice, slicePoint->position(), slicePoint->up(), {0, 0, 1, 1}, material);
+        pending_ = MeshSlicer::Slice(objectToSlice, slicePoint->position(), slicePoint->up(), {0, 0, 1, 1},
+                                     material);
     const bool missed = !pending_;
     bob_.Kill();
     Sequence()
@@ -190,16 +191,19 @@ void Cutter::Reflect(TypeBuilder<Cutter>& t) {
         .Field("lastRight", &Cutter::lastRight)
         .Field("objectToSlice", &Cutter::objectToSlice)
         .Property("objectMesh", &Cutter::objectMesh)
-        .Property("cutterZ", [](Cutter* c) { return c->cutter ? c->cutter->localPosition().z : 0.0f; },
-                  [](Cutter* c, float z) {
-                      if (!c->cutter) return;
-                      Vector3 p = c->cutter->localPosition();
-                      p.z = std::clamp(z, c->minCutterLocalPosZ, c->maxCutterLocalPosZ);
-                      c->cutter->SetLocalPosition(p);
-                  })
+        .Property(
+            "cutterZ", [](Cutter* c) { return c->cutter ? c->cutter->localPosition().z : 0.0f; },
+            [](Cutter* c, float z) {
+                if (!c->cutter) return;
+                Vector3 p = c->cutter->localPosition();
+                p.z = std::clamp(z, c->minCutterLocalPosZ, c->maxCutterLocalPosZ);
+                c->cutter->SetLocalPosition(p);
+            })
         .Property("cutterY", [](Cutter* c) { return c->cutter ? c->cutter->localPosition().y : 0.0f; })
         .Property("objectZ",
-                  [](Cutter* c) { return c->objectToSlice ? c->objectToSlice->transform()->localPosition().z : 0.0f; })
+                  [](Cutter* c) {
+                      return c->objectToSlice ? c->objectToSlice->transform()->localPosition().z : 0.0f;
+                  })
         .Method("Cut", &Cutter::Cut)
         .Method("NextObject", &Cutter::NextObject);
 }

@@ -45,9 +45,12 @@ void GradientColorChange::OnDestroy() {
 void GradientColorChange::Reflect(TypeBuilder<GradientColorChange>& t) {
     t.Field("changeColorSpeed", &GradientColorChange::changeColorSpeed)
         .Field("currentColorIndex", &GradientColorChange::currentColorIndex)
-        .Property("top", [](GradientColorChange* g) { return g->material ? g->material->GetColor("_ColorTop") : Color{}; })
-        .Property("bottom",
-                  [](GradientColorChange* g) { return g->material ? g->material->GetColor("_ColorBot") : Color{}; });
+        .Property(
+            "top",
+            [](GradientColorChange* g) { return g->material ? g->material->GetColor("_ColorTop") : Color{}; })
+        .Property("bottom", [](GradientColorChange* g) {
+            return g->material ? g->material->GetColor("_ColorBot") : Color{};
+        });
 }
 
 void GradientQuad::LateUpdate() {

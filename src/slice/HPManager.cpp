@@ -15,7 +15,8 @@ void HPManager::Awake() {
         StopAllCoroutines();
         pouring = false;
         currentProgress = 0;
-        maxProgress = (LevelsManager::instance ? LevelsManager::instance->ObjectCount() : 0) * XpForSlicedObject;
+        maxProgress =
+            (LevelsManager::instance ? LevelsManager::instance->ObjectCount() : 0) * XpForSlicedObject;
         Events::ProgressChanged.Raise();
     });
     Subscribe(Events::RequestHpFill, [this] {

@@ -38,7 +38,8 @@ bool LevelsManager::TakeNext(MeshInfo& out) {
         out.mesh = meshRandomer ? meshRandomer->GetNext() : nullptr;
         out.rotation = {0, static_cast<float>(Random::Range(0, 360)), 0};
     } else {
-        out = s_levels[static_cast<std::size_t>(currentLevelIndex)].meshes[static_cast<std::size_t>(nextMeshIndex)];
+        out = s_levels[static_cast<std::size_t>(currentLevelIndex)]
+                  .meshes[static_cast<std::size_t>(nextMeshIndex)];
     }
     ++nextMeshIndex;
     return true;
@@ -50,7 +51,8 @@ void LevelsManager::Reflect(TypeBuilder<LevelsManager>& t) {
         .Property("currentLevelIndex", [](LevelsManager*) { return LevelsManager::currentLevelIndex; })
         .Property("nextMeshIndex", [](LevelsManager*) { return LevelsManager::nextMeshIndex; })
         .Property("randomMeshesCount", [](LevelsManager*) { return LevelsManager::randomMeshesCount; })
-        .Property("authoredLevels", [](LevelsManager*) { return static_cast<int>(LevelsManager::s_levels.size()); })
+        .Property("authoredLevels",
+                  [](LevelsManager*) { return static_cast<int>(LevelsManager::s_levels.size()); })
         .Property("objectCount", &LevelsManager::ObjectCount)
         .Property("isRandomLevel", &LevelsManager::IsRandomLevel);
 }

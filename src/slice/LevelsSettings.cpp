@@ -23,7 +23,8 @@ std::shared_ptr<LevelsSettings> LevelsSettings::Load(std::string_view path) {
     auto settings = std::make_shared<LevelsSettings>();
     for (const auto& level : *it) {
         LevelInfo info;
-        if (auto meshes = level.find("meshes"); level.is_object() && meshes != level.end() && meshes->is_array()) {
+        if (auto meshes = level.find("meshes");
+            level.is_object() && meshes != level.end() && meshes->is_array()) {
             for (const auto& entry : *meshes) {
                 if (!entry.is_object() || !entry.contains("mesh") || !entry["mesh"].is_string()) continue;
                 const std::string name = entry["mesh"].get<std::string>();
@@ -34,7 +35,8 @@ std::shared_ptr<LevelsSettings> LevelsSettings::Load(std::string_view path) {
                     continue;
                 }
                 if (auto r = entry.find("rotation"); r != entry.end() && r->is_array() && r->size() == 3 &&
-                                                     (*r)[0].is_number() && (*r)[1].is_number() && (*r)[2].is_number())
+                                                     (*r)[0].is_number() && (*r)[1].is_number() &&
+                                                     (*r)[2].is_number())
                     mi.rotation = {(*r)[0].get<float>(), (*r)[1].get<float>(), (*r)[2].get<float>()};
                 info.meshes.push_back(std::move(mi));
             }

@@ -73,8 +73,9 @@ std::vector<ProfilePoint> Profile(int steps, float height, const std::function<f
 // A prism of a counter-clockwise xy outline from z -depth/2 to depth/2, each face flat. `face`
 // triangulates the front and back as index triples into `facePoints` (the outline itself when
 // empty).
-std::shared_ptr<Mesh> Prism(const std::string& name, const std::vector<Vector2>& outline, const std::vector<int>& face,
-                            float depth, Color side, Color front, std::vector<Vector2> facePoints = {}) {
+std::shared_ptr<Mesh> Prism(const std::string& name, const std::vector<Vector2>& outline,
+                            const std::vector<int>& face, float depth, Color side, Color front,
+                            std::vector<Vector2> facePoints = {}) {
     if (facePoints.empty()) facePoints = outline;
     auto m = std::make_shared<Mesh>();
     auto tri = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 n, Color col) {
@@ -135,7 +136,10 @@ std::shared_ptr<Mesh> Build(const std::string& name) {
         return Lathe(name,
                      Profile(
                          28, 1.05f,
-                         [&](float t) { return 0.56f * std::pow(std::sin(pi * t), 0.45f) * (1.0f - 0.18f * Bump(t, 0.97f, 0.1f)); },
+                         [&](float t) {
+                             return 0.56f * std::pow(std::sin(pi * t), 0.45f) *
+                                    (1.0f - 0.18f * Bump(t, 0.97f, 0.1f));
+                         },
                          [&](float t) { return Mix(red, blush, Bump(t, 0.45f, 0.25f) * 0.5f); }),
                      32);
     }
@@ -146,19 +150,19 @@ std::shared_ptr<Mesh> Build(const std::string& name) {
             float d = (t - centre) / half;
             return radius * std::sqrt(std::max(0.0f, 1.0f - d * d));
         };
-        return Lathe(name,
-                     Profile(
-                         32, 1.35f,
-                         [&](float t) { return std::max(bulb(t, 0.32f, 0.34f, 0.5f), bulb(t, 0.72f, 0.3f, 0.3f)); },
-                         [&](float t) { return Mix(yellow, green, t); }),
-                     32);
+        return Lathe(
+            name,
+            Profile(
+                32, 1.35f,
+                [&](float t) { return std::max(bulb(t, 0.32f, 0.34f, 0.5f), bulb(t, 0.72f, 0.3f, 0.3f)); },
+                [&](float t) { return Mix(yellow, green, t); }),
+            32);
     }
     if (name == "lemon") {
         const Color yellow{0.98f, 0.86f, 0.15f};
         return Lathe(name,
                      Profile(
-                         28, 1.2f,
-                         [&](float t) { return 0.45f * std::pow(std::sin(pi * t), 1.3f); },
+                         28, 1.2f, [&](float t) { return 0.45f * std::pow(std::sin(pi * t), 1.3f); },
                          [&](float) { return yellow; }),
                      28);
     }
@@ -217,13 +221,14 @@ std::shared_ptr<Mesh> Build(const std::string& name) {
         return Prism(name, o, {0, 1, 2, 0, 2, 3}, 0.9f, wood, woodEnd);
     }
     if (name == "lblock") {
-        std::vector<Vector2> o{{-0.55f, 0}, {0, 0}, {0.55f, 0}, {0.55f, 0.5f}, {0, 0.5f}, {0, 1.2f}, {-0.55f, 1.2f}};
+        std::vector<Vector2> o{{-0.55f, 0}, {0, 0},    {0.55f, 0},    {0.55f, 0.5f},
+                               {0, 0.5f},   {0, 1.2f}, {-0.55f, 1.2f}};
         // The foot (x 0..0.55) and the upright (x -0.55..0), both fanned without T-junctions.
         return Prism(name, o, {0, 1, 4, 0, 4, 5, 0, 5, 6, 1, 2, 3, 1, 3, 4}, 0.8f, Color{0.3f, 0.6f, 0.9f},
                      Color{0.45f, 0.72f, 0.98f});
     }
     if (name == "ublock") {
-        std::vector<Vector2> o{{-0.6f, 0}, {-0.2f, 0}, {0.2f, 0}, {0.6f, 0}, {0.6f, 1.1f},
+        std::vector<Vector2> o{{-0.6f, 0},   {-0.2f, 0},   {0.2f, 0},     {0.6f, 0},     {0.6f, 1.1f},
                                {0.2f, 1.1f}, {0.2f, 0.4f}, {-0.2f, 0.4f}, {-0.2f, 1.1f}, {-0.6f, 1.1f}};
         return Prism(name, o, {0, 1, 7, 0, 7, 8, 0, 8, 9, 1, 2, 6, 1, 6, 7, 3, 4, 5, 3, 5, 6, 3, 6, 2}, 0.8f,
                      Color{0.95f, 0.45f, 0.6f}, Color{1.0f, 0.62f, 0.74f});
@@ -240,7 +245,7 @@ std::shared_ptr<Mesh> Build(const std::string& name) {
     }
     if (name == "plus") {
         const float a = 0.2f, b = 0.6f, c = 0.6f;  // half arm width, half span, centre height
-        std::vector<Vector2> o{{a, c - b}, {a, c - a}, {b, c - a}, {b, c + a},  {a, c + a},  {a, c + b},
+        std::vector<Vector2> o{{a, c - b},  {a, c - a},  {b, c - a},  {b, c + a},  {a, c + a},  {a, c + b},
                                {-a, c + b}, {-a, c + a}, {-b, c + a}, {-b, c - a}, {-a, c - a}, {-a, c - b}};
         return FanPrism(name, o, {0, c}, 0.6f, Color{0.3f, 0.8f, 0.45f}, Color{0.5f, 0.92f, 0.6f});
     }

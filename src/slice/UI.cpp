@@ -62,7 +62,8 @@ void Start::Reflect(TypeBuilder<Start>& t) {
     t.Field("levelText", &Start::levelText)
         .Field("hpText", &Start::hpText)
         .Property("visible", &Start::isVisible)
-        .Property("logoY", [](Start* s) { return s->logoHolder ? s->logoHolder->anchoredPosition().y : 0.0f; });
+        .Property("logoY",
+                  [](Start* s) { return s->logoHolder ? s->logoHolder->anchoredPosition().y : 0.0f; });
 }
 
 // ---- game ------------------------------------------------------------------------------------
@@ -77,7 +78,8 @@ void Game::Awake() {
 
 void Game::Refresh() {
     const int cur = HPManager::currentProgress, max = HPManager::maxProgress;
-    if (progressImage) progressImage->fillAmount = max > 0 ? static_cast<float>(cur) / static_cast<float>(max) : 0.0f;
+    if (progressImage)
+        progressImage->fillAmount = max > 0 ? static_cast<float>(cur) / static_cast<float>(max) : 0.0f;
     if (progressText) progressText->SetText(std::to_string(cur) + "/" + std::to_string(max));
 }
 
@@ -96,7 +98,8 @@ void Game::Reflect(TypeBuilder<Game>& t) {
         .Field("progressText", &Game::progressText)
         .Property("visible", &Game::isVisible)
         .Property("fill", [](Game* g) { return g->progressImage ? g->progressImage->fillAmount : 0.0f; })
-        .Property("progressY", [](Game* g) { return g->progress ? g->progress->anchoredPosition().y : 0.0f; });
+        .Property("progressY",
+                  [](Game* g) { return g->progress ? g->progress->anchoredPosition().y : 0.0f; });
 }
 
 // ---- rating ----------------------------------------------------------------------------------
@@ -122,8 +125,10 @@ SlicePercantage::Rating SlicePercantage::RatingOf(int left, int right) {
 void SlicePercantage::ShowRating(int left, int right) {
     const auto& words = RatingOf(left, right) == Rating::Awesome ? awesome
                         : RatingOf(left, right) == Rating::Bad   ? bad
-                                                                  : notBad;
-    const std::string word = words.empty() ? "" : words[static_cast<std::size_t>(Random::Range(0, static_cast<int>(words.size())))];
+                                                                 : notBad;
+    const std::string word =
+        words.empty() ? ""
+                      : words[static_cast<std::size_t>(Random::Range(0, static_cast<int>(words.size())))];
     if (!text) return;
     text->SetText(word + "\n" + std::to_string(left) + "/" + std::to_string(right));
     flash_.Kill();
@@ -171,8 +176,7 @@ void Finish::Awake() {
     Subscribe(Events::HpFilled, [this] {
         if (!isVisible()) return;
         isHpFilled = true;
-        if (tapToReplay)
-            Sequence().Fade(tapToReplay, 1.0f, 0.2f).Fade(tapToReplay, 0.0f, 1.0f).Loop(-1);
+        if (tapToReplay) Sequence().Fade(tapToReplay, 1.0f, 0.2f).Fade(tapToReplay, 0.0f, 1.0f).Loop(-1);
     });
     Subscribe(Events::PointerUp, [this] {
         if (!isHpFilled || !isVisible()) return;

@@ -407,7 +407,7 @@ enum class Shading : std::uint8_t { Lit, Unlit };
 struct MeshItem {
     const std::shared_ptr<Mesh>* mesh;
     std::uint32_t firstIndex = 0, indexCount = 0;  // the sub-mesh drawn
-    Vector3 centre;  // world bounding sphere
+    Vector3 centre;                                // world bounding sphere
     float radius = 0;
     const std::shared_ptr<Texture>* texture;  // may point at a null texture
     Matrix4x4 model;
@@ -496,8 +496,8 @@ void Gather(Scene3D& out) {
                 MeshItem it = base;
                 it.firstIndex = range.indexStart;
                 it.indexCount = range.indexCount;
-                const std::size_t slot =
-                    std::min(static_cast<std::size_t>(part), mr->materials.empty() ? 0 : mr->materials.size() - 1);
+                const std::size_t slot = std::min(static_cast<std::size_t>(part),
+                                                  mr->materials.empty() ? 0 : mr->materials.size() - 1);
                 const std::shared_ptr<Material>* matSlot =
                     mr->materials.empty() ? nullptr : &mr->materials[slot];
                 const Material* mat = matSlot ? matSlot->get() : nullptr;
@@ -605,9 +605,10 @@ void DrawRuns(const std::vector<Run>& runs, bool viewMirrored) {
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         PointInstances(r.first);
         const auto count = static_cast<GLsizei>(r.item->indexCount);
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(std::size_t{r.item->firstIndex} * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(r.count));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, count, GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(std::size_t{r.item->firstIndex} * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(r.count));
         ++gStats.drawCalls;
         gStats.meshInstances += static_cast<int>(r.count);
         gStats.triangles += static_cast<long long>(count / 3) * static_cast<long long>(r.count);
@@ -617,8 +618,8 @@ void DrawRuns(const std::vector<Run>& runs, bool viewMirrored) {
 
 bool SameBatch(const MeshItem& a, const MeshItem& b) {
     return a.mesh->get() == b.mesh->get() && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
-           a.texture->get() == b.texture->get() && a.shading == b.shading &&
-           a.mirrored == b.mirrored && a.queue == b.queue;
+           a.texture->get() == b.texture->get() && a.shading == b.shading && a.mirrored == b.mirrored &&
+           a.queue == b.queue;
 }
 
 void DrawQuads(const std::vector<UIVertex>& verts, std::size_t first, std::size_t count) {
