@@ -382,6 +382,37 @@ TEST_F(RenderTest, SpritesAndParticlesDrawInTheWorld) {
     EXPECT_GT(cyan.y, 64);
 }
 
+TEST_F(RenderTest, SubMeshesDrawWithTheirOwnMaterialSlots) {
+    // A quad whose two triangles are two sub-meshes.
+    auto mesh = std::make_shared<Mesh>(*Mesh::Quad());
+    ASSERT_EQ(mesh->indices.size(), 6u);
+    mesh->subMeshes = {{0, 3}, {3, 3}};
+    GameObject* q = FacingQuad("Split", Color::red(), 0, false, mesh);
+    auto* renderer = q->GetComponent<MeshRenderer>();
+    auto green = std::make_shared<Material>(*renderer->material());
+    green->color = Color::green();
+    auto centre = [&](int tri) {
+        Vector3 c;
+        for (int k = 0; k < 3; ++k)
+            c += mesh->vertices[mesh->indices[static_cast<std::size_t>(tri * 3 + k)]] / 3.0f;
+        return Project(q->transform()->TransformPoint(c), 64, 64);
+    };
+    renderer->materials.push_back(green);
+    Frame f = Render(64, 64);
+    EXPECT_TRUE(Near(At(f, centre(0)), Color::red())) << Show(At(f, centre(0)));
+    EXPECT_TRUE(Near(At(f, centre(1)), Color::green())) << Show(At(f, centre(1)));
+    // Fewer materials than sub-meshes: the last one serves the rest.
+    renderer->materials.resize(1);
+    f = Render(64, 64);
+    EXPECT_TRUE(Near(At(f, centre(1)), Color::red())) << Show(At(f, centre(1)));
+    // A range past the index list draws nothing and breaks nothing.
+    mesh->subMeshes = {{0, 3}, {3, 30}};
+    ++mesh->version;
+    f = Render(64, 64);
+    EXPECT_TRUE(Near(At(f, centre(0)), Color::red()));
+    EXPECT_TRUE(Near(At(f, centre(1)), kClear)) << Show(At(f, centre(1)));
+}
+
 TEST_F(RenderTest, GpuCopiesFollowTheirMeshesAndTextures) {
     auto mesh = Mesh::Box();
     GameObject* a = CreatePrimitive("A", mesh, Color::white());
