@@ -191,6 +191,26 @@ TEST_F(SliceScene, ACutShowsItsRatingAndSplitsTheObjectIntoTwoPiecesThatGoAway) 
         EXPECT_NE(f->gameObject()->name.rfind("ObjectToSlice_", 0), 0u) << "pieces are gone";
 }
 
+TEST_F(SliceScene, AResetWhilePiecesFlyClearsThem) {
+    StartPlaying();
+    AimAtObject();
+    Tap();
+    Seconds(1.0);
+    auto countPieces = [] {
+        std::vector<MeshFilter*> filters;
+        FindObjectsOfType(filters);
+        return std::count_if(filters.begin(), filters.end(), [](MeshFilter* f) {
+            return f->gameObject()->name.rfind("ObjectToSlice_", 0) == 0;
+        });
+    };
+    ASSERT_EQ(countPieces(), 2);
+    Carvelon::GameManager::instance->ResetGame();
+    Frames(1);
+    EXPECT_EQ(countPieces(), 0);
+    EXPECT_FALSE(cutter->canCut);
+    EXPECT_FALSE(cutter->objectToSlice->activeSelf());
+}
+
 TEST_F(SliceScene, ARatingFromTheBadListForALopsidedCut) {
     auto* rating = FindObjectOfType<Carvelon::UI::SlicePercantage>(true);
     ASSERT_TRUE(rating && rating->text);

@@ -25,6 +25,10 @@ void Cutter::Destroyed() {
 
 void Cutter::OnPostReset() {
     StopSequences();
+    // Pieces whose way out was just stopped go at once.
+    for (const auto& piece : pieces_)
+        if (piece) Destroy(piece.get());
+    pieces_.clear();
     canCut = false;
     pending_.reset();
     if (objectToSlice) objectToSlice->SetActive(false);
@@ -146,6 +150,8 @@ void Cutter::SendAway(GameObject* piece, Transform* target, bool last) {
         to = at;
     }
     Ref<GameObject> ref(piece);
+    std::erase_if(pieces_, [](const Ref<GameObject>& p) { return !p; });
+    pieces_.push_back(ref);
     Sequence()
         .Move(t, to, 0.5f, Ease::SineEaseIn)
         .MoveY(t, -4.0f, 0.4f, Ease::SineEaseIn)

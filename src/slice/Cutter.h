@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/graphics.h"
@@ -61,6 +62,7 @@ private:
 
     std::optional<MeshSlicer::SlicedHull> pending_;
     Tween::TweenRef bob_;
+    std::vector<Ref<GameObject>> pieces_;  // cut pieces still on their way out
 };
 
 }  // namespace Carvelon
