@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
 #include "platform/input.h"
+#include "platform/resources.h"
 #include "platform/scene.h"
+#include "scenes/slice_assets.h"
 #include "slice/Cutter.h"
 #include "slice/ExlusiveRandom.h"
 #include "slice/GameManager.h"
@@ -65,6 +69,53 @@ INSTANTIATE_TEST_SUITE_P(Cuts, SliceShares, ::testing::ValuesIn(kShares),
                          [](const ::testing::TestParamInfo<ShareCase>& info) {
                              return std::string(info.param.name);
                          });
+
+class SliceAssets : public EngineTest {
+protected:
+    void TearDown() override {
+        Resources::SetAssetDir(MINTLINE_ASSET_DIR);
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(SliceAssets, BrokenLevelFilesGiveNothingOrWhatTheyHold) {
+    const auto dir = std::filesystem::temp_directory_path() / "mintline-slice-assets";
+    std::filesystem::create_directories(dir / "slice");
+    auto write = [&](const char* name, const char* text) { std::ofstream(dir / "slice" / name) << text; };
+    write("garbage.json", "{\"levels\": [ {\"meshes\": ");
+    write("nolevels.json", "{\"level\": []}");
+    write("mixed.json", R"({"levels": [
+        {"meshes": [{"mesh": "durian"}]},
+        {"meshes": [{"mesh": "durian"}, {"mesh": "lemon", "rotation": [0, "x", 0]}, 7,
+                    {"mesh": "star", "rotation": [10, 20, 30]}]}
+    ]})");
+    Resources::SetAssetDir(dir.string());
+    EXPECT_EQ(slice_assets::LoadLevels("slice/missing"), nullptr);
+    EXPECT_EQ(slice_assets::LoadLevels("slice/garbage"), nullptr);
+    EXPECT_EQ(slice_assets::LoadLevels("slice/nolevels"), nullptr);
+    auto mixed = slice_assets::LoadLevels("slice/mixed");
+    ASSERT_TRUE(mixed);
+    ASSERT_EQ(mixed->levels.size(), 1u) << "the level of unknown meshes only is left out";
+    const auto& level = mixed->levels[0];
+    EXPECT_EQ(level.name, "Level 1");
+    ASSERT_EQ(level.meshes.size(), 2u);
+    EXPECT_EQ(level.meshes[0].mesh->name, "lemon");
+    EXPECT_EQ(level.meshes[0].rotation, Vector3{});
+    EXPECT_EQ(level.meshes[1].rotation, (Vector3{10, 20, 30}));
+    EXPECT_EQ(Log::Count("Slice level mesh not found: durian"), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SliceAssets, TheShippedLevelsAreThreeOfFruitBottlesAndBlocks) {
+    auto levels = slice_assets::LoadLevels("slice/LevelsSettings");
+    ASSERT_TRUE(levels);
+    ASSERT_GE(levels->levels.size(), 3u);
+    std::set<std::string> used;
+    for (const auto& level : levels->levels)
+        for (const auto& m : level.meshes) used.insert(m.mesh->name);
+    for (const char* kind : {"apple", "wine", "ublock"}) EXPECT_TRUE(used.count(kind)) << kind;
+    EXPECT_EQ(Log::Count("Slice"), 0u) << "no entry was dropped";
+}
 
 class ExlusiveRandomTest : public EngineTest {};
 

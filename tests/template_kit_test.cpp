@@ -1,5 +1,5 @@
-// The template kit: events that forget destroyed owners and survive changes while raising,
-// sequences that end with their component, and panels with their phases and hooks in order.
+// The template kit: bus handlers that go with their component, sequences that end with it, and
+// panels with their phases and hooks in order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,6 @@
 namespace {
 
 using TemplateKit::Events;
-using TemplateKit::GameEvent;
 
 class Owner : public TemplateKit::Behaviour {
     COMPONENT(Owner)
@@ -45,48 +44,6 @@ protected:
     static Owner* MakeOwner(const char* name) { return GameObject::Create(name)->AddComponent<Owner>(); }
 };
 
-TEST_F(TemplateKitTest, HandlersOfDestroyedOwnersAreSkippedAndRemoved) {
-    GameEvent<int, int> slice;
-    Owner* a = MakeOwner("A");
-    Owner* b = MakeOwner("B");
-    std::vector<std::string> calls;
-    slice.Subscribe(
-        a, [&](int l, int r) { calls.push_back("a" + std::to_string(l) + "/" + std::to_string(r)); });
-    slice.Subscribe(b, [&](int, int) { calls.push_back("b"); });
-    slice.Subscribe(nullptr, [&](int, int) { calls.push_back("global"); });
-    slice.Raise(48, 52);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a48/52", "b", "global"}));
-    Destroy(a->gameObject());
-    Frames(1);
-    calls.clear();
-    slice.Raise(1, 2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"b", "global"}));
-    EXPECT_EQ(slice.subscriberCount(), 2);
-    slice.Unsubscribe(nullptr);
-    EXPECT_EQ(slice.subscriberCount(), 1);
-}
-
-TEST_F(TemplateKitTest, ARaiseReachesWhoWasSubscribedWhenItBeganEvenWhenHandlersChangeTheList) {
-    GameEvent<> reset, inner;
-    Owner* a = MakeOwner("A");
-    Owner* b = MakeOwner("B");
-    std::vector<std::string> calls;
-    reset.Subscribe(a, [&] {
-        calls.push_back("a");
-        // A nested raise, a new subscriber and an unsubscription, all from inside.
-        inner.Raise();
-        reset.Subscribe(nullptr, [&] { calls.push_back("late"); });
-        reset.Unsubscribe(b);
-    });
-    reset.Subscribe(b, [&] { calls.push_back("b"); });
-    inner.Subscribe(b, [&] { calls.push_back("inner"); });
-    reset.Raise();
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "inner"}));
-    calls.clear();
-    reset.Raise();
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "inner", "late"}));
-}
-
 TEST_F(TemplateKitTest, ABehavioursBusHandlersGoWithIt) {
     Owner* a = MakeOwner("A");
     std::vector<std::string> log;
@@ -94,14 +51,22 @@ TEST_F(TemplateKitTest, ABehavioursBusHandlersGoWithIt) {
     int calls = 0;
     a->Subscribe(Events::PostReset, [&] { ++calls; });
     a->Subscribe(Events::SuccessfulSlice, [&](int, int) { ++calls; });
-    Events::PostReset.Raise();
+    Events::PostReset.Invoke();
     Destroy(a);
     Frames(1);
     EXPECT_EQ(log, std::vector<std::string>{"destroyed"});
-    Events::PostReset.Raise();
-    Events::SuccessfulSlice.Raise(50, 50);
+    Events::PostReset.Invoke();
+    Events::SuccessfulSlice.Invoke(50, 50);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(Events::PostReset.subscriberCount(), 0);
+    EXPECT_EQ(Events::PostReset.count(), 0);
+}
+
+TEST_F(TemplateKitTest, AWorldResetEmptiesTheBus) {
+    Events::GameStart.Add([] {});
+    Events::SuccessfulSlice.Add([](int, int) {});
+    engine::ResetWorld();
+    EXPECT_EQ(Events::GameStart.count(), 0);
+    EXPECT_EQ(Events::SuccessfulSlice.count(), 0);
 }
 
 TEST_F(TemplateKitTest, AChainPlaysItsStepsInOrderAndFinishesOnce) {

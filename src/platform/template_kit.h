@@ -1,6 +1,6 @@
 // The template kit: a global event bus, a component base with tween shortcuts and chained
-// sequences, and interface panels that show and hide in phases. Built on tweens and objects
-// only (template_kit.cpp beside this header).
+// sequences, and interface panels that show and hide in phases. Built on platform events, tweens
+// and objects only (implemented in engine/template_kit.cpp).
 //
 //   class Hint : public TemplateKit::Panel {
 //       void Awake() override { Subscribe(TemplateKit::Events::GameStart, [this] { Show(); }); }
@@ -10,9 +10,8 @@
 //   };
 //
 // Rules:
-// - Events are Observers with owners: a handler belongs to a component (or to no one) and is
-//   skipped once its owner is destroyed. A raise reaches the handlers subscribed when it began;
-//   handlers may subscribe, unsubscribe and raise (nested raises included) while it runs.
+// - The bus is a set of platform Events (platform/event.h and its rules): a handler belongs to
+//   a component and is skipped once the component is destroyed.
 // - Behaviour's tweens and sequences are its own: StopSequences ends them without callbacks,
 //   and so does the component's destruction (no callback ever runs on a destroyed component).
 //   Single tweens keep the animated object as their target, so they also end with it.
@@ -24,12 +23,12 @@
 //   Phase timers run on game time, like every tween here.
 #pragma once
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "framework/core/ease.h"
+#include "platform/easing.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 
@@ -38,81 +37,19 @@ class CanvasGroup;
 
 namespace TemplateKit {
 
-using Ease = Tarnwick::EaseType;
+using Ease = EaseType;
 
 // ---- events ----------------------------------------------------------------------------------
 
-template <class... Args>
-class GameEvent {
-public:
-    using Handler = std::function<void(Args...)>;
-
-    GameEvent() = default;
-    GameEvent(const GameEvent&) = delete;
-    GameEvent& operator=(const GameEvent&) = delete;
-
-    // `owner` may be null: the handler then stays until Unsubscribe(nullptr) or Clear.
-    void Subscribe(Component* owner, Handler handler) {
-        if (handler) entries_.push_back({Ref<Component>(owner), owner != nullptr, std::move(handler), true});
-    }
-    // Drops every handler of `owner`.
-    void Unsubscribe(const Component* owner) {
-        for (auto& e : entries_)
-            if (e.live && (e.owned ? e.owner.get() == owner : owner == nullptr)) e.live = false;
-        Compact();
-    }
-    void Raise(Args... args) {
-        ++raising_;
-        const std::size_t count = entries_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!entries_[i].live) continue;
-            if (entries_[i].owned && !entries_[i].owner) {
-                entries_[i].live = false;
-                continue;
-            }
-            // Entries live in a deque: subscribing from inside a handler moves no handler.
-            entries_[i].handler(args...);
-        }
-        --raising_;
-        Compact();
-    }
-    // Handlers whose owner still lives.
-    int subscriberCount() const {
-        int n = 0;
-        for (const auto& e : entries_)
-            if (e.live && (!e.owned || e.owner)) ++n;
-        return n;
-    }
-    void Clear() {
-        for (auto& e : entries_) e.live = false;
-        Compact();
-    }
-
-private:
-    struct Entry {
-        Ref<Component> owner;
-        bool owned;
-        Handler handler;
-        bool live;
-    };
-    void Compact() {
-        if (raising_ > 0) return;
-        std::erase_if(entries_, [](const Entry& e) { return !e.live || (e.owned && !e.owner); });
-    }
-    std::deque<Entry> entries_;
-    int raising_ = 0;
-};
-
-// The global bus of the slice game.
+// The global bus of the slice game. Its events are platform Events: a handler subscribed with
+// an owner (Behaviour::Subscribe) drops by itself once the owner is destroyed.
 struct Events {
-    static inline GameEvent<> SceneLoaded, PreReset, PostReset, GameStart, GameFinish, RequestFinish,
+    static inline Event<> SceneLoaded, PreReset, PostReset, GameStart, GameFinish, RequestFinish,
         RequestReset, RequestSplash, PointerDown, PointerUp, ProgressChanged, RequestHpFill, HpFilled,
         HpChanged, ApplicationPaused, ApplicationResumed;
-    static inline GameEvent<int, int> SuccessfulSlice;  // left and right percentage
+    static inline Event<int, int> SuccessfulSlice;  // left and right percentage
 
-    // Drops every handler of `owner` from every event.
-    static void UnsubscribeAll(const Component* owner);
-    // Drops every handler (a fresh world).
+    // Drops every handler (done at every world reset).
     static void ClearAll();
 };
 
@@ -173,11 +110,11 @@ public:
 
     // Subscribes a handler owned by this component.
     template <class... Args, class F>
-    void Subscribe(GameEvent<Args...>& event, F&& handler) {
-        event.Subscribe(this, std::forward<F>(handler));
+    void Subscribe(Event<Args...>& event, F&& handler) {
+        event.Add(this, std::forward<F>(handler));
     }
 
-    // Unsubscribes from the bus and stops the tweens, then calls Destroyed.
+    // Stops the tweens, then calls Destroyed.
     void OnDestroy() final;
 
 protected:

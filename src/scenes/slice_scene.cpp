@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "scenes/slice_assets.h"
 #include "slice/CameraMain.h"
 #include "slice/Cutter.h"
 #include "slice/Decoration.h"
@@ -95,7 +96,7 @@ World BuildWorld() {
 }
 
 CameraState State(Vector3 target, float pitch, float yaw, float distance, float fov, float duration,
-                  Tarnwick::EaseType ease) {
+                  EaseType ease) {
     Vector3 forward = Quaternion::Euler(pitch, yaw, 0) * Vector3::forward();
     return {target - forward * distance, {pitch, yaw, 0}, fov, duration, ease};
 }
@@ -107,9 +108,9 @@ void BuildCamera() {
     camera->backgroundColor = Color{0.55f, 0.7f, 0.9f};
     auto* main = camGo->AddComponent<CameraMain>();
     main->camera = camera;
-    main->startState = State({0, 1.9f, 0}, 20, 75, 9.0f, 52, 0.6f, Tarnwick::EaseType::SineEaseInOut);
-    main->gameState = State({0, 1.55f, 0}, 12, 75, 7.6f, 50, 0.6f, Tarnwick::EaseType::SineEaseInOut);
-    main->finishState = State({0, 1.2f, 0}, 6, 90, 8.5f, 55, 0.8f, Tarnwick::EaseType::QuadEaseInOut);
+    main->startState = State({0, 1.9f, 0}, 20, 75, 9.0f, 52, 0.6f, EaseType::SineEaseInOut);
+    main->gameState = State({0, 1.55f, 0}, 12, 75, 7.6f, 50, 0.6f, EaseType::SineEaseInOut);
+    main->finishState = State({0, 1.2f, 0}, 6, 90, 8.5f, 55, 0.8f, EaseType::QuadEaseInOut);
 
     // The gradient: a large quad far behind everything, in the camera's view.
     GameObject* back = CreatePrimitive("Background", Mesh::Quad(), Color::white(), camGo->transform());
@@ -143,7 +144,7 @@ std::shared_ptr<AudioClip> Swish() {
 void BuildManagers() {
     GameObject* go = GameObject::Create("SliceManagers");
     auto* levels = go->AddComponent<LevelsManager>();
-    levels->levels = LevelsSettings::Load("slice/LevelsSettings");
+    levels->levels = slice_assets::LoadLevels("slice/LevelsSettings");
     for (const std::string& name : SliceMeshes::Names())
         if (auto mesh = SliceMeshes::Get(name)) levels->randomMeshes.push_back(mesh);
     go->AddComponent<HPManager>();

@@ -1,8 +1,8 @@
 // The slice game's camera: one placement and field of view for the start screen, the game and
 // the finish screen, each reached over its own time and ease; a short shake on every cut.
 #pragma once
-#include "framework/core/ease.h"
 #include "platform/camera.h"
+#include "platform/easing.h"
 #include "platform/engine.h"
 #include "platform/template_kit.h"
 
@@ -13,7 +13,7 @@ struct CameraState {
     Vector3 rotation{};  // Euler angles, degrees
     float fov = 60.0f;
     float duration = 0.5f;
-    Tarnwick::EaseType ease = Tarnwick::EaseType::SineEaseInOut;
+    EaseType ease = EaseType::SineEaseInOut;
 };
 
 class CameraMain : public TemplateKit::Behaviour {

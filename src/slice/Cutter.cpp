@@ -69,7 +69,7 @@ void Cutter::NextObject() {
     }
     MeshInfo next;
     if (!levels->TakeNext(next)) {
-        Events::RequestFinish.Raise();
+        Events::RequestFinish.Invoke();
         return;
     }
     GameObject* obj = objectToSlice;
@@ -134,7 +134,7 @@ void Cutter::ApplyCut() {
     lastRight = right;
     ++cuts;
     if (HPManager::instance) HPManager::instance->AddProgress(HPManager::ProgressFor(left, right));
-    Events::SuccessfulSlice.Raise(left, right);
+    Events::SuccessfulSlice.Invoke(left, right);
 }
 
 // To the target beside the turntable, down out of sight, gone; the upper piece then brings

@@ -9,11 +9,11 @@ void GameManager::Awake() {
     Subscribe(Events::SceneLoaded, [this] { ResetGame(); });
     Subscribe(Events::RequestReset, [this] { ResetGame(); });
     Subscribe(Events::PointerUp, [this] { StartGame(); });
-    Subscribe(Events::RequestFinish, [] { Events::GameFinish.Raise(); });
+    Subscribe(Events::RequestFinish, [] { Events::GameFinish.Invoke(); });
 }
 
 // Every component of the scene is awake and subscribed by now.
-void GameManager::Start() { Events::SceneLoaded.Raise(); }
+void GameManager::Start() { Events::SceneLoaded.Invoke(); }
 
 void GameManager::Destroyed() {
     if (instance == this) instance = nullptr;
@@ -21,21 +21,21 @@ void GameManager::Destroyed() {
 
 void GameManager::OnApplicationPause(bool paused) {
     if (paused)
-        Events::ApplicationPaused.Raise();
+        Events::ApplicationPaused.Invoke();
     else
-        Events::ApplicationResumed.Raise();
+        Events::ApplicationResumed.Invoke();
 }
 
 void GameManager::ResetGame() {
     isGameStarted = false;
-    Events::PreReset.Raise();
-    Events::PostReset.Raise();
+    Events::PreReset.Invoke();
+    Events::PostReset.Invoke();
 }
 
 void GameManager::StartGame() {
     if (isGameStarted) return;
     isGameStarted = true;
-    Events::GameStart.Raise();
+    Events::GameStart.Invoke();
 }
 
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {

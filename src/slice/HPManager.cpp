@@ -17,7 +17,7 @@ void HPManager::Awake() {
         currentProgress = 0;
         maxProgress =
             (LevelsManager::instance ? LevelsManager::instance->ObjectCount() : 0) * XpForSlicedObject;
-        Events::ProgressChanged.Raise();
+        Events::ProgressChanged.Invoke();
     });
     Subscribe(Events::RequestHpFill, [this] {
         if (!pouring) StartCoroutine(Pour());
@@ -34,7 +34,7 @@ int HPManager::ProgressFor(int left, int right) {
 
 void HPManager::AddProgress(int amount) {
     currentProgress += amount;
-    Events::ProgressChanged.Raise();
+    Events::ProgressChanged.Invoke();
 }
 
 // Over one second the level's progress moves into xp; a half-second pause on either side.
@@ -50,13 +50,13 @@ Co HPManager::Pour() {
         v = std::min(elapsed / 1.0f, 1.0f);
         const int m = static_cast<int>(v * static_cast<float>(p));
         currentProgress = p - m;
-        Events::ProgressChanged.Raise();
+        Events::ProgressChanged.Invoke();
         Prefs::SetInt(XpKey, h + m);
-        Events::HpChanged.Raise();
+        Events::HpChanged.Invoke();
     }
     co_await WaitForSeconds(0.5f);
     pouring = false;
-    Events::HpFilled.Raise();
+    Events::HpFilled.Invoke();
 }
 
 void HPManager::Reflect(TypeBuilder<HPManager>& t) {

@@ -14,8 +14,8 @@ void Touchpad::Update() {
     _pixelDelta = 0.0f;
 }
 
-void Touchpad::OnPointerDown(PointerEventData&) { Events::PointerDown.Raise(); }
-void Touchpad::OnPointerUp(PointerEventData&) { Events::PointerUp.Raise(); }
+void Touchpad::OnPointerDown(PointerEventData&) { Events::PointerDown.Invoke(); }
+void Touchpad::OnPointerUp(PointerEventData&) { Events::PointerUp.Invoke(); }
 void Touchpad::OnDrag(PointerEventData& e) { _pixelDelta = e.delta.x * 0.001f * sensitivity; }
 
 void Touchpad::Reflect(TypeBuilder<Touchpad>& t) {

@@ -1,11 +1,8 @@
-// The slice game's level data asset: levels of meshes to slice, each with its rotation, read
-// from assets/<path>.json. Meshes are named packaged resources (SliceMeshes.h).
-//
-//   {"levels": [{"meshes": [{"mesh": "apple", "rotation": [0, 30, 0]}, ...]}, ...]}
+// The slice game's level data asset: levels of meshes to slice, each with its rotation. The
+// scene reads it from assets/slice/LevelsSettings.json (scenes/slice_assets.h).
 #pragma once
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -28,9 +25,6 @@ struct LevelsSettings {
 
     // Names each level "Level " + its 1-based number.
     void OnValidate();
-    // Null, with the reason logged, when the asset is missing or malformed; entries naming an
-    // unknown mesh are logged and left out.
-    static std::shared_ptr<LevelsSettings> Load(std::string_view path);
 };
 
 }  // namespace Carvelon

@@ -181,7 +181,7 @@ void Finish::Awake() {
     Subscribe(Events::PointerUp, [this] {
         if (!isHpFilled || !isVisible()) return;
         isHpFilled = false;
-        Events::RequestSplash.Raise();
+        Events::RequestSplash.Invoke();
     });
 }
 
@@ -202,7 +202,7 @@ void Finish::OnStartShowing() {
 }
 
 // The screen is dimmed: pour the progress into xp.
-void Finish::OnFinishShowing() { Events::RequestHpFill.Raise(); }
+void Finish::OnFinishShowing() { Events::RequestHpFill.Invoke(); }
 
 void Finish::Reflect(TypeBuilder<Finish>& t) {
     t.Field("isHpFilled", &Finish::isHpFilled)
@@ -225,7 +225,7 @@ void Splash::OnStartShowing() {
     Fade(background, 1.0f, 0.5f);
 }
 
-void Splash::OnFinishShowing() { Events::RequestReset.Raise(); }
+void Splash::OnFinishShowing() { Events::RequestReset.Invoke(); }
 
 void Splash::OnStartHiding() { Fade(background, 0.0f, 0.4f); }
 

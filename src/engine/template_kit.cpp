@@ -1,31 +1,25 @@
-// The template kit's component base, chains and panels, on the platform's tweens.
+// The template kit's bus reset, component base, chains and panels, on the platform's tweens.
 #include "platform/template_kit.h"
 
 #include <algorithm>
 
 #include "platform/ui.h"
 #include "platform/ui_tween.h"
+#include "platform/world_reset.h"
 
 namespace TemplateKit {
 
-namespace {
-template <class F>
-void ForEachEvent(F&& f) {
-    f(Events::SceneLoaded), f(Events::PreReset), f(Events::PostReset), f(Events::GameStart);
-    f(Events::GameFinish), f(Events::RequestFinish), f(Events::RequestReset), f(Events::RequestSplash);
-    f(Events::PointerDown), f(Events::PointerUp), f(Events::ProgressChanged), f(Events::RequestHpFill);
-    f(Events::HpFilled), f(Events::HpChanged), f(Events::ApplicationPaused), f(Events::ApplicationResumed);
-    f(Events::SuccessfulSlice);
-}
-}  // namespace
-
-void Events::UnsubscribeAll(const Component* owner) {
-    if (!owner) return;
-    ForEachEvent([owner](auto& e) { e.Unsubscribe(owner); });
-}
 void Events::ClearAll() {
-    ForEachEvent([](auto& e) { e.Clear(); });
+    for (auto* e : {&SceneLoaded, &PreReset, &PostReset, &GameStart, &GameFinish, &RequestFinish,
+                    &RequestReset, &RequestSplash, &PointerDown, &PointerUp, &ProgressChanged, &RequestHpFill,
+                    &HpFilled, &HpChanged, &ApplicationPaused, &ApplicationResumed})
+        e->Clear();
+    SuccessfulSlice.Clear();
 }
+
+namespace {
+const bool kClearedWithTheWorld = (WorldReset::Add([] { Events::ClearAll(); }), true);
+}  // namespace
 
 // ---- steps -----------------------------------------------------------------------------------
 
@@ -157,7 +151,6 @@ int Behaviour::runningTweens() const {
     return n + (Tween::IsTweening(this) ? 1 : 0);
 }
 void Behaviour::OnDestroy() {
-    Events::UnsubscribeAll(this);
     StopSequences();
     Destroyed();
 }
