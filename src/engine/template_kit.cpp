@@ -138,7 +138,7 @@ Tween::Sequence Behaviour::Delay(float seconds, Tween::Action action) {
 }
 Chain Behaviour::Sequence() {
     // The sequence's target is this component: it ends with it, and Kill(this) finds it.
-    return Chain(this, Tween::NewSequence().SetTarget(this));
+    return Chain(Tween::NewSequence().SetTarget(this));
 }
 void Behaviour::StopSequences() {
     Tween::Kill(this);

@@ -61,7 +61,7 @@ class Behaviour;
 // step together with the last. Converts to the Tween::Sequence it builds.
 class Chain {
 public:
-    Chain(Behaviour* owner, Tween::Sequence sequence) : owner_(owner), sequence_(sequence) {}
+    explicit Chain(Tween::Sequence sequence) : sequence_(sequence) {}
 
     Chain& Move(Transform* t, const Vector3& to, float duration, Ease ease = Tween::kDefaultEase);
     Chain& MoveY(Transform* t, float y, float duration, Ease ease = Tween::kDefaultEase);
@@ -83,7 +83,6 @@ public:
 
 private:
     Chain& Add(const Tween::TweenRef& step);
-    Behaviour* owner_;
     Tween::Sequence sequence_;
     bool join_ = false;
 };
