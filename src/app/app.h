@@ -11,7 +11,7 @@ namespace app {
 struct CommandLine {
     bool headless = false;
     bool quiet = false;
-    bool freshData = false;  // wipe the data directory first (tests)
+    bool freshData = false;  // clear the game's own files from the data directory first (tests)
     std::string script;      // "-" reads standard input
     std::string dataDir;
     std::string assetDir;
@@ -26,12 +26,24 @@ struct CommandLine {
     double sdkDelay = 0.3;  // real seconds until the publisher is ready; negative: never
     std::vector<std::pair<std::string, int>> remote;
     std::string ads;    // "", "none" or "all"
-    std::string error;  // set when the arguments are bad
+    std::string error;  // set when the arguments are bad; "help" for --help
 };
 
 CommandLine Parse(const std::vector<std::string>& args);
+// The text --help prints: every option with what it does.
+std::string HelpText();
 // --data-dir, else $XDG_DATA_HOME/mintline, else ~/.local/share/mintline.
 std::string DefaultDataDir();
+
+// --fresh-data: removes the files the game makes in `dir` (its preference store with companions
+// and moved-aside copies, log files, clock, analytics, screenshots, persistent/) and keeps
+// services.json. A folder holding anything else is left untouched: false, with `why` naming it.
+// A missing folder is fine.
+bool ClearDataDir(const std::string& dir, std::string& why);
+
+// Exit status of a headless run whose last state could not be written (after 1 and 2 of scripts).
+constexpr int kExitNotSaved = 3;
+
 int Main(int argc, char** argv);
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <stdlib.h>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -68,6 +69,10 @@ struct State {
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     bool commitFailing = false;  // the last commit failed: only the first failure of a streak is logged
+    // No file could be written: changes stay in memory, and `unsaved` tells whether there were any.
+    bool readOnly = false;
+    bool unsaved = false;
+    std::string notice;  // what the player must know about the save, shown on screen
 };
 
 State& S() {
@@ -99,6 +104,7 @@ Slot FindOrInsert(std::string_view key) {
 
 void MarkDirty(Node& node) {
     State& s = S();
+    if (s.readOnly) s.unsaved = true;
     if (!s.db || node.second.dirty) return;
     node.second.dirty = true;
     s.dirty.push_back(&node);  // within the capacity reserved by FindOrInsert
@@ -144,7 +150,7 @@ void ForgetPending() {
 
 // ---- SQLite helpers ----------------------------------------------------------------------
 
-enum class Outcome { Ok, Corrupt, Failed };
+enum class Outcome { Ok, Corrupt, Failed, ReadOnly };
 
 bool IsCorruptCode(int rc) {
     int primary = rc & 0xff;
@@ -181,9 +187,12 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 struct Opened {
     Outcome outcome = Outcome::Failed;
+    int code = SQLITE_OK;  // of the failed step
     std::string why;
     sqlite3* db = nullptr;
     Map map;
+    std::size_t skipped = 0;          // rows of an unknown kind or out of range
+    std::vector<std::string> others;  // tables and views that are not ours
 };
 
 // Runs `sql` and hands each row to `row`; a false from `row` stops. Returns the final code
@@ -203,54 +212,81 @@ constexpr const char* kCreate =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval "
     "TEXT)";
 
-// Checks the file before anything writes to it, then switches it to WAL and loads it.
-void OpenChecked(const std::string& path, Opened& out) {
-    auto fail = [&](int rc, std::string why) {
+// The steps of OpenChecked. Each returns false after recording in `out` why the file is unusable.
+struct Checker {
+    const std::string& path;
+    Opened& out;
+
+    bool Fail(int rc, std::string why) {
         out.outcome = FromCode(rc);
+        out.code = rc;
         out.why = std::move(why);
         if (out.db) out.why += std::string(": ") + sqlite3_errmsg(out.db);
-    };
-    auto corrupt = [&](std::string why) {
+        return false;
+    }
+    bool Corrupt(std::string why) {
         out.outcome = Outcome::Corrupt;
         out.why = std::move(why);
-    };
-
-    int rc = sqlite3_open_v2(
-        path.c_str(), &out.db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "open");
-    sqlite3_extended_result_codes(out.db, 1);
-    // Until the file passed the checks, closing must not checkpoint (and so delete) a -wal that
-    // came with it: a file moved aside keeps its companions as they were.
-    sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(out.db, 100);  // a locked file fails this commit; the next frame retries
-
-    std::string check;
-    rc = Query(out.db, "PRAGMA quick_check", [&](sqlite3_stmt* st) {
-        check = ColumnText(st, 0);
         return false;
-    });
-    if (rc != SQLITE_DONE) return fail(rc, "quick check");
-    if (check != "ok") return corrupt("quick check: " + check);
+    }
 
-    // Layout: nothing but our table (or nothing at all, for a new file).
-    bool hasTable = false;
-    std::string foreign;
-    rc = Query(out.db,
-               "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') "
-               "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-               [&](sqlite3_stmt* st) {
-                   std::string_view type = ColumnText(st, 0), name = ColumnText(st, 1);
-                   if (type == "table" && name == "prefs") {
-                       hasTable = true;
-                       return true;
-                   }
-                   foreign = std::string(type) + " " + std::string(name);
-                   return false;
-               });
-    if (rc != SQLITE_DONE) return fail(rc, "schema");
-    if (!foreign.empty()) return corrupt("foreign " + foreign);
-    if (hasTable) {
+    bool OpenFile() {
+        int rc = sqlite3_open_v2(
+            path.c_str(), &out.db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+            nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, "open");
+        sqlite3_extended_result_codes(out.db, 1);
+        // Until the file passed the checks, closing must not checkpoint (and so delete) a -wal that
+        // came with it: a file moved aside keeps its companions as they were.
+        sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(out.db, 100);  // a locked file fails this commit; the next frame retries
+        // SQLite falls back to reading a file it may not write; we want to know.
+        if (sqlite3_db_readonly(out.db, "main") == 1) {
+            out.outcome = Outcome::ReadOnly;
+            out.why = "the file is read-only";
+            return false;
+        }
+        return true;
+    }
+
+    bool QuickCheck() {
+        std::string check;
+        int rc = Query(out.db, "PRAGMA quick_check", [&](sqlite3_stmt* st) {
+            check = ColumnText(st, 0);
+            return false;
+        });
+        if (rc != SQLITE_DONE) return Fail(rc, "quick check");
+        if (check != "ok") return Corrupt("quick check: " + check);
+        return true;
+    }
+
+    // Our table, if any. Other tables and views are left alone; a trigger on our table would
+    // change what our writes do, so it makes the file foreign.
+    bool Schema(bool& hasTable) {
+        hasTable = false;
+        std::string foreign;
+        int rc =
+            Query(out.db,
+                  "SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger') "
+                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                  [&](sqlite3_stmt* st) {
+                      std::string_view type = ColumnText(st, 0), name = ColumnText(st, 1),
+                                       table = ColumnText(st, 2);
+                      if (type == "table" && name == "prefs")
+                          hasTable = true;
+                      else if (type == "trigger" && SameWord(table, "prefs"))
+                          foreign = "trigger " + std::string(name) + " on table prefs";
+                      else
+                          out.others.push_back(std::string(type) + " " + std::string(name));
+                      return foreign.empty();
+                  });
+        if (rc != SQLITE_DONE) return Fail(rc, "schema");
+        if (!foreign.empty()) return Corrupt("foreign " + foreign);
+        return true;
+    }
+
+    bool Columns() {
         struct Column {
             const char* name;
             const char* type;
@@ -263,27 +299,27 @@ void OpenChecked(const std::string& path, Opened& out) {
                                               {"sval", "TEXT", 0}};
         std::size_t n = 0;
         bool match = true;
-        rc = Query(out.db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* st) {
+        int rc = Query(out.db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* st) {
             if (n >= std::size(kColumns)) return match = false;
             const Column& want = kColumns[n++];
             match = ColumnText(st, 1) == want.name && SameWord(ColumnText(st, 2), want.type) &&
                     (sqlite3_column_int(st, 5) != 0) == (want.pk != 0);
             return match;
         });
-        if (rc != SQLITE_DONE) return fail(rc, "table layout");
+        if (rc != SQLITE_DONE) return Fail(rc, "table layout");
         bool withoutRowid = false;  // rows are addressed by rowid
         rc = Query(out.db, "PRAGMA table_list(prefs)", [&](sqlite3_stmt* st) {
             withoutRowid = sqlite3_column_int(st, 4) != 0;
             return false;
         });
-        if (rc != SQLITE_DONE) return fail(rc, "table layout");
+        if (rc != SQLITE_DONE) return Fail(rc, "table layout");
         if (!match || n != std::size(kColumns) || withoutRowid)
-            return corrupt("foreign layout of table prefs");
+            return Corrupt("foreign layout of table prefs");
+        return true;
     }
 
-    std::size_t skipped = 0;
-    if (hasTable) {
-        rc = Query(out.db, "SELECT key, kind, ival, fval, sval, rowid FROM prefs", [&](sqlite3_stmt* st) {
+    bool Load() {
+        int rc = Query(out.db, "SELECT key, kind, ival, fval, sval, rowid FROM prefs", [&](sqlite3_stmt* st) {
             std::string_view key = ColumnText(st, 0);
             std::int64_t kind = sqlite3_column_int64(st, 1);
             std::int64_t ival = sqlite3_column_int64(st, 2);
@@ -305,33 +341,49 @@ void OpenChecked(const std::string& path, Opened& out) {
                 e.kind = Prefs::Kind::String;
                 e.text = ColumnText(st, 4);
             } else {
-                ++skipped;
+                ++out.skipped;
                 return true;
             }
             out.map.insert_or_assign(std::string(key), std::move(e));
             return true;
         });
-        if (rc != SQLITE_DONE) return fail(rc, "load");
+        return rc == SQLITE_DONE || Fail(rc, "load");
     }
 
-    sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    std::string mode;
-    rc = Query(out.db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
-        mode = ColumnText(st, 0);
-        return false;
-    });
-    if (rc != SQLITE_DONE) return fail(rc, "journal mode");
-    if (rc = sqlite3_exec(out.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
-        return fail(rc, "synchronous");
-    if (!hasTable) {
-        if (rc = sqlite3_exec(out.db, kCreate, nullptr, nullptr, nullptr); rc != SQLITE_OK)
-            return fail(rc, "create table");
+    // WAL and our table: the first writes, so a file we may not write fails here.
+    bool Prepare(bool hasTable, std::string& mode) {
+        sqlite3_db_config(out.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        int rc = Query(out.db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
+            mode = ColumnText(st, 0);
+            return false;
+        });
+        if (rc != SQLITE_DONE) return Fail(rc, "journal mode");
+        if (rc = sqlite3_exec(out.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK)
+            return Fail(rc, "synchronous");
+        if (!hasTable) {
+            if (rc = sqlite3_exec(out.db, kCreate, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+                return Fail(rc, "create table");
+        }
+        return true;
     }
+};
+
+// Checks the file before anything writes to it, then loads it and switches it to WAL.
+void OpenChecked(const std::string& path, Opened& out) {
+    Checker c{path, out};
+    bool hasTable = false;
+    if (!c.OpenFile() || !c.QuickCheck() || !c.Schema(hasTable)) return;
+    if (hasTable && (!c.Columns() || !c.Load())) return;
+    std::string mode;
+    if (!c.Prepare(hasTable, mode)) return;
 
     if (mode != "wal") Log::Warning("prefs: " + path + " runs in journal mode '" + mode + "', not WAL");
-    if (skipped)
-        Log::Warning("prefs: " + path + ": ignored " + std::to_string(skipped) +
+    if (out.skipped)
+        Log::Warning("prefs: " + path + ": ignored " + std::to_string(out.skipped) +
                      " rows with an unknown kind or an out-of-range value");
+    for (const std::string& other : out.others)
+        Log::Info("prefs: " + path + " also holds " + other + "; left alone");
     out.outcome = Outcome::Ok;
 }
 
@@ -518,6 +570,7 @@ void Prefs::DeleteKey(std::string_view key) {
     auto it = s.map.find(key);
     if (it == s.map.end() || it->second.deleted) return;
     if (!s.db) {
+        s.unsaved |= s.readOnly;
         s.map.erase(it);
         return;
     }
@@ -527,6 +580,7 @@ void Prefs::DeleteKey(std::string_view key) {
 
 void Prefs::DeleteAll() {
     State& s = S();
+    s.unsaved |= s.readOnly && !s.map.empty();
     s.map.clear();
     s.dirty.clear();
     s.clearAll = s.db != nullptr;
@@ -555,8 +609,50 @@ void Prefs::ForEach(
 
 namespace engine {
 
+namespace {
+
+// A file we may read but not write (or not open for writing at all: a read-only file or folder,
+// another process holding the lock): a private copy of it and its -wal is opened and loaded, so
+// the save is shown as it is, and nothing is ever written back.
+bool LoadCopy(const std::string& path, Opened& out) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::string dir = (fs::temp_directory_path(ec) / "mintline-prefs-XXXXXX").string();
+    if (ec || !mkdtemp(dir.data())) return false;
+    const std::string copy = dir + "/prefs.sqlite3";
+    bool copied = fs::copy_file(path, copy, ec);
+    if (copied && fs::exists(path + "-wal", ec)) copied = fs::copy_file(path + "-wal", copy + "-wal", ec);
+    if (copied) {
+        OpenChecked(copy, out);
+        sqlite3_close_v2(out.db);
+        out.db = nullptr;
+    }
+    fs::remove_all(dir, ec);
+    return copied && out.outcome == Outcome::Ok;
+}
+
+bool OpenReadOnly(const std::string& path, const std::string& why) {
+    State& s = S();
+    Opened copy;
+    if (!LoadCopy(path, copy)) return false;
+    s.map = std::move(copy.map);
+    s.readOnly = true;
+    s.unsaved = false;
+    s.notice = "The save cannot be written: progress will not be kept";
+    Log::Error("prefs: " + path + " cannot be written (" + why +
+               "); loaded it read-only: progress of this run will not be kept");
+    return true;
+}
+
+}  // namespace
+
 bool PrefsStore::Open(const std::string& path) {
     if (IsOpen()) Close();
+    State& s = S();
+    s.readOnly = false;
+    s.unsaved = false;
+    s.notice.clear();
 
     Opened opened;
     OpenChecked(path, opened);
@@ -566,6 +662,8 @@ bool PrefsStore::Open(const std::string& path) {
         if (!MoveAside(path, moved, error)) {
             Log::Error("prefs: " + path + " is unusable (" + opened.why + ") and could not be moved aside (" +
                        error + "); prefs stay in memory only");
+            s.readOnly = true;
+            s.notice = "The save is unusable and cannot be moved aside: progress will not be kept";
             return false;
         }
         Log::Error("prefs: " + path + " is unusable (" + opened.why + "); moved it to " + moved +
@@ -575,17 +673,22 @@ bool PrefsStore::Open(const std::string& path) {
     }
     if (opened.outcome != Outcome::Ok) {
         sqlite3_close_v2(opened.db);
-        Log::Error("prefs: cannot open " + path + " (" + opened.why + "); prefs stay in memory only");
+        if (OpenReadOnly(path, opened.why)) return false;
+        Log::Error("prefs: cannot open " + path + " (" + opened.why +
+                   "); prefs stay in memory only: progress will not be kept");
+        s.readOnly = true;
+        s.notice = "The save cannot be opened: progress will not be kept";
         return false;
     }
 
-    State& s = S();
     s.db = opened.db;
     s.path = path;
     if (!PrepareStatements()) {
         Log::Error("prefs: cannot prepare statements for " + path + ": " + sqlite3_errmsg(s.db) +
-                   "; prefs stay in memory only");
+                   "; prefs stay in memory only: progress will not be kept");
         CloseDatabase();
+        s.readOnly = true;
+        s.notice = "The save cannot be written: progress will not be kept";
         return false;
     }
     s.map = std::move(opened.map);
@@ -619,13 +722,23 @@ void PrefsStore::Commit() {
     ForgetPending();
 }
 
-void PrefsStore::Close() {
-    if (!IsOpen()) return;
+bool PrefsStore::Close() {
+    State& s = S();
+    const bool lost = s.readOnly && s.unsaved;
+    s.readOnly = s.unsaved = false;
+    s.notice.clear();
+    if (!IsOpen()) return !lost;
     Commit();
+    const bool saved = !s.commitFailing;
+    if (!saved) Log::Error("prefs: the last changes could not be written to " + s.path);
     ForgetPending();  // whatever a failed last commit left becomes plain memory content
     CloseDatabase();
+    s.commitFailing = false;
+    return saved;
 }
 
 bool PrefsStore::IsOpen() { return S().db != nullptr; }
+bool PrefsStore::IsReadOnly() { return S().readOnly; }
+const std::string& PrefsStore::Notice() { return S().notice; }
 
 }  // namespace engine

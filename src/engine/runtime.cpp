@@ -114,17 +114,18 @@ void EnsureHeadless() {
     Init(o);
 }
 
-void Shutdown() {
-    if (!R().initialised) return;
+bool Shutdown() {
+    if (!R().initialised) return true;
     World& w = W();
     for (const auto& o : w.objects)
         for (const auto& c : o->components())
             if (EngineAccess::State(c).awoken && !EngineAccess::State(c).destroying) c->OnApplicationQuit();
     RunHooks(Phase::Quit);
     ResetWorld();  // destroy callbacks run now (and may still write prefs), not in static destruction
-    PrefsStore::Close();
+    const bool saved = PrefsStore::Close();
     Log::SetFile("");
     R().initialised = false;
+    return saved;
 }
 
 void Frame(double realSeconds) {

@@ -32,7 +32,8 @@ void AddHook(Phase phase, std::function<void()> hook);
 void Init(const Options& options);
 // Starts a quiet engine without files (seed 1) unless one runs already: tests and benchmarks.
 void EnsureHeadless();
-void Shutdown();  // quit callbacks, prefs closed
+// Quit callbacks, prefs closed. False when the final state could not be written (logged).
+bool Shutdown();
 bool Initialised();
 
 // One frame lasting `realSeconds` of real time (scaled by the time scale for game time).

@@ -686,18 +686,21 @@ double SeqTime(const Node& n, int loop, double pos) {
     const float d = n.duration;
     if (d <= 0) return 0;
     const double x = n.loopType == LoopType::Yoyo && (loop & 1) ? d - pos : pos;
+    if (x >= d) return d;  // exactly the end, whatever the ease rounds to
     if (n.ease == EaseType::Linear) return std::clamp(x, 0.0, static_cast<double>(d));
     return static_cast<double>(d) * mathf::Clamp01(EaseFraction(n.ease, x, d));
 }
 
-void AdvanceChild(std::uint32_t c, double T, bool fire) {
+// seqEnd: the sequence has reached its end. Its duration is a float, which can round below the
+// double end of its last child: at the end every child is played to its own end.
+void AdvanceChild(std::uint32_t c, double T, bool fire, bool seqEnd) {
     Node& ch = N(c);
     if (ch.muted || ch.killed) return;
     if (Gone(c)) {
         ch.muted = true;
         return;
     }
-    const double raw = T - ch.at;
+    const double raw = seqEnd ? std::max(T - ch.at, ch.span) : T - ch.at;
     if (!ch.started && raw < ch.delay) {
         ch.position = std::max(0.0, raw);
         return;
@@ -713,15 +716,16 @@ void AdvanceChild(std::uint32_t c, double T, bool fire) {
 bool RenderAt(std::uint32_t i, double T, bool fire, std::uint32_t serial) {
     Node& s = N(i);
     const bool forward = T >= s.seqT;
+    const bool atEnd = T >= static_cast<double>(s.duration);
     s.seqT = T;
     if (forward) {
         for (std::uint32_t c = s.first; c != kNone; c = N(c).next) {
-            AdvanceChild(c, T, fire);
+            AdvanceChild(c, T, fire, atEnd);
             if (!Valid(i, serial)) return false;
         }
     } else {
         for (std::uint32_t c = s.last; c != kNone; c = N(c).prev) {
-            AdvanceChild(c, T, false);
+            AdvanceChild(c, T, false, atEnd);
             if (!Valid(i, serial)) return false;
         }
     }

@@ -8,6 +8,7 @@
 // left out until those subsystems exist; the booster offer goes through its listener slot.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
@@ -44,7 +45,13 @@ std::int64_t Entry(const std::vector<std::int64_t>& list, int index) {
 
 int Key(const std::string& base, const std::string& mark) { return Prefs::GetInt(base + mark); }
 
-void AddKey(const std::string& key, int delta) { Prefs::SetInt(key, Prefs::GetInt(key) + delta); }
+// Saturates at the ends of the int range instead of wrapping.
+void AddKey(const std::string& key, int delta) {
+    int sum;
+    if (__builtin_add_overflow(Prefs::GetInt(key), delta, &sum))
+        sum = delta > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    Prefs::SetInt(key, sum);
+}
 
 void SetActive(const Ref<GameObject>& go, bool active) {
     if (go && go->activeSelf() != active) go->SetActive(active);

@@ -2,6 +2,7 @@
 // from the time away, and the name generator.
 #include "meta/RankingManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -91,6 +92,10 @@ std::string Capitalised(std::string s) {
     if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
     return s;
 }
+// The player's place, 1 to 1000 whatever the store holds (a place outside would overflow the
+// neighbours' numbers and the drop after a long absence).
+int StoredIndex() { return std::clamp(Prefs::GetInt("curIndex", 1000), 1, 1000); }
+
 }  // namespace
 
 void RankingManager::Awake() {
@@ -100,7 +105,7 @@ void RankingManager::Awake() {
         for (const char* k : kCashKeys) Prefs::SetString(k, "0");
         Prefs::SetInt("curIndex", 1000);
     }
-    curIndex = Prefs::GetInt("curIndex", 1000);
+    curIndex = StoredIndex();
     hearsWallet_ = false;
     HearWallet();
 }
@@ -142,7 +147,7 @@ void RankingManager::Update() {
 
 void RankingManager::更新玩家数值() {
     std::int64_t s = PlayerScore();
-    SetLabel(Prefs::GetInt("curIndex", 1000) == 1000 ? moy_1000Text : moy_999Text, "$ " + Money(s));
+    SetLabel(StoredIndex() == 1000 ? moy_1000Text : moy_999Text, "$ " + Money(s));
     SetLabel(btn_moyShow, "$" + Money(s));
     UpdateMoneyText();
 }
@@ -152,8 +157,7 @@ void RankingManager::UpdateMoneyText() {
     SetLabel(moy_2Text, "$ " + Money(ReadCash("no2_cash")));
     SetLabel(moy_3Text, "$ " + Money(ReadCash("no3_cash")));
     SetLabel(moy_998Text, "$ " + Money(ReadCash("no998_cash")));
-    SetLabel(Prefs::GetInt("curIndex", 1000) == 1000 ? moy_999Text : moy_1000Text,
-             "$ " + Money(ReadCash("no999_cash")));
+    SetLabel(StoredIndex() == 1000 ? moy_999Text : moy_1000Text, "$ " + Money(ReadCash("no999_cash")));
     upMoney = ReadCash("no998_cash");
     downMoney = ReadCash("no999_cash");
     SetLabel(btn_moyShow, "$" + Money(PlayerScore()));
@@ -162,7 +166,7 @@ void RankingManager::UpdateMoneyText() {
 
 void RankingManager::刷新排名先后() {
     std::int64_t s = PlayerScore();
-    curIndex = Prefs::GetInt("curIndex", 1000);
+    curIndex = StoredIndex();
     // Before the first seeding every invented score is 0: nobody is passed yet.
     const bool seeded = !Prefs::GetString("nick_1").empty();
     if (!seeded) {
@@ -195,7 +199,7 @@ void RankingManager::刷新名字显示() {
     SetLabel(nickName_2, Prefs::GetString("nick_2"));
     SetLabel(nickName_3, Prefs::GetString("nick_3"));
     SetLabel(nickName_998, Prefs::GetString("nick_998"));
-    if (Prefs::GetInt("curIndex", 1000) == 1000) {
+    if (StoredIndex() == 1000) {
         SetLabel(nickName_999, Prefs::GetString("nick_999"));
         SetLabel(nickName_1000, "You");
     } else {
@@ -224,7 +228,7 @@ void RankingManager::通过离线时间来确定初始化(double seconds) {
 
 void RankingManager::重新排名和随机名字(bool drop) {
     for (const char* k : kNickKeys) Prefs::SetString(k, GenerateSurname());
-    curIndex = Prefs::GetInt("curIndex", 1000);
+    curIndex = StoredIndex();
     if (drop) {
         curIndex += static_cast<int>(static_cast<float>(1000 - curIndex) * 0.7f);
         Prefs::SetInt("curIndex", curIndex);

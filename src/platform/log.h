@@ -1,6 +1,8 @@
 // Logging: info, warning and error lines to stderr and to the log file, each stamped with the
-// frame number and game time. Every line is also kept in memory so tests and the console can
-// count and read them.
+// frame number and game time. The newest lines (up to 20,000, 4 MiB) are also kept in memory so
+// tests and the console can count and read them. A line longer than 4 KiB is cut; a line
+// repeated back to back is written out once, followed by a count of its repeats; the log file is
+// moved to "<file>.1" (replacing the one before) when it passes 8 MiB.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -17,9 +19,9 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Lines written so far (text only, without the stamp), oldest first.
+    // The lines kept (text only, without the stamp), oldest first.
     static const std::vector<std::string>& Lines();
-    // Number of lines so far whose text contains `needle`.
+    // Number of kept lines whose text contains `needle`.
     static std::size_t Count(std::string_view needle);
     static void ClearMemory();
 

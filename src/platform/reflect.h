@@ -10,6 +10,8 @@
 //     }
 #pragma once
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -98,12 +100,22 @@ bool FromText(std::string_view s, V& out, std::string& err) {
             err = "not an integer: " + std::string(s);
             return false;
         }
+        using T = typename std::conditional_t<std::is_enum_v<D>, std::underlying_type<D>,
+                                              std::type_identity<D>>::type;
+        if (!std::in_range<T>(n)) {  // never a wrap
+            err = "out of range: " + std::string(s);
+            return false;
+        }
         out = static_cast<D>(n);
         return true;
     } else if constexpr (std::is_floating_point_v<D>) {
         double d;
         if (!ParseDouble(s, d)) {
             err = "not a number: " + std::string(s);
+            return false;
+        }
+        if (std::isfinite(d) && (d > std::numeric_limits<D>::max() || d < std::numeric_limits<D>::lowest())) {
+            err = "out of range: " + std::string(s);
             return false;
         }
         out = static_cast<D>(d);

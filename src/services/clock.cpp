@@ -1,19 +1,20 @@
 // The unbiased clock's facade and its local stand-in: wall time anchored to the boot-time clock
 // and the boot id, kept in clock.json in the data directory (see platform/clock.h for what that
 // guarantees). The anchor file holds {"boot_id", "anchor_wall", "anchor_boot", "last"}: the wall
-// time taken as true at boot-clock reading anchor_boot, and the latest time handed out.
+// time taken as true at boot-clock reading anchor_boot, and the latest time handed out. Saves
+// replace the file atomically: a failed one keeps the file before it.
 #include "platform/clock.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
 #include "platform/log.h"
 #include "services/internal.h"
 
@@ -105,18 +106,14 @@ public:
                             {"anchor_wall", anchorWall_},
                             {"anchor_boot", anchorBoot_},
                             {"last", std::isfinite(last_) ? last_ : anchorWall_}};
-        std::string path = dir + "/clock.json", tmp = path + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::trunc);
-            if (!out) {
-                Log::Error("clock: cannot write " + tmp);
-                return;
-            }
-            out << j.dump() << '\n';
+        std::string why;
+        if (Files::WriteAtomic(dir + "/clock.json", j.dump() + "\n", why)) {
+            saveFailing_ = false;
+        } else {
+            // The old file stays; the next save (a minute on, or at pause and quit) tries again.
+            if (!saveFailing_) Log::Error("clock: cannot save " + dir + "/clock.json (" + why + ")");
+            saveFailing_ = true;
         }
-        std::error_code ec;
-        std::filesystem::rename(tmp, path, ec);
-        if (ec) Log::Error("clock: cannot write " + path + ": " + ec.message());
     }
 
     void Advance(double seconds) {
@@ -132,6 +129,7 @@ public:
 
 private:
     bool anchored_ = false;
+    bool saveFailing_ = false;  // only the first failure of a streak is logged
     std::string id_;
     double anchorWall_ = 0, anchorBoot_ = 0;
     double last_ = -std::numeric_limits<double>::infinity();

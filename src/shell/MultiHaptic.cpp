@@ -5,8 +5,10 @@
 #include "platform/haptics.h"
 #include "shell/AndroidManager.h"
 
+bool MultiHaptic::IsOn() { return Prefs::GetInt("Haptic", 1) != 0; }
+
 void MultiHaptic::HapTic(int /*kind*/) {
-    if (Prefs::GetInt("Haptic", 1) == 0) return;
+    if (!IsOn()) return;
     AndroidManager::HapticFeedback();
 }
 
@@ -21,6 +23,7 @@ void MultiHaptic::Reflect(TypeBuilder<MultiHaptic>& t) {
         .Static("Vibrate", &MultiHaptic::Vibrate)
         .Static("Cancel", &MultiHaptic::Cancel)
         .Static("IsAndroid", &MultiHaptic::IsAndroid)
+        .Static("IsOn", &MultiHaptic::IsOn)
         .Static("Pulses", &MultiHaptic::Pulses);
 }
 

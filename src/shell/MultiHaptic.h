@@ -9,6 +9,9 @@
 class MultiHaptic {
 public:
     static constexpr const char* kTypeName = "MultiHaptic";
+    // Vibration is on unless "Haptic" is 0; a missing key reads as on, the value it is created
+    // with. The switch of the settings panel reads it the same way.
+    static bool IsOn();
     // One pulse when vibration is on; the argument has no effect.
     static void HapTic(int kind);
     static void Vibrate(int milliseconds);

@@ -41,7 +41,7 @@ void OptionManager::OnClickOption() {
 }
 
 void OptionManager::InitSoundAndHaptic() {
-    int on = Prefs::GetInt("Haptic") == 1 ? 1 : 0;
+    int on = MultiHaptic::IsOn() ? 1 : 0;
     if (greenToogle) greenToogle->color = SwitchColor(on);
     if (whitedot) {
         Vector3 p = whitedot->localPosition();
@@ -51,7 +51,7 @@ void OptionManager::InitSoundAndHaptic() {
 }
 
 void OptionManager::OnClickHaptic() {
-    const bool wasOn = Prefs::GetInt("Haptic") == 1;
+    const bool wasOn = MultiHaptic::IsOn();
     Prefs::SetInt("Haptic", wasOn ? 0 : 1);
     if (greenToogle) Tween::Color(greenToogle.get(), SwitchColor(wasOn ? 0 : 1), 0.12f);
     if (whitedot) Tween::LocalMoveX(whitedot.get(), wasOn ? -36.0f : 36.0f, 0.12f);

@@ -5,6 +5,19 @@
 
 void ProgressBar::Start() { StartCoroutine(Loading()); }
 
+int ProgressBar::SavedLevel() {
+    // A key that holds an integer reads the same under any default.
+    const int level = Prefs::GetInt("Level_map", 0);
+    const bool isInt = level == Prefs::GetInt("Level_map", 1);
+    if (isInt && SceneManager::Exists("Level_" + std::to_string(level))) return level;
+    // Every line component derives its keys from "Level_map": it must name the level loaded.
+    Log::Error("ProgressBar: \"Level_map\" (" +
+               (isInt ? std::to_string(level) : std::string("not an integer")) +
+               ") names no level scene; loading Level_1");
+    Prefs::SetInt("Level_map", 1);
+    return 1;
+}
+
 void ProgressBar::ShowPercent(int percent) {
     shown_ = percent;
     if (_progress) _progress->fillAmount = static_cast<float>(percent) / 100.0f;
@@ -12,7 +25,7 @@ void ProgressBar::ShowPercent(int percent) {
 
 Co ProgressBar::Loading() {
     co_await WaitForSeconds(0.2f);
-    levelStr = "Level_" + std::to_string(Prefs::GetInt("Level_map"));
+    levelStr = "Level_" + std::to_string(SavedLevel());
     op = SceneManager::LoadSceneAsync(levelStr);
     if (!op) co_return;  // not registered (logged by the loader)
     op->allowSceneActivation = false;

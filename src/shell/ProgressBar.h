@@ -1,6 +1,7 @@
 // The loading bar of the loading scene: loads the saved level ("Level_" + "Level_map") in the
 // background, steps the bar one percent per frame, and lets the level in as soon as the bar is
 // full and the publisher SDK is ready, or at the latest 1 s (phones; 0.5 s elsewhere) after.
+// A "Level_map" that names no level scene (0, 7, a text) loads level 1 instead.
 #pragma once
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ public:
 
 private:
     Co Loading();
+    // "Level_map" when it names a level scene; otherwise 1, written back and logged.
+    static int SavedLevel();
     void ShowPercent(int percent);
     int shown_ = 0;  // the percentage on the bar
 };

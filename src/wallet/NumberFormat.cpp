@@ -1,6 +1,7 @@
 // Compact number format and its rounding, in single precision.
 #include "wallet/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,10 @@
 #include "platform/log.h"
 
 float NumberFormat::Round(float value, int digits) {
+    if (digits < -kMaxRoundDigits || digits > kMaxRoundDigits) {
+        Log::Error("Round: " + std::to_string(digits) + " digits is out of range");
+        digits = std::clamp(digits, -kMaxRoundDigits, kMaxRoundDigits);
+    }
     float p = std::pow(10.0f, static_cast<float>(digits));
     float r = std::floor(value * p + 0.5f);
     std::int32_t n;
@@ -24,6 +29,11 @@ float NumberFormat::Round(float value, int digits) {
 
 std::string NumberFormat::Compact(std::int64_t number, int digits, std::span<const std::string_view> units,
                                   std::string_view decimalSeparator) {
+    if (digits < 0 || digits > kMaxDigits) {
+        Log::Error("NumDispose: " + std::to_string(digits) + " digits is out of range (0 to " +
+                   std::to_string(kMaxDigits) + ")");
+        digits = std::clamp(digits, 0, kMaxDigits);
+    }
     float x = static_cast<float>(number);
     std::size_t i = 0;
     if (number < -999 || number > 999) {

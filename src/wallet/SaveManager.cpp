@@ -10,12 +10,38 @@
 #include "wallet/MissionCounters.h"
 
 namespace {
-std::int64_t ReadBalance(std::string_view key) {
-    std::string text = Prefs::GetString(key, "0");
-    std::int64_t v = 0;
+bool ParseBalance(std::string_view text, std::int64_t& v) {
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return 0;
-    return v;
+    return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+// A stored balance that is not decimal text in the 64-bit range ("abc", "1e999", an integer
+// key) is kept as it was under "<key>_unreadable" (or "_unreadable_2", ... when that is taken)
+// and the balance goes on from 0.
+void SetAside(std::string_view key) {
+    std::string aside = std::string(key) + "_unreadable";
+    for (int n = 2; Prefs::HasKey(aside); ++n) aside = std::string(key) + "_unreadable_" + std::to_string(n);
+    std::string raw;
+    Prefs::ForEach([&](const std::string& k, Prefs::Kind kind, const std::string& text) {
+        if (k != key) return;
+        raw = text;
+        if (kind == Prefs::Kind::Int)
+            Prefs::SetInt(aside, Prefs::GetInt(key));
+        else if (kind == Prefs::Kind::Float)
+            Prefs::SetFloat(aside, Prefs::GetFloat(key));
+        else
+            Prefs::SetString(aside, text);
+    });
+    Log::Error("SaveManager: \"" + std::string(key) + "\" held an unreadable value (" + raw +
+               "); kept it as \"" + aside + "\", the balance goes on from 0");
+    Prefs::SetString(key, "0");
+}
+
+std::int64_t ReadBalance(std::string_view key) {
+    std::int64_t v = 0;
+    if (!Prefs::HasKey(key) || ParseBalance(Prefs::GetString(key), v)) return v;
+    SetAside(key);
+    return 0;
 }
 
 // Toward zero, clamped to the 64-bit range.

@@ -3,6 +3,8 @@
 // Every change of money or gems goes through UpdateMoney / UpdateGems, which announce it
 // (balanceChanged, gemsChanged) to the subsystems above. One per level scene, reached through
 // `instance`.
+// A stored balance that is not a decimal integer is kept aside under "<key>_unreadable", logged,
+// and the balance goes on from 0.
 #pragma once
 #include <array>
 #include <cstdint>

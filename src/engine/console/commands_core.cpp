@@ -1,6 +1,7 @@
 // Core console commands: the preference store, scenes, time, reflection (call / get / set),
 // object activity and the log.
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include "engine/console/commands.h"
@@ -77,8 +78,10 @@ Result SceneCommand(const Args& a) {
         return Result::Value(std::to_string(SceneManager::GetActiveScene().buildIndex));
     if (a.size() == 2 && a[0] == "load") {
         long long index;
-        bool ok = reflect::ParseInt(a[1], index) ? SceneManager::LoadScene(static_cast<int>(index))
-                                                 : SceneManager::LoadScene(a[1]);
+        const bool byIndex = reflect::ParseInt(a[1], index);
+        if (byIndex && (index < 0 || index > std::numeric_limits<int>::max()))
+            return Result::Error("scene index " + a[1] + " is out of range");
+        bool ok = byIndex ? SceneManager::LoadScene(static_cast<int>(index)) : SceneManager::LoadScene(a[1]);
         if (!ok) return Result::Error("no scene '" + a[1] + "'");
         engine::RunFrames(1);  // the load takes effect at the end of this frame
         return Result::Ok();
@@ -154,6 +157,26 @@ Result ActiveCommand(const Args& a) {
     GameObject* go = engine::FindByPath(a[0]);
     if (!go) return Result::Error("no object at '" + a[0] + "'");
     return Result::Value(go->activeInHierarchy() ? "true" : "false");
+}
+
+// Paths of the objects in the loaded scenes (what click, text and active take), sorted.
+Result ObjectsCommand(const Args& a) {
+    if (a.size() > 1) return Result::Error("usage: objects [PREFIX]");
+    const std::string prefix = a.empty() ? "" : a[0];
+    std::vector<GameObject*> all;
+    AllGameObjects(all);
+    std::vector<std::string> paths;
+    for (GameObject* go : all) {
+        std::string path = go->path();
+        if (path.starts_with(prefix)) paths.push_back(std::move(path));
+    }
+    std::sort(paths.begin(), paths.end());
+    std::string out;
+    for (const std::string& p : paths) {
+        if (!out.empty()) out += " | ";
+        out += p;
+    }
+    return Result::Value(out);
 }
 
 Result LogCommand(const Args& a) {
@@ -237,6 +260,8 @@ void AddCoreCommands(Interpreter& in) {
     in.AddCommand("get", GetCommand, "get Component.field[INDEX]");
     in.AddCommand("set", SetCommand, "set Component.field[INDEX] VALUE");
     in.AddCommand("active", ActiveCommand, "active PATH");
+    in.AddCommand("objects", ObjectsCommand,
+                  "objects [PREFIX]   paths of the objects in the loaded scenes, joined by ' | '");
     in.AddCommand("log", LogCommand, "log grep TEXT | log last [N] | log info TEXT");
 }
 

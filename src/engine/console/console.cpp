@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <exception>
 #include <istream>
 #include <ostream>
@@ -138,6 +140,7 @@ bool IsBlankOrComment(std::string_view line) {
 }
 
 const char* kExpectUsage = "expect COMMAND [ARGS...] OP VALUE   (OP: == != < <= > >= contains)";
+const char* kLetUsage = "let NAME COMMAND [ARGS...]   runs the command and keeps its value as $NAME";
 
 }  // namespace
 
@@ -240,63 +243,76 @@ bool Compare(const std::string& found, const std::string& op, const std::string&
     return true;
 }
 
+namespace {
+
+bool ToInteger(std::string_view s, long long& value) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+// Exact 64-bit integer arithmetic; false when the result has no exact integer (overflow, or a
+// division with a remainder, which then goes to doubles).
+bool IntegerCalc(long long x, char op, long long y, long long& r, bool& overflow) {
+    overflow = false;
+    switch (op) {
+        case '+':
+            overflow = __builtin_add_overflow(x, y, &r);
+            return !overflow;
+        case '-':
+            overflow = __builtin_sub_overflow(x, y, &r);
+            return !overflow;
+        case '*':
+            overflow = __builtin_mul_overflow(x, y, &r);
+            return !overflow;
+        case '/':
+            if (y == 0) return false;
+            if (x == std::numeric_limits<long long>::min() && y == -1) {
+                overflow = true;
+                return false;
+            }
+            if (x % y != 0) return false;
+            r = x / y;
+            return true;
+    }
+    return false;
+}
+
+Result Calc(const Args& a) {
+    if (a.size() != 3) return Result::Error("usage: calc A +|-|*|/ B");
+    bool ia = false, ib = false;
+    if (!IsNumber(a[0], ia) || !IsNumber(a[2], ib)) return Result::Error("calc needs two numbers");
+    const std::string& op = a[1];
+    if (op.size() != 1 || std::string_view("+-*/").find(op[0]) == std::string_view::npos)
+        return Result::Error("unknown operator '" + op + "'");
+    long long x = 0, y = 0, r = 0;
+    if (ia && ib && ToInteger(a[0], x) && ToInteger(a[2], y)) {
+        bool overflow = false;
+        if (IntegerCalc(x, op[0], y, r, overflow)) return Result::Value(std::to_string(r));
+        if (overflow)
+            return Result::Error("calc: " + a[0] + " " + op + " " + a[2] + " is out of the 64-bit range");
+    }
+    double dx = 0, dy = 0;
+    if (!ToDouble(a[0], dx) || !ToDouble(a[2], dy)) return Result::Error("calc: a number is out of range");
+    if (op[0] == '/' && dy == 0) return Result::Error("division by zero");
+    const double d = op[0] == '+' ? dx + dy : op[0] == '-' ? dx - dy : op[0] == '*' ? dx * dy : dx / dy;
+    if (!std::isfinite(d)) return Result::Error("calc: the result is out of range");
+    std::ostringstream out;
+    out.precision(15);
+    out << d;
+    return Result::Value(out.str());
+}
+
+}  // namespace
+
 Interpreter::Interpreter() {
-    // `expect` needs the line number and prints FAIL lines, so Execute runs it itself; the entry
-    // is here so that help and Usage list it.
+    // `expect` and `let` need the line, so Execute runs them itself; their entries are here so
+    // that help and Usage list them.
     commands_.emplace("expect", Command{nullptr, kExpectUsage});
-    commands_.emplace(
-        "let",
-        Command{nullptr, "let NAME COMMAND [ARGS...]   runs the command and keeps its value as $NAME"});
+    commands_.emplace("let", Command{nullptr, kLetUsage});
+    AddCommand("calc", Calc, "calc A OP B   arithmetic on two numbers (+ - * /), e.g. calc $after - $before");
     AddCommand(
-        "calc",
-        [](const Args& a) -> Result {
-            if (a.size() != 3) return Result::Error("usage: calc A +|-|*|/ B");
-            bool ia = false, ib = false;
-            if (!IsNumber(a[0], ia) || !IsNumber(a[2], ib)) return Result::Error("calc needs two numbers");
-            const std::string& op = a[1];
-            if (ia && ib) {
-                long long x = std::stoll(a[0]), y = std::stoll(a[2]);
-                if (op == "+") return Result::Value(std::to_string(x + y));
-                if (op == "-") return Result::Value(std::to_string(x - y));
-                if (op == "*") return Result::Value(std::to_string(x * y));
-                if (op == "/" && y != 0 && x % y == 0) return Result::Value(std::to_string(x / y));
-            }
-            double x = std::stod(a[0]), y = std::stod(a[2]);
-            double r;
-            if (op == "+")
-                r = x + y;
-            else if (op == "-")
-                r = x - y;
-            else if (op == "*")
-                r = x * y;
-            else if (op == "/") {
-                if (y == 0) return Result::Error("division by zero");
-                r = x / y;
-            } else {
-                return Result::Error("unknown operator '" + op + "'");
-            }
-            std::ostringstream out;
-            out.precision(15);
-            out << r;
-            return Result::Value(out.str());
-        },
-        "calc A OP B   arithmetic on two numbers (+ - * /), e.g. calc $after - $before");
-    AddCommand(
-        "help",
-        [this](const Args& args) -> Result {
-            if (args.size() > 1) return Result::Error("help takes at most one command name");
-            if (args.size() == 1) {
-                auto it = commands_.find(args[0]);
-                if (it == commands_.end()) return Result::Error("unknown command '" + args[0] + "'");
-                return Result::Value(it->second.usage);
-            }
-            std::string names;
-            for (const auto& [name, command] : commands_) {
-                if (!names.empty()) names += ' ';
-                names += name;
-            }
-            return Result::Value(names);
-        },
+        "help", [this](const Args& args) { return Help(args); },
         "help [COMMAND]   names of all commands, or the usage of one");
     AddCommand(
         "echo",
@@ -309,6 +325,21 @@ Interpreter::Interpreter() {
             return Result::Value(text);
         },
         "echo [ARGS...]   prints its arguments joined by blanks");
+}
+
+Result Interpreter::Help(const Args& args) const {
+    if (args.size() > 1) return Result::Error("help takes at most one command name");
+    if (args.size() == 1) {
+        auto it = commands_.find(args[0]);
+        if (it == commands_.end()) return Result::Error("unknown command '" + args[0] + "'");
+        return Result::Value(it->second.usage);
+    }
+    std::string names;
+    for (const auto& [name, command] : commands_) {
+        if (!names.empty()) names += ' ';
+        names += name;
+    }
+    return Result::Value(names);
 }
 
 void Interpreter::AddCommand(const std::string& name, Handler handler, std::string usage) {
@@ -335,88 +366,104 @@ std::string Interpreter::Execute(std::string_view line, int lineNumber) {
         exitCode_ = 2;
         return "ERROR " + where + OneLine(why);
     };
+    if (line.size() > kMaxLineBytes)
+        return error("line of " + std::to_string(line.size()) + " bytes (at most " +
+                     std::to_string(kMaxLineBytes) + ")");
 
     std::vector<std::string> words;
     std::vector<bool> variable;
     std::string why;
     if (!Split(line, words, &variable, why)) return error(why);
     if (words.empty()) return {};
+    if (!Substitute(words, variable, why)) return error(why);
 
-    // Unquoted $NAME words take the value a `let` stored; "$NAME" in quotes stays as it is.
+    // let NAME [let NAME2 ...] COMMAND [ARGS...]: runs the command and keeps what it printed.
+    std::vector<std::string> names;
+    std::size_t first = 0;
+    while (first < words.size() && words[first] == "let") {
+        if (words.size() - first < 3) return error("usage: let NAME COMMAND [ARGS...]");
+        if (names.size() == kMaxLetNesting)
+            return error("let nested more than " + std::to_string(kMaxLetNesting) + " deep");
+        names.push_back(words[first + 1]);
+        first += 2;
+    }
+    std::string printed = words[first] == "expect" ? Expect(words, first, where) : Run(words, first, where);
+    if (printed.rfind("ERROR ", 0) == 0 || printed.rfind("FAIL ", 0) == 0) return printed;
+    for (const std::string& name : names) variables_[name] = printed;
+    return printed;
+}
+
+// Unquoted $NAME words take the value a `let` stored; "$NAME" in quotes stays as it is.
+bool Interpreter::Substitute(std::vector<std::string>& words, const std::vector<bool>& variable,
+                             std::string& why) const {
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (!variable[i] || words[i].size() < 2) continue;
         auto v = variables_.find(words[i].substr(1));
-        if (v == variables_.end()) return error("unknown variable " + words[i]);
+        if (v == variables_.end()) {
+            why = "unknown variable " + words[i];
+            return false;
+        }
         words[i] = v->second;
     }
+    return true;
+}
 
-    // let NAME COMMAND [ARGS...]: runs the command and keeps what it printed.
-    if (words[0] == "let") {
-        if (words.size() < 3) return error("usage: let NAME COMMAND [ARGS...]");
-        const std::string name = words[1];
-        words.erase(words.begin(), words.begin() + 2);
-        std::string printed = Execute(Join(words), lineNumber);
-        if (printed.rfind("ERROR ", 0) == 0 || printed.rfind("FAIL ", 0) == 0) return printed;
-        variables_[name] = printed;
-        return printed;
+// Runs words[first, last) as one command; a thrown exception becomes an Error.
+Result Interpreter::Dispatch(const std::vector<std::string>& words, std::size_t first, std::size_t last) {
+    const std::string& name = words[first];
+    auto it = commands_.find(name);
+    if (it == commands_.end()) return Result::Error("unknown command '" + name + "'");
+    if (!it->second.handler) return Result::Error(name + " cannot be checked or kept here");
+    Args args(words.begin() + static_cast<long>(first) + 1, words.begin() + static_cast<long>(last));
+    try {
+        return it->second.handler(args);
+    } catch (const std::exception& e) {
+        return Result::Error(name + " failed: " + e.what());
+    } catch (...) {
+        return Result::Error(name + " failed with an unknown exception");
     }
+}
 
-    // Runs words[first, last) as one command; a thrown exception becomes an Error.
-    auto dispatch = [&](std::size_t first, std::size_t last) -> Result {
-        const std::string& name = words[first];
-        auto it = commands_.find(name);
-        if (it == commands_.end()) return Result::Error("unknown command '" + name + "'");
-        if (!it->second.handler) return Result::Error("expect cannot check another expect");
-        Args args(words.begin() + first + 1, words.begin() + last);
-        try {
-            return it->second.handler(args);
-        } catch (const std::exception& e) {
-            return Result::Error(name + " failed: " + e.what());
-        } catch (...) {
-            return Result::Error(name + " failed with an unknown exception");
-        }
+std::string Interpreter::Run(const std::vector<std::string>& words, std::size_t first,
+                             const std::string& where) {
+    Result r = Dispatch(words, first, words.size());
+    switch (r.kind) {
+        case Result::Kind::Ok:
+            return "ok";
+        case Result::Kind::Value:
+            return OneLine(r.text);
+        case Result::Kind::Error:
+            break;
+    }
+    exitCode_ = 2;
+    return "ERROR " + where + OneLine(r.text);
+}
+
+// expect COMMAND [ARGS...] OP VALUE: the op is checked before the command runs.
+std::string Interpreter::Expect(const std::vector<std::string>& words, std::size_t first,
+                                const std::string& where) {
+    auto error = [&](const std::string& why) {
+        exitCode_ = 2;
+        return "ERROR " + where + OneLine(why);
     };
-
-    if (words[0] != "expect") {
-        Result r = dispatch(0, words.size());
-        switch (r.kind) {
-            case Result::Kind::Ok:
-                return "ok";
-            case Result::Kind::Value:
-                return OneLine(r.text);
-            case Result::Kind::Error:
-                return error(r.text);
-        }
-        return error("command returned an unknown result");
-    }
-
-    // expect COMMAND [ARGS...] OP VALUE: the op is checked before the command runs.
-    if (words.size() < 4) return error(std::string("usage: ") + kExpectUsage);
+    if (words.size() - first < 4) return error(std::string("usage: ") + kExpectUsage);
     const std::size_t opAt = words.size() - 2;
     const std::string& op = words[opAt];
     const std::string& expected = words.back();
     if (!IsOperator(op)) return error(UnknownOperator(op));
-    Result r = dispatch(1, opAt);
+    Result r = Dispatch(words, first + 1, opAt);
     if (r.kind == Result::Kind::Error) return error(r.text);
     const std::string found = r.kind == Result::Kind::Ok ? "ok" : r.text;
     bool holds = false;
+    std::string why;
     Compare(found, op, expected, holds, why);
     if (holds) return "ok";
 
     exitCode_ = std::max(exitCode_, 1);
     std::string what = "expected";
-    for (std::size_t i = 1; i < opAt; ++i) what += ' ' + Spell(words[i]);
+    for (std::size_t i = first + 1; i < opAt; ++i) what += ' ' + Spell(words[i]);
     what += ' ' + op + ' ' + Spell(expected) + ", found " + found;
     return "FAIL " + where + OneLine(what);
-}
-
-std::string Interpreter::Join(const std::vector<std::string>& words) {
-    std::string line;
-    for (const auto& w : words) {
-        if (!line.empty()) line += ' ';
-        line += Spell(w);
-    }
-    return line;
 }
 
 int Interpreter::RunScript(std::istream& in, std::ostream& out) {

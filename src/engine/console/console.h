@@ -35,13 +35,18 @@ bool Tokenize(std::string_view line, std::vector<std::string>& words, std::strin
 
 class Interpreter {
 public:
+    // Bounds of one line: its length, and how many `let`s may stand before its command.
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+    static constexpr std::size_t kMaxLetNesting = 8;
+
     Interpreter();  // registers the built-ins that need nothing else: expect, help, echo
 
     void AddCommand(const std::string& name, Handler handler, std::string usage);
     bool HasCommand(const std::string& name) const;
 
     // Runs one line; returns the line printed for it, or an empty string for a blank or comment
-    // line. Updates the run status (see ExitCode).
+    // line. Updates the run status (see ExitCode). A line over kMaxLineBytes, or with more than
+    // kMaxLetNesting `let`s, is an error.
     std::string Execute(std::string_view line, int lineNumber);
 
     // Runs every line of `in`, writing one result line per command to `out`.
@@ -60,7 +65,12 @@ private:
         Handler handler;
         std::string usage;
     };
-    static std::string Join(const std::vector<std::string>& words);  // words back into a line
+    Result Help(const Args& args) const;
+    bool Substitute(std::vector<std::string>& words, const std::vector<bool>& variable,
+                    std::string& why) const;
+    Result Dispatch(const std::vector<std::string>& words, std::size_t first, std::size_t last);
+    std::string Run(const std::vector<std::string>& words, std::size_t first, const std::string& where);
+    std::string Expect(const std::vector<std::string>& words, std::size_t first, const std::string& where);
     std::map<std::string, Command> commands_;
     std::map<std::string, std::string> variables_;  // set by `let`
     int exitCode_ = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/console/commands.h"
+#include "engine/prefs_store.h"
 #include "engine/render/renderer.h"
 #include "platform/ui.h"
 
@@ -31,6 +32,7 @@ struct State {
     int lineNumber = 0;
     console::Interpreter* interpreter = nullptr;
     bool hooked = false;
+    std::vector<char> glyphs;  // stb_easy_font's output for one line
 };
 State& S() {
     static State s;
@@ -43,12 +45,17 @@ console::Interpreter& Interp() {
     return *s.interpreter;
 }
 
+void BuildNotice(int width, int height, std::vector<UIVertex>& out);
+
 void Hook() {
     State& s = S();
     if (s.hooked) return;
     s.hooked = true;
     render::SetOverlaySource([](int w, int h, std::vector<UIVertex>& out) {
-        if (S().visible) BuildVertices(w, h, out);
+        if (S().visible)
+            BuildVertices(w, h, out);
+        else if (!PrefsStore::Notice().empty())
+            BuildNotice(w, h, out);
     });
 }
 
@@ -104,7 +111,7 @@ void Rect(std::vector<UIVertex>& out, float x0, float y0, float x1, float y1, Co
 void Text(std::vector<UIVertex>& out, const std::string& text, float x, float top, float scale, Color32 c,
           int screenH) {
     if (text.empty()) return;
-    static std::vector<char> buffer;
+    std::vector<char>& buffer = S().glyphs;
     buffer.resize(text.size() * 300 + 64);
     std::string copy = text;
     unsigned char col[4] = {c.r, c.g, c.b, c.a};
@@ -122,7 +129,22 @@ void Text(std::vector<UIVertex>& out, const std::string& text, float x, float to
         Rect(out, x0, std::min(y0, y1), x1, std::max(y0, y1), c);
     }
 }
+
+float Scale(int width, int height) {
+    return std::max(1.0f, std::round(static_cast<float>(std::min(width, height)) / 360.0f));
+}
+
+// The save notice: one line on a red strip across the top of the screen.
+void BuildNotice(int width, int height, std::vector<UIVertex>& out) {
+    const float scale = Scale(width, height), lineH = 12.0f * scale, margin = 4 * scale;
+    const float top = static_cast<float>(height), bottom = top - lineH - 2 * margin;
+    Rect(out, 0, bottom, static_cast<float>(width), top, Color32{150, 28, 24, 230});
+    Text(out, Printable(PrefsStore::Notice()), margin, top - margin, scale, Color32{255, 245, 235, 255},
+         height);
+}
 }  // namespace
+
+void Attach() { Hook(); }
 
 bool Visible() { return S().visible; }
 void SetVisible(bool visible) {
@@ -190,7 +212,7 @@ void OnText(const std::string& utf8) {
 
 void BuildVertices(int width, int height, std::vector<UIVertex>& out) {
     State& s = S();
-    float scale = std::max(1.0f, std::round(static_cast<float>(std::min(width, height)) / 360.0f));
+    float scale = Scale(width, height);
     float lineH = 12.0f * scale;
     float panelH = std::floor(static_cast<float>(height) * 0.45f);
     float top = static_cast<float>(height);

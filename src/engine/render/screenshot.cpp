@@ -4,6 +4,7 @@
 
 #include "engine/render/renderer.h"
 #include "platform/application.h"
+#include "platform/files.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -34,14 +35,23 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
             dst[i + 3] = 255;
         }
     }
+    // Only into a folder that exists: a path never makes folders.
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
-        why = "cannot write " + path;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+        why = "no folder " + parent.string() + " for " + path;
         return false;
     }
-    return true;
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, flipped.data(), static_cast<int>(row))) {
+        why = "cannot encode " + path;
+        return false;
+    }
+    return Files::WriteAtomic(path, png, why);
 }
 
 bool Screenshot(const std::string& path, int width, int height, std::string& why) {

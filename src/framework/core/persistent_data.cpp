@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/application.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -54,13 +55,12 @@ bool PersistentData::WriteJson(std::string_view relative, const nlohmann::json& 
     }
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Log::Error("Can't write persistent data file " + path->string());
+    std::string why;
+    if (!Files::WriteAtomic(path->string(), document.dump(2), why)) {
+        Log::Error("Can't write persistent data file " + path->string() + " (" + why + ")");
         return false;
     }
-    out << document.dump(2);
-    return static_cast<bool>(out);
+    return true;
 }
 
 std::optional<nlohmann::json> PersistentData::ReadJson(std::string_view relative) {
