@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -324,6 +325,74 @@ TEST_F(ConsoleScript, Registration) {
     EXPECT_EQ(usage[5], "get KEY");
     EXPECT_EQ(console.Execute("help get", 1), "get KEY");
     EXPECT_EQ(console.Execute("help frob", 2), "ERROR 2: unknown command 'frob'");
+}
+
+}  // namespace
+
+namespace {
+
+// Lines that once took the process down (stack overflow, SIGFPE) or wrapped silently.
+struct BadLineCase {
+    const char* name;
+    std::string line;
+    std::string printed;  // the whole line printed, or a part of an ERROR line
+};
+
+std::string NestedLets(int depth) {
+    std::string line;
+    for (int i = 0; i < depth; ++i) line += "let a ";
+    return line + "echo hi";
+}
+
+void PrintTo(const BadLineCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleBadLineTest : public ::testing::TestWithParam<BadLineCase> {};
+
+TEST_P(ConsoleBadLineTest, IsAnErrorOrAnExactValue) {
+    const BadLineCase& c = GetParam();
+    Interpreter console;
+    const std::string out = console.Execute(c.line, 1);
+    if (c.printed.rfind("ERROR", 0) == 0) {
+        EXPECT_EQ(out.rfind("ERROR 1: ", 0), 0u) << out;
+        EXPECT_NE(out.find(c.printed.substr(6)), std::string::npos) << out;
+        EXPECT_EQ(console.ExitCode(), 2);
+    } else {
+        EXPECT_EQ(out, c.printed);
+        EXPECT_EQ(console.ExitCode(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ConsoleBadLineTest,
+    ::testing::Values(
+        BadLineCase{"ten thousand nested lets", NestedLets(10000), "ERROR let nested more than 8 deep"},
+        BadLineCase{"eight nested lets still run", NestedLets(8), "hi"},
+        BadLineCase{"a line of a megabyte", "echo " + std::string(1 << 20, 'x'), "ERROR line of 1048581 bytes"},
+        BadLineCase{"smallest integer divided by minus one", "calc -9223372036854775808 / -1",
+                    "ERROR out of the 64-bit range"},
+        BadLineCase{"largest integer plus one", "calc 9223372036854775807 + 1", "ERROR out of the 64-bit range"},
+        BadLineCase{"largest integer times two", "calc 9223372036854775807 * 2", "ERROR out of the 64-bit range"},
+        BadLineCase{"smallest integer minus one", "calc -9223372036854775808 - 1",
+                    "ERROR out of the 64-bit range"},
+        BadLineCase{"largest integer minus one is exact", "calc 9223372036854775807 - 1", "9223372036854775806"},
+        BadLineCase{"uneven division goes to doubles", "calc 9 / 2", "4.5"},
+        BadLineCase{"integer text past 64 bits is a double", "calc 99999999999999999999 + 1", "1e+20"},
+        BadLineCase{"a double that overflows", "calc 1e308 * 10", "ERROR the result is out of range"},
+        BadLineCase{"a number past the double range", "calc 1e999 + 1", "ERROR a number is out of range"},
+        BadLineCase{"division by zero", "calc 1 / 0", "ERROR division by zero"}),
+    [](const auto& info) {
+        std::string name;
+        for (char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+TEST(ConsoleLet, NestedLetsKeepTheValueUnderEveryName) {
+    Interpreter console;
+    EXPECT_EQ(console.Execute("let a let b echo 12", 1), "12");
+    EXPECT_EQ(console.Execute("expect calc $a + $b == 24", 2), "ok");
+    EXPECT_EQ(console.Execute("let c expect echo 1 == 1", 3), "ok");
+    EXPECT_EQ(console.Execute("echo $c", 4), "ok");
+    EXPECT_EQ(console.ExitCode(), 0);
 }
 
 }  // namespace

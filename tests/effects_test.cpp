@@ -239,3 +239,25 @@ TEST_F(FlyTest, VibrationOffMeansSilentLandings) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(MultiHaptic::Pulses(), 0);
 }
+
+// The timeline's length is a float that can round below the end of its last flight; every icon
+// of every burst lands all the same, and each callback runs once.
+TEST_F(FlyTest, EveryIconOfManyBurstsLandsAndEachCallbackRunsOnce) {
+    struct Case {
+        int bursts, icons;
+    } cases[] = {{10, 19}, {30, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bursts) + " bursts of " + std::to_string(c.icons));
+        MultiHaptic::ResetPulses();
+        std::vector<int> calls(static_cast<std::size_t>(c.bursts), 0);
+        for (int b = 0; b < c.bursts; ++b) {
+            Random::InitState(static_cast<std::uint64_t>(100 + b));
+            EffectManagerFly::Instance()->ShowAwardEffectGold(start, target, parent, "Others/FlyCash", -1, c.icons,
+                                                              [&calls, b] { ++calls[static_cast<std::size_t>(b)]; });
+        }
+        Seconds(4.5);
+        EXPECT_TRUE(Icons().empty()) << Icons().size() << " icons never landed";
+        EXPECT_EQ(MultiHaptic::Pulses(), c.bursts * c.icons);
+        EXPECT_EQ(calls, std::vector<int>(static_cast<std::size_t>(c.bursts), 1));
+    }
+}

@@ -450,13 +450,12 @@ const BadFile kBadFiles[] = {
                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); INSERT INTO prefs VALUES('a', 'b');");
      },
      false},
-    {"foreign table",
+    {"trigger on our table",
      [](const std::string& path) {
          RawSql(path,
                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval "
-                "REAL, "
-                "sval TEXT); CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER);"
-                "INSERT INTO scores VALUES(1, 100);");
+                "REAL, sval TEXT); CREATE TABLE shadow(key TEXT);"
+                "CREATE TRIGGER copy AFTER INSERT ON prefs BEGIN INSERT INTO shadow VALUES(new.key); END;");
      },
      false},
     {"prefs without rowid",
@@ -537,5 +536,145 @@ TEST_F(PrefsStoreTest, RowsOfUnknownKindAreSkippedNotFatal) {
     EXPECT_EQ(Log::Count("ignored 2 rows"), 1u);
     EXPECT_TRUE(CorruptFiles().empty());
 }
+
+// ---- files we share or may not write ------------------------------------------------------
+
+constexpr const char* kOurTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT);";
+
+TEST_F(PrefsStoreTest, OtherTablesAreLeftAloneAndOurTableLoads) {
+    RawSql(path_, (std::string(kOurTable) +
+                   "INSERT INTO prefs VALUES('Money', 2, NULL, NULL, '1234');"
+                   "CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER); INSERT INTO scores VALUES(1, 100);"
+                   "CREATE VIEW best AS SELECT max(points) FROM scores;")
+                      .c_str());
+    ASSERT_TRUE(PrefsStore::Open(path_));
+    EXPECT_EQ(DumpPrefs(), (Dump{{"Money", {Prefs::Kind::String, "1234"}}}));
+    EXPECT_TRUE(CorruptFiles().empty());
+    EXPECT_EQ(Log::Count("also holds table scores; left alone"), 1u);
+    Prefs::SetString("Money", "99");
+    Reopen();
+    EXPECT_EQ(Prefs::GetString("Money"), "99");
+    PrefsStore::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    int points = -1;
+    sqlite3_exec(
+        db, "SELECT points FROM scores WHERE id = 1",
+        [](void* out, int, char** v, char**) {
+            *static_cast<int*>(out) = std::atoi(v[0]);
+            return 0;
+        },
+        &points, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(points, 100) << "the other table keeps its row";
+}
+
+TEST_F(PrefsStoreTest, AFailedLastCommitIsReportedByClose) {
+    ASSERT_TRUE(PrefsStore::Open(path_));
+    Prefs::SetInt("kept", 1);
+    Prefs::Save();
+    Prefs::SetInt("lost", 2);
+    // Another connection holds the write lock: the last commit cannot land.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(PrefsStore::Close());
+    EXPECT_EQ(Log::Count("the last changes could not be written"), 1u);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Prefs::DeleteAll();
+    ASSERT_TRUE(PrefsStore::Open(path_));
+    EXPECT_EQ(Prefs::GetInt("kept"), 1);
+    EXPECT_FALSE(Prefs::HasKey("lost"));
+    EXPECT_TRUE(PrefsStore::Close()) << "nothing changed since";
+}
+
+// Runs `check` in a child process that may not write what root could: as nobody when we are
+// root, else as ourselves. Returns the child's exit status (0: every check held).
+int AsUnprivileged(const fs::path& dir, int (*check)(const std::string& dir)) {
+    if (geteuid() == 0) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) chown(entry.path().c_str(), 65534, 65534);
+        chown(dir.c_str(), 65534, 65534);
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(check(dir.string()));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    bool folder;  // the folder is read-only
+    bool files;   // the file and its companions are read-only
+    bool wal;     // the last frame is still in the -wal (the game was killed)
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadOnlySaveTest : public PrefsStoreTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+// The save is read as it is and kept as it was; the player is told that progress is not kept.
+TEST_P(ReadOnlySaveTest, IsReadNotReplacedAndTheLossIsTold) {
+    const ReadOnlyCase& c = GetParam();
+    ASSERT_TRUE(PrefsStore::Open(path_));
+    Prefs::SetString("Money", "777");
+    Prefs::SetInt("Level_map", 3);
+    PrefsStore::Close();
+    if (c.wal) {
+        // A killed process: its last frame stays in the -wal beside the file, unmerged.
+        pid_t pid = fork();
+        if (pid == 0) {
+            Prefs::DeleteAll();
+            if (!PrefsStore::Open(path_)) _exit(1);
+            Prefs::SetInt("from_wal", 1);
+            Prefs::Save();
+            kill(getpid(), SIGKILL);
+        }
+        int st = 0;
+        waitpid(pid, &st, 0);
+        ASSERT_TRUE(fs::exists(path_ + "-wal"));
+    }
+    Prefs::DeleteAll();
+    const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    std::vector<fs::path> locked;
+    if (c.files)
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (fs::exists(path_ + suffix)) locked.push_back(path_ + suffix);
+    if (c.folder) locked.push_back(dir_);
+    for (const fs::path& p : locked) fs::permissions(p, writable, fs::perm_options::remove);
+    const std::string before = ReadFile(path_);
+
+    const int failed = AsUnprivileged(dir_, [](const std::string& dir) {
+        const std::string path = dir + "/prefs.db";
+        Log::ClearMemory();
+        Prefs::DeleteAll();
+        if (PrefsStore::Open(path)) return 1;
+        if (!PrefsStore::IsReadOnly()) return 2;
+        if (Prefs::GetString("Money") != "777" || Prefs::GetInt("Level_map") != 3) return 3;
+        if (fs::exists(path + "-wal") && Prefs::GetInt("from_wal") != 1) return 4;  // the killed frame too
+        if (PrefsStore::Notice().find("progress will not be kept") == std::string::npos) return 5;
+        if (Log::Count("loaded it read-only: progress of this run will not be kept") != 1) return 6;
+        if (!PrefsStore::Close()) return 7;  // nothing changed yet: nothing lost
+        if (PrefsStore::Open(path)) return 8;
+        Prefs::SetString("Money", "800");
+        if (PrefsStore::Close()) return 9;  // a change that cannot be kept
+        return 0;
+    });
+    for (const fs::path& p : locked) fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(ReadFile(path_), before) << "the save is untouched";
+    EXPECT_TRUE(CorruptFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, ReadOnlySaveTest,
+                         ::testing::Values(ReadOnlyCase{"read_only_file", false, true, false},
+                                           ReadOnlyCase{"read_only_folder", true, false, false},
+                                           ReadOnlyCase{"read_only_copy_after_a_kill", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

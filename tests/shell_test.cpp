@@ -100,6 +100,33 @@ INSTANTIATE_TEST_SUITE_P(Launches, BootTest,
                                            BootCase{"level3", 3, "Level_3", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A saved level that names no scene once kept the game on the loading screen for ever.
+struct BadLevelCase {
+    const char* name;
+    void (*store)();
+};
+
+void PrintTo(const BadLevelCase& c, std::ostream* os) { *os << c.name; }
+
+class BadLevelTest : public ShellTest, public ::testing::WithParamInterface<BadLevelCase> {};
+
+TEST_P(BadLevelTest, TheLoaderFallsBackToLevelOne) {
+    GetParam().store();
+    Prefs::SetInt("real_level", 3);
+    ASSERT_TRUE(SceneManager::LoadScene(0));
+    ASSERT_TRUE(RunUntilScene("Level_1", 3.0)) << "still in " << ActiveScene();
+    EXPECT_EQ(Prefs::GetInt("Level_map"), 1);
+    EXPECT_EQ(Prefs::GetInt("real_level"), 3);
+    EXPECT_EQ(Log::Count("names no level scene; loading Level_1"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedLevels, BadLevelTest,
+                         ::testing::Values(BadLevelCase{"zero", [] { Prefs::SetInt("Level_map", 0); }},
+                                           BadLevelCase{"seven", [] { Prefs::SetInt("Level_map", 7); }},
+                                           BadLevelCase{"minus_one", [] { Prefs::SetInt("Level_map", -1); }},
+                                           BadLevelCase{"text", [] { Prefs::SetString("Level_map", "3"); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct WaitCase {
     const char* name;
     RuntimePlatform platform;
@@ -833,6 +860,29 @@ TEST_F(DirectorTest, VibrationSwitchWritesTheKeyAndPulsesOnlyWhenOn) {
     options->OnClickOption();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_FLOAT_EQ(panel->transform()->localPosition().x, 0.0f);
+}
+
+// The pulse and the switch read a missing "Haptic" alike: as on, the value it is created with.
+TEST_F(DirectorTest, AMissingHapticKeyIsOnForThePulseAndTheSwitchAlike) {
+    Prefs::SetInt("Sound", 1);
+    Prefs::DeleteKey("Haptic");
+    auto* options = gm->gameObject()->AddComponent<OptionManager>();
+    EXPECT_FALSE(Prefs::HasKey("Haptic"));
+    options->greenToogle = GameObject::Create("switch")->AddComponent<Image>();
+    options->whitedot = GameObject::Create("knob")->transform();
+    MultiHaptic::ResetPulses();
+
+    MultiHaptic::HapTic(0);
+    EXPECT_EQ(MultiHaptic::Pulses(), 1);
+    options->InitSoundAndHaptic();
+    EXPECT_FLOAT_EQ(options->whitedot->localPosition().x, 36.0f);
+    EXPECT_EQ(options->greenToogle->color, options->colors[1]);
+
+    options->OnClickHaptic();  // on -> off
+    EXPECT_EQ(Prefs::GetInt("Haptic", -1), 0);
+    EXPECT_EQ(Analytics::Count("Vibrationswitch_close"), 1);
+    MultiHaptic::HapTic(0);
+    EXPECT_EQ(MultiHaptic::Pulses(), 1);
 }
 
 TEST_F(DirectorTest, TheShellInterfaceTapsTheLineAndOpensTheSettings) {

@@ -1,5 +1,6 @@
 // The wallet: the compact number format and its rounding, first-start defaults, the order and
 // arguments of what UpdateMoney / UpdateGems tell the rest of the game, and the console entry.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -254,4 +255,56 @@ TEST_F(WalletTest, TheConsoleReachesTheFormatAndTheBalances) {
     EXPECT_EQ(in.Execute("get SaveManager.moneyText", 6), "42");
     EXPECT_EQ(in.Execute("get SaveManager.HaveMoney", 7), "true");
     EXPECT_EQ(in.ExitCode(), 0);
+}
+
+// A balance that is not decimal text is kept aside, not lost to the next credit.
+TEST_F(WalletTest, AnUnreadableBalanceIsKeptAsideAndTheWalletGoesOn) {
+    struct Case {
+        const char* name;
+        void (*store)();
+        const char* kept;  // the aside key's value as the store dumps it
+    } cases[] = {
+        {"letters", [] { Prefs::SetString("Money", "abc"); }, "abc"},
+        {"past the 64-bit range", [] { Prefs::SetString("Money", "1e999"); }, "1e999"},
+        {"not a number", [] { Prefs::SetString("Money", "NaN"); }, "NaN"},
+        {"empty text", [] { Prefs::SetString("Money", ""); }, ""},
+        {"stored as an integer", [] { Prefs::SetInt("Money", 500); }, "500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ResetWorld();
+        Prefs::DeleteAll();
+        Log::ClearMemory();
+        c.store();
+        SaveManager* w = MakeWallet();
+        EXPECT_EQ(w->MyMoney(), 0);
+        w->UpdateMoney(7);
+        EXPECT_EQ(Prefs::GetString("Money"), "7");
+        std::string kept = "<missing>";
+        Prefs::ForEach([&](const std::string& key, Prefs::Kind, const std::string& text) {
+            if (key == "Money_unreadable") kept = text;
+        });
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(Log::Count("\"Money\" held an unreadable value"), 1u);
+    }
+    // A second bad value does not overwrite the first one kept.
+    Prefs::SetString("Money", "xyz");
+    EXPECT_EQ(SaveManager::instance->MyMoney(), 0);
+    EXPECT_EQ(Prefs::GetInt("Money_unreadable"), 500);
+    EXPECT_EQ(Prefs::GetString("Money_unreadable_2"), "xyz");
+}
+
+TEST(NumDispose, DigitsOutOfRangeAreAnErrorNotANaN) {
+    struct Case {
+        int digits;
+        const char* shown;
+    } cases[] = {{-2147483647 - 1, "1K"}, {-1, "1K"}, {2147483647, "1.234K"}, {40, "1.234K"}};
+    for (const Case& c : cases) {
+        Log::ClearMemory();
+        EXPECT_EQ(SaveManager::NumDispose(1234, c.digits), c.shown) << c.digits;
+        EXPECT_EQ(Log::Count("digits is out of range"), 1u) << c.digits;
+    }
+    Log::ClearMemory();
+    EXPECT_FALSE(std::isnan(SaveManager::Round(1.5f, -2147483647 - 1)));
+    EXPECT_EQ(Log::Count("digits is out of range"), 1u);
 }

@@ -623,6 +623,8 @@ bool LoadCopy(const std::string& path, Opened& out) {
     const std::string copy = dir + "/prefs.sqlite3";
     bool copied = fs::copy_file(path, copy, ec);
     if (copied && fs::exists(path + "-wal", ec)) copied = fs::copy_file(path + "-wal", copy + "-wal", ec);
+    for (const std::string& p : {copy, copy + "-wal"})  // copies keep the modes of what may be read-only
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
     if (copied) {
         OpenChecked(copy, out);
         sqlite3_close_v2(out.db);
