@@ -2,11 +2,13 @@
 // store surviving a restart with the same data directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include "app/app.h"
@@ -94,4 +96,152 @@ TEST(App, CommandLineParsing) {
     EXPECT_TRUE(ok.headless);
     EXPECT_EQ(ok.seed, 7u);
     EXPECT_EQ(ok.dataDir, "/tmp/d");
+}
+
+namespace {
+
+GameRun RunWithInput(const std::string& prefix, const std::string& dataDir, const std::string& args,
+                     const std::string& input) {
+    std::string inputPath = dataDir + ".in";
+    std::filesystem::create_directories(std::filesystem::path(dataDir).parent_path());
+    std::ofstream(inputPath) << input;
+    std::string cmd = prefix + std::string(MINTLINE_EXE) + " --quiet --data-dir " + dataDir + " " + args + " < " +
+                      inputPath + " 2>&1";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+void Touch(const std::filesystem::path& p, const std::string& text = "x") {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+}  // namespace
+
+// --fresh-data once ran a recursive delete on whatever --data-dir named.
+TEST(App, FreshDataRemovesOnlyTheGamesOwnFiles) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;  // made in the folder before
+        bool cleared;
+        std::vector<const char*> left;  // still there after
+    } cases[] = {
+        {"the game's own files",
+         {"prefs.sqlite3", "prefs.sqlite3-wal", "prefs.sqlite3.corrupt-20240101-101010", "mintline.log",
+          "mintline.log.1", "clock.json", "clock.json.tmp", "analytics.jsonl", "screenshot-20240101-1-2.png",
+          "persistent/AssetList.json", "services.json"},
+         true,
+         {"services.json"}},
+        {"a folder of documents", {"prefs.sqlite3", "report.odt", "photos/cat.png"}, false,
+         {"prefs.sqlite3", "report.odt", "photos/cat.png"}},
+        {"a look-alike name", {"mintline.log", "mintline.log.old"}, false, {"mintline.log", "mintline.log.old"}},
+        {"a hidden file", {".bashrc"}, false, {".bashrc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = TempDir(std::string("fresh-") + c.name);
+        for (const char* f : c.files) Touch(dir / f);
+        std::string why;
+        EXPECT_EQ(app::ClearDataDir(dir.string(), why), c.cleared) << why;
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (!e.is_directory()) left.push_back(fs::relative(e.path(), dir).string());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> want(c.left.begin(), c.left.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(left, want);
+        if (!c.cleared) {
+            EXPECT_NE(why.find("did not make"), std::string::npos) << why;
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(app::ClearDataDir(TempDir("fresh-missing"), why)) << "nothing to clear";
+
+    // A link named like our folder goes; what it points to stays.
+    fs::path outside = TempDir("fresh-outside"), dir = TempDir("fresh-link");
+    Touch(outside / "keep.txt");
+    fs::create_directories(dir);
+    fs::create_directory_symlink(outside, dir / "persistent");
+    EXPECT_TRUE(app::ClearDataDir(dir.string(), why)) << why;
+    EXPECT_FALSE(fs::exists(dir / "persistent"));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+
+    // The executable refuses, with status 2, and starts nothing.
+    fs::path docs = TempDir("fresh-run");
+    Touch(docs / "thesis.tex", "years of work");
+    GameRun run = RunWithInput("", docs.string(), "--headless --fresh-data --script -", "prefs set a int 1\n");
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find("did not make (thesis.tex)"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(docs / "thesis.tex"));
+    EXPECT_FALSE(fs::exists(docs / "prefs.sqlite3"));
+}
+
+TEST(App, HelpExplainsEveryOption) {
+    GameRun r = RunWithInput("", TempDir("help"), "--help", "");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--script", "--windowed", "--screenshot", "--after", "--data-dir",
+                               "--fresh-data", "--seed", "--fps", "--assets", "--quiet", "--sdk", "--remote", "--ads",
+                               "--help"}) {
+        const std::string line = std::string("\n  ") + option;
+        std::size_t at = r.out.find(line);
+        ASSERT_NE(at, std::string::npos) << option << " in\n" << r.out;
+        std::size_t end = r.out.find('\n', at + 1);
+        EXPECT_GT(end - at, line.size() + 20) << option << " has an explanation";
+    }
+}
+
+// The console on standard input drives a booted game, as the window would show it: asked for
+// (--headless) or as the fallback without a display.
+TEST(App, TheInteractiveConsoleBootsTheGame) {
+    struct Case {
+        const char* name;
+        const char* prefix;
+        const char* args;
+    } cases[] = {
+        {"headless", "", "--headless"},
+        {"no_display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun r = RunWithInput(c.prefix, TempDir(std::string("boot-") + c.name), c.args,
+                                 "run 3\nscene name\ntext UIRoot/TopBar/MoneyText\nobjects UIRoot/TopBar/Money\n");
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("\nLevel_1\n30\nUIRoot/TopBar/MoneyText"), std::string::npos) << r.out;
+    }
+}
+
+TEST(App, OutOfRangeConsoleInputIsAnError) {
+    GameRun r = RunGame(TempDir("ranges"),
+                        "prefs set K int 3000000000\nprefs get K\nscene load 99999999999\n"
+                        "call SaveManager.NumDispose 1234 -2147483648\nset NoSuch.x 1\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("ERROR 1: out of range: 3000000000\n<missing>\nERROR 3: scene index 99999999999 is out "
+                         "of range\n1K\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// A last commit that cannot land (the file locked by another process) fails a headless run.
+TEST(App, AFinalStateThatCannotBeSavedFailsTheRun) {
+    std::string dir = TempDir("locked");
+    GameRun first = RunGame(dir, "prefs set Money string 777\n");
+    ASSERT_EQ(first.status, 0) << first.out;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    GameRun locked = RunWithInput("", dir, "--headless --script -", "expect prefs get Money == 777\nprefs set Money string 1\n");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(locked.status, app::kExitNotSaved) << locked.out;
+    EXPECT_NE(locked.out.find("ok\nok\nmintline: the final state could not be saved"), std::string::npos)
+        << locked.out;
+    GameRun after = RunGame(dir, "expect prefs get Money == 777\n");
+    EXPECT_EQ(after.status, 0) << after.out;
 }

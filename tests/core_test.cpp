@@ -437,3 +437,62 @@ TEST_F(CoreTest, PredicateWaitsKeepTheirCapturesAliveExactlyAsLongAsNeeded) {
     EXPECT_EQ(a.use_count(), 1) << "the finished frame released everything once";
     EXPECT_EQ(b.use_count(), 1);
 }
+
+namespace {
+
+// A local of a sequence whose destructor starts a sequence elsewhere and stops the sequences
+// of another component, as game code reached from a destructor may.
+class Meddler : public Component {
+    COMPONENT(Meddler)
+public:
+    Meddler* victim = nullptr;
+    Meddler* heir = nullptr;
+    static inline int frames = 0;  // frames alive
+    struct Guard {
+        Meddler* self;
+        ~Guard() {
+            --frames;
+            if (!self) return;
+            if (self->victim) engine::StopRoutinesOf(self->victim);
+            if (self->heir && self->heir->gameObject()->activeInHierarchy()) self->heir->StartCoroutine(Wait());
+        }
+    };
+    static Co Wait() {
+        Guard g{nullptr};
+        ++frames;
+        while (true) co_await NextFrame();
+    }
+    Co Meddle() {
+        Guard g{this};
+        ++frames;
+        while (true) co_await WaitForSeconds(1);
+    }
+};
+REGISTER_TYPE(Meddler);
+
+}  // namespace
+
+// Routine records once went missing (LeakSanitizer: one per process) when frames were destroyed
+// while the scheduler walked its lists.
+TEST_F(CoreTest, FrameDestructorsThatStartAndStopRoutinesLoseNoRecord) {
+    Meddler::frames = 0;
+    auto* victim = GameObject::Create("victim")->AddComponent<Meddler>();
+    auto* heir = GameObject::Create("heir")->AddComponent<Meddler>();
+    GameObject* owner = GameObject::Create("owner");
+    auto* m = owner->AddComponent<Meddler>();
+    m->victim = victim;
+    m->heir = heir;
+    for (int i = 0; i < 3; ++i) {
+        victim->StartCoroutine(Meddler::Wait());
+        m->StartCoroutine(m->Meddle());
+    }
+    Frames(2);
+    owner->SetActive(false);  // its frames go, stopping the victim's and starting the heir's
+    Frames(2);
+    EXPECT_EQ(engine::CountRoutines().active, 3u) << "the heir's three";
+    engine::ResetWorld();
+    const engine::RoutineCounts c = engine::CountRoutines();
+    EXPECT_EQ(c.active, 0u);
+    EXPECT_EQ(c.spare, c.records) << "every record is back for reuse";
+    EXPECT_EQ(Meddler::frames, 0) << "every frame was destroyed";
+}

@@ -2,6 +2,8 @@
 // Routine records and coroutine frames are pooled: a steady state allocates nothing.
 #include <array>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "engine/runtime.h"
 #include "engine/world_internal.h"
@@ -63,6 +65,9 @@ struct Routine {
 
 namespace {
 struct Scheduler {
+    // Every record ever made, owned here: the lists below only point into it, so a record can
+    // never be lost between them (and goes with the process).
+    std::vector<std::unique_ptr<Routine>> records;
     std::vector<Routine*> active;  // in start order; null holes compacted each pass
     std::vector<Routine*> spare;
     std::uint32_t nextId = 1;
@@ -92,10 +97,14 @@ Scheduler& S() {
 
 bool OwnerAlive(const Routine* r) { return Object::IsAlive(r->ownerSlot, r->ownerGen); }
 
+// Back to the spare list, then the frame goes. Destroying the frame runs the destructors of its
+// locals, which may start or stop routines: the record is already clean by then, and no caller
+// iterates a list while it releases.
 void Release(Routine* r) {
-    if (r->root) r->root.destroy();
+    std::coroutine_handle<> root = r->root;
     *r = Routine{};
     S().spare.push_back(r);
+    if (root) root.destroy();
 }
 
 bool Ready(const Routine* r) {
@@ -194,18 +203,25 @@ void RunScheduler() {
 
 void RunEndOfFrame() { Pass(true); }
 
+RoutineCounts CountRoutines() {
+    const Scheduler& s = S();
+    RoutineCounts c;
+    c.records = s.records.size();
+    c.spare = s.spare.size();
+    for (const Routine* r : s.active) c.active += r != nullptr;
+    return c;
+}
+
 void StopRoutinesOf(const Component* owner) {
-    for (Routine* r : S().active)
+    Scheduler& s = S();
+    for (Routine* r : s.active)
         if (r && r->owner == owner && OwnerAlive(r)) r->stopped = true;
-    if (!S().passing) {
-        auto& a = S().active;
-        for (Routine*& r : a)
-            if (r && r->stopped && !r->running) {
-                Release(r);
-                r = nullptr;
-            }
-        std::erase(a, nullptr);
-    }
+    if (s.passing) return;  // the pass releases them
+    std::vector<Routine*> stopped;
+    for (Routine*& r : s.active)
+        if (r && r->stopped && !r->running) stopped.push_back(std::exchange(r, nullptr));
+    std::erase(s.active, nullptr);
+    for (Routine* r : stopped) Release(r);
 }
 
 void CancelInvokesOf(const Component* owner) {
@@ -230,10 +246,17 @@ void RunDelayedDestroys() {
 
 void ResetScheduler() {
     Scheduler& s = S();
-    for (Routine*& r : s.active)
+    // Frames destroyed here may start routines of their own: those go in the next round.
+    for (int round = 0; round < 16 && !s.active.empty(); ++round) {
+        std::vector<Routine*> batch;
+        batch.swap(s.active);
+        for (Routine* r : batch)
+            if (r) Release(r);
+    }
+    for (Routine* r : s.active)  // still starting routines after 16 rounds: their frames are dropped
         if (r) {
-            Release(r);
-            r = nullptr;
+            *r = Routine{};
+            s.spare.push_back(r);
         }
     s.active.clear();
     s.invokes.clear();
@@ -259,7 +282,8 @@ Coroutine Component::StartCoroutine(Co routine) {
         r = s.spare.back();
         s.spare.pop_back();
     } else {
-        r = new Routine();
+        s.records.push_back(std::make_unique<Routine>());
+        r = s.records.back().get();
     }
     Co::Handle h = routine.release();
     r->id = s.nextId++;

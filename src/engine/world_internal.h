@@ -34,6 +34,11 @@ void CancelInvokesOf(const Component* owner);
 void RunScheduler();   // delayed calls, then sequences waiting on time, frames or predicates
 void RunEndOfFrame();  // sequences waiting for the end of the frame
 void ResetScheduler();
+// Routine records: made so far, running or waiting, and free for reuse (tests: none goes missing).
+struct RoutineCounts {
+    std::size_t records = 0, active = 0, spare = 0;
+};
+RoutineCounts CountRoutines();
 void RunDelayedDestroys();
 void ScheduleDestroy(Object* object, float seconds);
 
