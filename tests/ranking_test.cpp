@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,26 @@ TEST_F(RankingTest, PassingPlacesOneAtATime) {
     // Not yet enough for the next place: nothing moves.
     SaveManager::instance->UpdateMoney(100);
     EXPECT_EQ(Prefs::GetInt("curIndex"), 998);
+}
+
+// A stored place outside the board once overflowed the neighbours' numbers and the drop.
+TEST_F(RankingTest, AStoredPlaceOutsideTheBoardIsReadAsItsNearestEnd) {
+    struct Case {
+        int stored;
+        const char* shown;
+    } cases[] = {{std::numeric_limits<int>::min(), "#1"}, {0, "#1"}, {std::numeric_limits<int>::max(), "#1000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::ResetWorld();
+        Prefs::DeleteAll();
+        Board(c.stored, 1'000'000'000'000, 1'000'000'000'000);
+        RankingManager* rm = Make("5000");
+        Frames(1);
+        EXPECT_EQ(rm->btn_sortShow->text(), c.shown);
+        rm->通过离线时间来确定初始化(7200);  // the drop after a long absence
+        EXPECT_GE(Prefs::GetInt("curIndex"), 1);
+        EXPECT_LE(Prefs::GetInt("curIndex"), 1000);
+    }
 }
 
 TEST_F(RankingTest, OthersGrowAtTheLastObservedPaceInRealTime) {

@@ -482,6 +482,14 @@ TEST_F(RenderTest, ScreenshotCommandWritesAPngTopRowFirst) {
         const char* line;
     } bad[] = {{"screenshot"}, {"screenshot a.png 0 5"}, {"screenshot a.png 10"}, {"screenshot a.png x 5"}};
     for (const Bad& b : bad) EXPECT_EQ(in.Execute(b.line, 2).rfind("ERROR 2: ", 0), 0u) << b.line;
+
+    // Only into a folder that exists: a path never makes folders.
+    const std::string nowhere = TempPath("no-such-folder");
+    std::filesystem::remove_all(nowhere);
+    const std::string out = in.Execute("screenshot " + nowhere + "/deeper/shot.png 90 160", 3);
+    EXPECT_EQ(out.rfind("ERROR 3: ", 0), 0u) << out;
+    EXPECT_NE(out.find("no folder"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 TEST(RenderApp, ScreenshotOptionRendersAfterTheGivenGameTimeAndExits) {

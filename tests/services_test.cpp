@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -893,3 +894,25 @@ TEST_F(ServicesTest, ConsoleCommands) {
 }
 
 }  // namespace
+
+// A full disk once left clock.json empty: the write went unchecked before the rename.
+TEST_F(ClockTest, AFailedSaveKeepsTheFileBefore) {
+    UnbiasedClock::Now();  // anchors and saves
+    const std::string path = dir_ + "/clock.json";
+    std::ifstream before(path);
+    const std::string kept{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(kept.empty());
+    // The temporary of the next save lands on a device that is always full.
+    std::filesystem::create_symlink("/dev/full", path + ".tmp");
+    Log::ClearMemory();
+    services::AdvanceClock(60);  // saves
+    std::ifstream after(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), kept);
+    EXPECT_EQ(Log::Count("clock: cannot save"), 1u);
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    services::SaveClock();  // the disk has room again
+    std::ifstream later(path);
+    nlohmann::json j = nlohmann::json::parse(later, nullptr, false);
+    EXPECT_TRUE(j.is_object() && j["boot_id"] == "boot-a");
+}

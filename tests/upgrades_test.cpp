@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,15 @@ TEST_F(UpgradesTest, ANewPlayersButtonsShowTheFirstPricesAndWhatTheyCanAfford) {
     SaveManager::instance->UpdateMoney(70);
     EXPECT_FALSE(line->IsGreyed(DollorSpawnMove::kSpaceButton));
     EXPECT_FALSE(line->IsGreyed(DollorSpawnMove::kThicknessButton));
+}
+
+// A counter at the top of the int range stays there instead of wrapping negative.
+TEST_F(UpgradesTest, ACounterAtTheTopOfItsRangeStaysThere) {
+    DollorSpawnMove* line = LoadLevel(1);
+    ASSERT_NE(line, nullptr);
+    Prefs::SetInt("addcash_time", std::numeric_limits<int>::max());
+    line->GemBackAddCash();
+    EXPECT_EQ(Prefs::GetInt("addcash_time"), std::numeric_limits<int>::max());
 }
 
 TEST_F(UpgradesTest, AFullSealGridShowsNoSpaceAndIgnoresPresses) {
