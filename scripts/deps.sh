@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages mintline builds and runs with, when any is missing.
 # Sourced by ./play and ./check; exits 1 with the exact command when it cannot install.
+# `deps.sh fuzz` adds clang with libFuzzer, for ./check --fuzz.
 set -euo pipefail
 
 MINTLINE_PACKAGES=(
@@ -11,6 +12,9 @@ MINTLINE_PACKAGES=(
   libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core
 )
+if [ "${1:-}" = fuzz ]; then
+  MINTLINE_PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${MINTLINE_PACKAGES[@]}"; do

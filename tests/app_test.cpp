@@ -105,8 +105,8 @@ GameRun RunWithInput(const std::string& prefix, const std::string& dataDir, cons
     std::string inputPath = dataDir + ".in";
     std::filesystem::create_directories(std::filesystem::path(dataDir).parent_path());
     std::ofstream(inputPath) << input;
-    std::string cmd = prefix + std::string(MINTLINE_EXE) + " --quiet --data-dir " + dataDir + " " + args + " < " +
-                      inputPath + " 2>&1";
+    std::string cmd = prefix + std::string(MINTLINE_EXE) + " --quiet --data-dir " + dataDir + " " + args +
+                      " < " + inputPath + " 2>&1";
     GameRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -139,9 +139,14 @@ TEST(App, FreshDataRemovesOnlyTheGamesOwnFiles) {
           "persistent/AssetList.json", "services.json"},
          true,
          {"services.json"}},
-        {"a folder of documents", {"prefs.sqlite3", "report.odt", "photos/cat.png"}, false,
+        {"a folder of documents",
+         {"prefs.sqlite3", "report.odt", "photos/cat.png"},
+         false,
          {"prefs.sqlite3", "report.odt", "photos/cat.png"}},
-        {"a look-alike name", {"mintline.log", "mintline.log.old"}, false, {"mintline.log", "mintline.log.old"}},
+        {"a look-alike name",
+         {"mintline.log", "mintline.log.old"},
+         false,
+         {"mintline.log", "mintline.log.old"}},
         {"a hidden file", {".bashrc"}, false, {".bashrc"}},
     };
     for (const Case& c : cases) {
@@ -176,7 +181,8 @@ TEST(App, FreshDataRemovesOnlyTheGamesOwnFiles) {
     // The executable refuses, with status 2, and starts nothing.
     fs::path docs = TempDir("fresh-run");
     Touch(docs / "thesis.tex", "years of work");
-    GameRun run = RunWithInput("", docs.string(), "--headless --fresh-data --script -", "prefs set a int 1\n");
+    GameRun run =
+        RunWithInput("", docs.string(), "--headless --fresh-data --script -", "prefs set a int 1\n");
     EXPECT_EQ(run.status, 2) << run.out;
     EXPECT_NE(run.out.find("did not make (thesis.tex)"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(docs / "thesis.tex"));
@@ -186,9 +192,9 @@ TEST(App, FreshDataRemovesOnlyTheGamesOwnFiles) {
 TEST(App, HelpExplainsEveryOption) {
     GameRun r = RunWithInput("", TempDir("help"), "--help", "");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--headless", "--script", "--windowed", "--screenshot", "--after", "--data-dir",
-                               "--fresh-data", "--seed", "--fps", "--assets", "--quiet", "--sdk", "--remote", "--ads",
-                               "--help"}) {
+    for (const char* option :
+         {"--headless", "--script", "--windowed", "--screenshot", "--after", "--data-dir", "--fresh-data",
+          "--seed", "--fps", "--assets", "--quiet", "--sdk", "--remote", "--ads", "--help"}) {
         const std::string line = std::string("\n  ") + option;
         std::size_t at = r.out.find(line);
         ASSERT_NE(at, std::string::npos) << option << " in\n" << r.out;
@@ -210,8 +216,9 @@ TEST(App, TheInteractiveConsoleBootsTheGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameRun r = RunWithInput(c.prefix, TempDir(std::string("boot-") + c.name), c.args,
-                                 "run 3\nscene name\ntext UIRoot/TopBar/MoneyText\nobjects UIRoot/TopBar/Money\n");
+        GameRun r =
+            RunWithInput(c.prefix, TempDir(std::string("boot-") + c.name), c.args,
+                         "run 3\nscene name\ntext UIRoot/TopBar/MoneyText\nobjects UIRoot/TopBar/Money\n");
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_NE(r.out.find("\nLevel_1\n30\nUIRoot/TopBar/MoneyText"), std::string::npos) << r.out;
     }
@@ -222,9 +229,10 @@ TEST(App, OutOfRangeConsoleInputIsAnError) {
                         "prefs set K int 3000000000\nprefs get K\nscene load 99999999999\n"
                         "call SaveManager.NumDispose 1234 -2147483648\nset NoSuch.x 1\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("ERROR 1: out of range: 3000000000\n<missing>\nERROR 3: scene index 99999999999 is out "
-                         "of range\n1K\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("ERROR 1: out of range: 3000000000\n<missing>\nERROR 3: scene index 99999999999 is out "
+                   "of range\n1K\n"),
+        std::string::npos)
         << r.out;
 }
 
@@ -236,7 +244,8 @@ TEST(App, AFinalStateThatCannotBeSavedFailsTheRun) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir + "/prefs.sqlite3").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    GameRun locked = RunWithInput("", dir, "--headless --script -", "expect prefs get Money == 777\nprefs set Money string 1\n");
+    GameRun locked = RunWithInput("", dir, "--headless --script -",
+                                  "expect prefs get Money == 777\nprefs set Money string 1\n");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(locked.status, app::kExitNotSaved) << locked.out;

@@ -367,14 +367,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadLineCase{"ten thousand nested lets", NestedLets(10000), "ERROR let nested more than 8 deep"},
         BadLineCase{"eight nested lets still run", NestedLets(8), "hi"},
-        BadLineCase{"a line of a megabyte", "echo " + std::string(1 << 20, 'x'), "ERROR line of 1048581 bytes"},
+        BadLineCase{"a line of a megabyte", "echo " + std::string(1 << 20, 'x'),
+                    "ERROR line of 1048581 bytes"},
         BadLineCase{"smallest integer divided by minus one", "calc -9223372036854775808 / -1",
                     "ERROR out of the 64-bit range"},
-        BadLineCase{"largest integer plus one", "calc 9223372036854775807 + 1", "ERROR out of the 64-bit range"},
-        BadLineCase{"largest integer times two", "calc 9223372036854775807 * 2", "ERROR out of the 64-bit range"},
+        BadLineCase{"largest integer plus one", "calc 9223372036854775807 + 1",
+                    "ERROR out of the 64-bit range"},
+        BadLineCase{"largest integer times two", "calc 9223372036854775807 * 2",
+                    "ERROR out of the 64-bit range"},
         BadLineCase{"smallest integer minus one", "calc -9223372036854775808 - 1",
                     "ERROR out of the 64-bit range"},
-        BadLineCase{"largest integer minus one is exact", "calc 9223372036854775807 - 1", "9223372036854775806"},
+        BadLineCase{"largest integer minus one is exact", "calc 9223372036854775807 - 1",
+                    "9223372036854775806"},
         BadLineCase{"uneven division goes to doubles", "calc 9 / 2", "4.5"},
         BadLineCase{"integer text past 64 bits is a double", "calc 99999999999999999999 + 1", "1e+20"},
         BadLineCase{"a double that overflows", "calc 1e308 * 10", "ERROR the result is out of range"},
@@ -382,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"division by zero", "calc 1 / 0", "ERROR division by zero"}),
     [](const auto& info) {
         std::string name;
-        for (char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
 

@@ -454,7 +454,8 @@ public:
             --frames;
             if (!self) return;
             if (self->victim) engine::StopRoutinesOf(self->victim);
-            if (self->heir && self->heir->gameObject()->activeInHierarchy()) self->heir->StartCoroutine(Wait());
+            if (self->heir && self->heir->gameObject()->activeInHierarchy())
+                self->heir->StartCoroutine(Wait());
         }
     };
     static Co Wait() {

@@ -252,8 +252,9 @@ TEST_F(FlyTest, EveryIconOfManyBurstsLandsAndEachCallbackRunsOnce) {
         std::vector<int> calls(static_cast<std::size_t>(c.bursts), 0);
         for (int b = 0; b < c.bursts; ++b) {
             Random::InitState(static_cast<std::uint64_t>(100 + b));
-            EffectManagerFly::Instance()->ShowAwardEffectGold(start, target, parent, "Others/FlyCash", -1, c.icons,
-                                                              [&calls, b] { ++calls[static_cast<std::size_t>(b)]; });
+            EffectManagerFly::Instance()->ShowAwardEffectGold(
+                start, target, parent, "Others/FlyCash", -1, c.icons,
+                [&calls, b] { ++calls[static_cast<std::size_t>(b)]; });
         }
         Seconds(4.5);
         EXPECT_TRUE(Icons().empty()) << Icons().size() << " icons never landed";

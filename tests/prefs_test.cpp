@@ -540,14 +540,16 @@ TEST_F(PrefsStoreTest, RowsOfUnknownKindAreSkippedNotFatal) {
 // ---- files we share or may not write ------------------------------------------------------
 
 constexpr const char* kOurTable =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT);";
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval "
+    "TEXT);";
 
 TEST_F(PrefsStoreTest, OtherTablesAreLeftAloneAndOurTableLoads) {
-    RawSql(path_, (std::string(kOurTable) +
-                   "INSERT INTO prefs VALUES('Money', 2, NULL, NULL, '1234');"
-                   "CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER); INSERT INTO scores VALUES(1, 100);"
-                   "CREATE VIEW best AS SELECT max(points) FROM scores;")
-                      .c_str());
+    RawSql(path_,
+           (std::string(kOurTable) +
+            "INSERT INTO prefs VALUES('Money', 2, NULL, NULL, '1234');"
+            "CREATE TABLE scores(id INTEGER PRIMARY KEY, points INTEGER); INSERT INTO scores VALUES(1, 100);"
+            "CREATE VIEW best AS SELECT max(points) FROM scores;")
+               .c_str());
     ASSERT_TRUE(PrefsStore::Open(path_));
     EXPECT_EQ(DumpPrefs(), (Dump{{"Money", {Prefs::Kind::String, "1234"}}}));
     EXPECT_TRUE(CorruptFiles().empty());
@@ -594,7 +596,8 @@ TEST_F(PrefsStoreTest, AFailedLastCommitIsReportedByClose) {
 // root, else as ourselves. Returns the child's exit status (0: every check held).
 int AsUnprivileged(const fs::path& dir, int (*check)(const std::string& dir)) {
     if (geteuid() == 0) {
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) chown(entry.path().c_str(), 65534, 65534);
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            chown(entry.path().c_str(), 65534, 65534);
         chown(dir.c_str(), 65534, 65534);
     }
     pid_t pid = fork();

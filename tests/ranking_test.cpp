@@ -135,7 +135,8 @@ TEST_F(RankingTest, AStoredPlaceOutsideTheBoardIsReadAsItsNearestEnd) {
     struct Case {
         int stored;
         const char* shown;
-    } cases[] = {{std::numeric_limits<int>::min(), "#1"}, {0, "#1"}, {std::numeric_limits<int>::max(), "#1000"}};
+    } cases[] = {
+        {std::numeric_limits<int>::min(), "#1"}, {0, "#1"}, {std::numeric_limits<int>::max(), "#1000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         engine::ResetWorld();

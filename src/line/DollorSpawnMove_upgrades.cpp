@@ -423,7 +423,7 @@ void DollorSpawnMove::刷新所有按钮状态() {
     SetGreyed(kIncomeButton, money < incomePrice);
     SetPriceText(4, PriceText(incomePrice));
     if (addCashShowText) {
-        volatile float multiplier = static_cast<float>(incomeCount + 1) * 0.1f + 1.0f;
+        volatile float multiplier = (static_cast<float>(incomeCount) + 1.0f) * 0.1f + 1.0f;  // no int wrap
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(multiplier));
         addCashShowText->SetText(std::string("Income x") + buf);
