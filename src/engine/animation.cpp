@@ -594,46 +594,49 @@ void Animator::Step(float deltaTime) {
     Apply(pose);
 }
 
+namespace {
+
+// One transform channel of a pose. The channel keeps the object's own value as its base; if
+// someone else changed the value since the last write, that becomes the new base. `read` and
+// `write` reach the transform; `combine` lays the pose's value over the base.
+template <class Channel, class Value, class Read, class Write, class Combine>
+void ApplyChannel(Channel& ch, bool has, const Value& pose, Read read, Write write, Combine combine) {
+    if (has) {
+        auto cur = read();
+        if (!ch.active || !(cur == ch.written)) ch.base = cur;
+        write(combine(ch.base, pose));
+        ch.written = read();
+        ch.active = true;
+    } else if (ch.active) {
+        if (read() == ch.written) write(ch.base);  // back to the base unless someone moved it
+        ch.active = false;
+    }
+}
+
+}  // namespace
+
 void Animator::Apply(const AnimationPose& pose) {
     Transform* tr = transform();
     if (!tr) return;
     auto& r = rt_;
+    ApplyChannel(
+        r.position, pose.hasPosition, pose.position, [tr] { return tr->localPosition(); },
+        [tr](const Vector3& v) { tr->SetLocalPosition(v); },
+        [](const Vector3& b, const Vector3& p) { return b + p; });
+    ApplyChannel(
+        r.scale, pose.hasScale, pose.scale, [tr] { return tr->localScale(); },
+        [tr](const Vector3& v) { tr->SetLocalScale(v); },
+        [](const Vector3& b, const Vector3& p) { return Vector3::Scale(b, p); });
+    ApplyChannel(
+        r.rotation, pose.hasRotation, pose.rotation, [tr] { return tr->localRotation(); },
+        [tr](const Quaternion& q) { tr->SetLocalRotation(q); },
+        [](const Quaternion& b, const Vector3& p) { return b * Quaternion::Euler(p); });
+    ApplyTint(pose);
+}
 
-    // Each channel keeps the object's own value as its base; if someone else changed the value
-    // since the last write, that becomes the new base.
-    if (pose.hasPosition) {
-        Vector3 cur = tr->localPosition();
-        if (!r.position.active || !(cur == r.position.written)) r.position.base = cur;
-        tr->SetLocalPosition(r.position.base + pose.position);
-        r.position.written = tr->localPosition();
-        r.position.active = true;
-    } else if (r.position.active) {
-        if (tr->localPosition() == r.position.written) tr->SetLocalPosition(r.position.base);
-        r.position.active = false;
-    }
-
-    if (pose.hasScale) {
-        Vector3 cur = tr->localScale();
-        if (!r.scale.active || !(cur == r.scale.written)) r.scale.base = cur;
-        tr->SetLocalScale(Vector3::Scale(r.scale.base, pose.scale));
-        r.scale.written = tr->localScale();
-        r.scale.active = true;
-    } else if (r.scale.active) {
-        if (tr->localScale() == r.scale.written) tr->SetLocalScale(r.scale.base);
-        r.scale.active = false;
-    }
-
-    if (pose.hasRotation) {
-        Quaternion cur = tr->localRotation();
-        if (!r.rotation.active || !(cur == r.rotation.written)) r.rotation.base = cur;
-        tr->SetLocalRotation(r.rotation.base * Quaternion::Euler(pose.rotation));
-        r.rotation.written = tr->localRotation();
-        r.rotation.active = true;
-    } else if (r.rotation.active) {
-        if (tr->localRotation() == r.rotation.written) tr->SetLocalRotation(r.rotation.base);
-        r.rotation.active = false;
-    }
-
+// The tint goes through the first colour binding the object has, found when the tint starts.
+void Animator::ApplyTint(const AnimationPose& pose) {
+    auto& r = rt_;
     GameObject* go = gameObject();
     auto& bindings = Bindings();
     if (pose.hasTint) {

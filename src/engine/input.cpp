@@ -106,88 +106,95 @@ void Emit(State& s, int id, PointerEvent::Kind kind, Vector2 pos, bool canceled 
     s.events.push_back(PointerEvent{id, kind, pos, canceled});
 }
 
+// The steps of ApplyOne, one per kind of event; each returns false when the event must wait for
+// the next frame.
+
+// A key or a mouse button other than the pointer's: a repeat or a stray release changes nothing.
+bool ApplyButton(State& s, ButtonState& b, std::int64_t src, bool down) {
+    if (Busy(s, src)) return false;
+    if (b.held == down) return true;
+    b.held = down;
+    (down ? b.down : b.up) = true;
+    MarkBusy(s, src);
+    return true;
+}
+
+bool ApplyPointerDown(State& s, const Queued& q) {
+    std::int64_t src = PointerSource(q.code);
+    if (Busy(s, src)) return false;
+    if (FindPointer(s, q.code)) return true;  // already down
+    bool mouseDriver = q.code == 0 || (s.touchMouse < 0 && !AnyHeld(s));
+    if (mouseDriver && Busy(s, ButtonSource(0))) return false;
+    PointerState p;
+    p.id = q.code;
+    p.position = p.previous = q.position;
+    p.began = true;
+    s.pointers.push_back(p);
+    if (mouseDriver) {
+        ButtonState& b = s.buttons[0];
+        // The mouse takes button 0 over from a finger that drove it.
+        if (!(q.code == 0 && s.touchMouse > 0)) b.down = true;
+        b.held = true;
+        s.touchMouse = q.code == 0 ? -1 : q.code;
+        s.mouse = q.position;
+        MarkBusy(s, ButtonSource(0));
+    }
+    Emit(s, q.code, PointerEvent::Down, q.position);
+    MarkBusy(s, src);
+    return true;
+}
+
+bool ApplyPointerMove(State& s, const Queued& q) {
+    std::int64_t src = PointerSource(q.code);
+    if (Busy(s, src)) return false;
+    PointerState* p = FindPointer(s, q.code);
+    if (!p && q.code != 0) return true;  // a finger that is not down
+    if (p) p->position = q.position;
+    if (q.code == 0 || q.code == s.touchMouse) s.mouse = q.position;
+    Emit(s, q.code, PointerEvent::Move, q.position);
+    return true;
+}
+
+bool ApplyPointerUp(State& s, const Queued& q) {
+    std::int64_t src = PointerSource(q.code);
+    if (Busy(s, src)) return false;
+    PointerState* p = FindPointer(s, q.code);
+    if (!p) return true;
+    bool mouseDriver = q.code == 0 || q.code == s.touchMouse;
+    if (mouseDriver && Busy(s, ButtonSource(0))) return false;
+    p->position = q.position;
+    p->ended = true;
+    if (mouseDriver) {
+        ButtonState& b = s.buttons[0];
+        if (b.held) b.up = true;
+        b.held = false;
+        s.mouse = q.position;
+        if (q.code == s.touchMouse) s.touchMouse = -1;
+        MarkBusy(s, ButtonSource(0));
+    }
+    Emit(s, q.code, PointerEvent::Up, q.position);
+    MarkBusy(s, src);
+    return true;
+}
+
 // Applies one queued event; false when it must wait for the next frame.
 bool ApplyOne(State& s, const Queued& q) {
     switch (q.kind) {
         case Queued::Kind::Text:
             s.text += q.text;
             return true;
-        case Queued::Kind::Key: {
-            std::int64_t src = KeySource(q.code);
-            if (Busy(s, src)) return false;
-            ButtonState& k = s.keys[static_cast<std::size_t>(q.code)];
-            if (k.held == q.down) return true;  // repeat or stray release
-            k.held = q.down;
-            (q.down ? k.down : k.up) = true;
-            MarkBusy(s, src);
-            return true;
-        }
-        case Queued::Kind::Button: {
-            std::int64_t src = ButtonSource(q.code);
-            if (Busy(s, src)) return false;
-            ButtonState& b = s.buttons[static_cast<std::size_t>(q.code)];
+        case Queued::Kind::Key:
+            return ApplyButton(s, s.keys[static_cast<std::size_t>(q.code)], KeySource(q.code), q.down);
+        case Queued::Kind::Button:
+            if (Busy(s, ButtonSource(q.code))) return false;
             s.mouse = q.position;
-            if (b.held == q.down) return true;
-            b.held = q.down;
-            (q.down ? b.down : b.up) = true;
-            MarkBusy(s, src);
-            return true;
-        }
-        case Queued::Kind::PointerDown: {
-            std::int64_t src = PointerSource(q.code);
-            if (Busy(s, src)) return false;
-            if (FindPointer(s, q.code)) return true;  // already down
-            bool mouseDriver = q.code == 0 || (s.touchMouse < 0 && !AnyHeld(s));
-            if (mouseDriver && Busy(s, ButtonSource(0))) return false;
-            PointerState p;
-            p.id = q.code;
-            p.position = p.previous = q.position;
-            p.began = true;
-            s.pointers.push_back(p);
-            if (mouseDriver) {
-                ButtonState& b = s.buttons[0];
-                // The mouse takes button 0 over from a finger that drove it.
-                if (!(q.code == 0 && s.touchMouse > 0)) b.down = true;
-                b.held = true;
-                s.touchMouse = q.code == 0 ? -1 : q.code;
-                s.mouse = q.position;
-                MarkBusy(s, ButtonSource(0));
-            }
-            Emit(s, q.code, PointerEvent::Down, q.position);
-            MarkBusy(s, src);
-            return true;
-        }
-        case Queued::Kind::PointerMove: {
-            std::int64_t src = PointerSource(q.code);
-            if (Busy(s, src)) return false;
-            PointerState* p = FindPointer(s, q.code);
-            if (!p && q.code != 0) return true;  // a finger that is not down
-            if (p) p->position = q.position;
-            if (q.code == 0 || q.code == s.touchMouse) s.mouse = q.position;
-            Emit(s, q.code, PointerEvent::Move, q.position);
-            return true;
-        }
-        case Queued::Kind::PointerUp: {
-            std::int64_t src = PointerSource(q.code);
-            if (Busy(s, src)) return false;
-            PointerState* p = FindPointer(s, q.code);
-            if (!p) return true;
-            bool mouseDriver = q.code == 0 || q.code == s.touchMouse;
-            if (mouseDriver && Busy(s, ButtonSource(0))) return false;
-            p->position = q.position;
-            p->ended = true;
-            if (mouseDriver) {
-                ButtonState& b = s.buttons[0];
-                if (b.held) b.up = true;
-                b.held = false;
-                s.mouse = q.position;
-                if (q.code == s.touchMouse) s.touchMouse = -1;
-                MarkBusy(s, ButtonSource(0));
-            }
-            Emit(s, q.code, PointerEvent::Up, q.position);
-            MarkBusy(s, src);
-            return true;
-        }
+            return ApplyButton(s, s.buttons[static_cast<std::size_t>(q.code)], ButtonSource(q.code), q.down);
+        case Queued::Kind::PointerDown:
+            return ApplyPointerDown(s, q);
+        case Queued::Kind::PointerMove:
+            return ApplyPointerMove(s, q);
+        case Queued::Kind::PointerUp:
+            return ApplyPointerUp(s, q);
     }
     return true;
 }

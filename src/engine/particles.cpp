@@ -231,9 +231,13 @@ void ParticleSystem::Step(float deltaTime) {
     if (rt_.state != State::Playing) return;
     double d = static_cast<double>(deltaTime) * std::max(main.simulationSpeed, 0.0f);
     if (d <= 0) return;
-    float df = static_cast<float>(d);
+    Age(static_cast<float>(d));
+    EmitOver(d);
+    if (!rt_.emitting && rt_.particles.empty()) Finish();
+}
 
-    // Existing particles age and move; the dead leave (order kept).
+// Existing particles age and move; the dead leave (order kept).
+void ParticleSystem::Age(float df) {
     Vector3 gravity{};
     if (main.gravityModifier != 0.0f) {
         Vector3 down{0, -kGravity * main.gravityModifier, 0};
@@ -257,8 +261,10 @@ void ParticleSystem::Step(float deltaTime) {
         ps[keep++] = p;
     }
     ps.resize(keep);
+}
 
-    // Emission over the part of the step after the start delay, cycle by cycle.
+// Emission over the part of the step after the start delay, cycle by cycle.
+void ParticleSystem::EmitOver(double d) {
     double remaining = d;
     if (rt_.emitting && rt_.delayLeft > 0) {
         double used = std::min(rt_.delayLeft, remaining);
@@ -273,19 +279,7 @@ void ParticleSystem::Step(float deltaTime) {
         }
         double from = rt_.time;
         double to = std::min(from + remaining, duration);
-        if (emission.enabled) {
-            rt_.rateCarry += std::max(emission.rateOverTime, 0.0f) * (to - from);
-            int n = static_cast<int>(std::floor(rt_.rateCarry + 1e-9));
-            rt_.rateCarry -= n;
-            for (int i = 0; i < n; ++i) EmitOne();
-            for (const ParticleBurst& b : emission.bursts)
-                for (int c = 0; c < std::max(b.cycles, 1); ++c) {
-                    double at =
-                        static_cast<double>(b.time) + c * static_cast<double>(std::max(b.interval, 0.0f));
-                    if (at >= from && at < to)
-                        for (int i = 0; i < b.count; ++i) EmitOne();
-                }
-        }
+        if (emission.enabled) EmitBetween(from, to);
         remaining -= to - from;
         rt_.time = to;
         if (to >= duration) {
@@ -295,8 +289,20 @@ void ParticleSystem::Step(float deltaTime) {
                 rt_.emitting = false;
         }
     }
+}
 
-    if (!rt_.emitting && ps.empty()) Finish();
+// The rate's particles and the bursts due in [from, to) of the cycle.
+void ParticleSystem::EmitBetween(double from, double to) {
+    rt_.rateCarry += std::max(emission.rateOverTime, 0.0f) * (to - from);
+    int n = static_cast<int>(std::floor(rt_.rateCarry + 1e-9));
+    rt_.rateCarry -= n;
+    for (int i = 0; i < n; ++i) EmitOne();
+    for (const ParticleBurst& b : emission.bursts)
+        for (int c = 0; c < std::max(b.cycles, 1); ++c) {
+            double at = static_cast<double>(b.time) + c * static_cast<double>(std::max(b.interval, 0.0f));
+            if (at >= from && at < to)
+                for (int i = 0; i < b.count; ++i) EmitOne();
+        }
 }
 
 void ParticleSystem::OnEnable() {

@@ -386,10 +386,12 @@ void ReadCustom(std::uint32_t i, float* out) {
     --P().depth;
 }
 
-// Reads the start values and settles the end values. False: the material is gone.
-bool Startup(std::uint32_t i) {
+// The steps of Startup.
+
+// The current value of what the tween drives, into `cur`; punches and shakes keep it as their
+// base. False: the material is gone.
+bool ReadStart(std::uint32_t i, float* cur) {
     Node& n = N(i);
-    float cur[4] = {0, 0, 0, 0};
     Transform* t = n.transform;
     switch (n.kind) {
         case Kind::Position:
@@ -441,8 +443,11 @@ bool Startup(std::uint32_t i) {
         case Kind::Sequence:
             break;
     }
-    if (IsShake(n.kind)) n.seed = (static_cast<std::uint64_t>(Random::Next()) << 32) | Random::Next();
-    if (!TakesEndValue(n.kind)) return true;
+    return true;
+}
+
+// From and to out of the given value, the current one and the mode.
+void SettleEnds(Node& n, const float* cur) {
     for (int k = 0; k < n.lanes; ++k) {
         const float given = n.to[k];
         if (n.fromMode) {
@@ -455,6 +460,15 @@ bool Startup(std::uint32_t i) {
     }
     if (IsRotation(n.kind) && n.rotateMode == RotateMode::Shortest && !n.relative)
         for (int k = 0; k < 3; ++k) n.to[k] = n.from[k] + WrapAngle(n.to[k] - n.from[k]);
+}
+
+// Reads the start values and settles the end values. False: the material is gone.
+bool Startup(std::uint32_t i) {
+    float cur[4] = {0, 0, 0, 0};
+    if (!ReadStart(i, cur)) return false;
+    Node& n = N(i);
+    if (IsShake(n.kind)) n.seed = (static_cast<std::uint64_t>(Random::Next()) << 32) | Random::Next();
+    if (TakesEndValue(n.kind)) SettleEnds(n, cur);
     return true;
 }
 
@@ -526,36 +540,31 @@ void WriteCustom(std::uint32_t i, const float* v) {
     --P().depth;
 }
 
-// Shows loop `loop` at time x within it (x already mirrored for backward yoyo loops).
-// False: the target or material is gone (the node was dropped).
-bool Apply(std::uint32_t i, int loop, double x) {
-    if (Gone(i)) {
-        Drop(i);
-        return false;
-    }
-    Node& n = N(i);
-    const float e = EaseFraction(n.ease, x, n.duration);
+// The steps of Apply.
+
+// Punch and shake: swings around the base value.
+void ApplyWave(const Node& n, float e) {
     Transform* t = n.transform;
-    if (IsPunch(n.kind) || IsShake(n.kind)) {
-        const float u = mathf::Clamp01(e);
-        const Vector3 base = Load3(n.from);
-        const Vector3 off = IsPunch(n.kind) ? n.amount * PunchWave(u, n.vibrato, n.shape) : ShakeOffset(n, u);
-        switch (n.kind) {
-            case Kind::PunchPosition:
-            case Kind::ShakePosition:
-                t->SetLocalPosition(base + off);
-                break;
-            case Kind::PunchScale:
-            case Kind::ShakeScale:
-                t->SetLocalScale(base + off);
-                break;
-            default:
-                t->SetLocalRotation(Quaternion::Euler(base + off));
-                break;
-        }
-        return true;
+    const float u = mathf::Clamp01(e);
+    const Vector3 base = Load3(n.from);
+    const Vector3 off = IsPunch(n.kind) ? n.amount * PunchWave(u, n.vibrato, n.shape) : ShakeOffset(n, u);
+    switch (n.kind) {
+        case Kind::PunchPosition:
+        case Kind::ShakePosition:
+            t->SetLocalPosition(base + off);
+            break;
+        case Kind::PunchScale:
+        case Kind::ShakeScale:
+            t->SetLocalScale(base + off);
+            break;
+        default:
+            t->SetLocalRotation(Quaternion::Euler(base + off));
+            break;
     }
-    float v[4];
+}
+
+// The value of every lane at eased fraction e of loop `loop` (time x within it).
+void Interpolate(const Node& n, int loop, double x, float e, float* v) {
     const float k = n.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
     const bool atEnd = n.duration <= 0 || x >= n.duration, atStart = !atEnd && x <= 0;
     for (int j = 0; j < n.lanes; ++j) {
@@ -566,6 +575,12 @@ bool Apply(std::uint32_t i, int loop, double x) {
         else
             v[j] = n.from[j] + (n.to[j] - n.from[j]) * (e + k);
     }
+}
+
+// Hands the lanes to what the tween drives.
+void Write(std::uint32_t i, const float* v) {
+    Node& n = N(i);
+    Transform* t = n.transform;
     switch (n.kind) {
         case Kind::Position:
             t->SetPosition(Load3(v));
@@ -607,6 +622,24 @@ bool Apply(std::uint32_t i, int loop, double x) {
         default:
             break;
     }
+}
+
+// Shows loop `loop` at time x within it (x already mirrored for backward yoyo loops).
+// False: the target or material is gone (the node was dropped).
+bool Apply(std::uint32_t i, int loop, double x) {
+    if (Gone(i)) {
+        Drop(i);
+        return false;
+    }
+    const Node& n = N(i);
+    const float e = EaseFraction(n.ease, x, n.duration);
+    if (IsPunch(n.kind) || IsShake(n.kind)) {
+        ApplyWave(n, e);
+        return true;
+    }
+    float v[4];
+    Interpolate(n, loop, x, e, v);
+    Write(i, v);
     return true;
 }
 

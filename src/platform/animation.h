@@ -346,6 +346,7 @@ private:
     void Enter(int state, float normalizedTime);
     bool ConditionsHold(const AnimatorTransition& t) const;
     void Apply(const AnimationPose& pose);
+    void ApplyTint(const AnimationPose& pose);
     void RestorePose();
     void FireEvents(const AnimationClip& clip, float from, float to);
 };

@@ -162,6 +162,9 @@ private:
     void StopSelf(ParticleStopBehavior behavior);
     void BeginCycle();
     void EmitOne();
+    void Age(float seconds);
+    void EmitOver(double seconds);
+    void EmitBetween(double from, double to);
     void Finish();
     float Draw(const ParticleRange& r);
     float Unit();

@@ -423,6 +423,7 @@ private:
         Color color{};
         bool operator==(const Key&) const = default;
     };
+    Key LayoutKey(const Font& f, const Rect& r, float scale) const;
     void EnsureLayout();
     std::string text_;
     std::string keyText_;
@@ -466,6 +467,13 @@ public:
 
 protected:
     void OnPopulateMesh(std::vector<UIVertex>& out) override;
+
+private:
+    // The sliced and filled meshes of OnPopulateMesh; uvMin/uvMax: the sprite's outer uv.
+    static void AddSliced(std::vector<UIVertex>& out, const Rect& r, const Sprite& s, Vector2 uvMin,
+                          Vector2 uvMax, Color32 col, bool fillCenter);
+    static void AddFilled(std::vector<UIVertex>& out, const Rect& r, Vector2 uvMin, Vector2 uvMax,
+                          Color32 col, FillMethod method, int origin, bool clockwise, float f);
 };
 
 // Any texture (render textures included) in the rect, sampling uvRect.

@@ -161,70 +161,69 @@ void Image::SetNativeSize() {
     rt->SetSizeDelta({s->rect.width * k, s->rect.height * k});
 }
 
-void Image::OnPopulateMesh(std::vector<UIVertex>& out) {
-    RectTransform* rt = rectTransform();
-    if (!rt) return;
-    Rect r = rt->rect();
-    if (r.width <= 0 || r.height <= 0) return;
-    const Sprite* s = activeSprite().get();
-    UVRect uv = OuterUV(s);
-    Color32 col = Color32::From(color);
+namespace {
 
-    if (type == Type::Sliced && s &&
-        (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0)) {
-        float k = s->pixelsPerUnit > 0 ? 100.0f / s->pixelsPerUnit : 1.0f;
-        float l = s->border.x * k, b = s->border.y * k, rr = s->border.z * k, t = s->border.w * k;
-        if (l + rr > r.width) {
-            float f = r.width / (l + rr);
-            l *= f;
-            rr *= f;
-        }
-        if (b + t > r.height) {
-            float f = r.height / (b + t);
-            b *= f;
-            t *= f;
-        }
-        float W = s->texture ? static_cast<float>(s->texture->width()) : 1.0f;
-        float H = s->texture ? static_cast<float>(s->texture->height()) : 1.0f;
-        const float xs[4] = {r.x, r.x + l, r.xMax() - rr, r.xMax()};
-        const float ys[4] = {r.y, r.y + b, r.yMax() - t, r.yMax()};
-        const float us[4] = {uv.min.x, (s->rect.x + s->border.x) / W, (s->rect.xMax() - s->border.z) / W,
-                             uv.max.x};
-        const float vs[4] = {uv.min.y, (s->rect.y + s->border.y) / H, (s->rect.yMax() - s->border.w) / H,
-                             uv.max.y};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                if (i == 1 && j == 1 && !fillCenter) continue;
-                if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-                AddQuad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
-                        col);
-            }
-        return;
+// The steps of Image::OnPopulateMesh.
+
+bool HasBorder(const Sprite* s) {
+    return s && (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0);
+}
+
+}  // namespace
+
+// Nine quads: fixed corners, stretched edges and centre (borders shrink to fit a small rect).
+void Image::AddSliced(std::vector<UIVertex>& out, const Rect& r, const Sprite& s, Vector2 uvMin,
+                      Vector2 uvMax, Color32 col, bool fillCenter) {
+    const UVRect uv{uvMin, uvMax};
+    float k = s.pixelsPerUnit > 0 ? 100.0f / s.pixelsPerUnit : 1.0f;
+    float l = s.border.x * k, b = s.border.y * k, rr = s.border.z * k, t = s.border.w * k;
+    if (l + rr > r.width) {
+        float f = r.width / (l + rr);
+        l *= f;
+        rr *= f;
     }
-
-    if (preserveAspect && s && s->rect.width > 0 && s->rect.height > 0) {
-        float sa = s->rect.width / s->rect.height, ra = r.width / r.height;
-        Vector2 pv = rt->pivot();
-        if (ra > sa) {
-            float w = r.height * sa;
-            r.x += (r.width - w) * pv.x;
-            r.width = w;
-        } else {
-            float h = r.width / sa;
-            r.y += (r.height - h) * pv.y;
-            r.height = h;
+    if (b + t > r.height) {
+        float f = r.height / (b + t);
+        b *= f;
+        t *= f;
+    }
+    float W = s.texture ? static_cast<float>(s.texture->width()) : 1.0f;
+    float H = s.texture ? static_cast<float>(s.texture->height()) : 1.0f;
+    const float xs[4] = {r.x, r.x + l, r.xMax() - rr, r.xMax()};
+    const float ys[4] = {r.y, r.y + b, r.yMax() - t, r.yMax()};
+    const float us[4] = {uv.min.x, (s.rect.x + s.border.x) / W, (s.rect.xMax() - s.border.z) / W, uv.max.x};
+    const float vs[4] = {uv.min.y, (s.rect.y + s.border.y) / H, (s.rect.yMax() - s.border.w) / H, uv.max.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1 && j == 1 && !fillCenter) continue;
+            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            AddQuad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, col);
         }
-    }
+}
 
-    if (type != Type::Filled) {
-        AddQuad(out, {r.x, r.y}, {r.xMax(), r.yMax()}, uv.min, uv.max, col);
-        return;
-    }
+namespace {
 
-    float f = mathf::Clamp01(fillAmount);
-    if (f <= 0) return;
-    int origin = ((fillOrigin % 4) + 4) % 4;
-    switch (fillMethod) {
+// The sprite's aspect inside the rect, placed by the pivot.
+void FitAspect(Rect& r, const Sprite& s, Vector2 pivot) {
+    float sa = s.rect.width / s.rect.height, ra = r.width / r.height;
+    if (ra > sa) {
+        float w = r.height * sa;
+        r.x += (r.width - w) * pivot.x;
+        r.width = w;
+    } else {
+        float h = r.width / sa;
+        r.y += (r.height - h) * pivot.y;
+        r.height = h;
+    }
+}
+
+}  // namespace
+
+// Fraction f (0..1] of the sprite by the fill method from its origin.
+void Image::AddFilled(std::vector<UIVertex>& out, const Rect& r, Vector2 uvMin, Vector2 uvMax, Color32 col,
+                      FillMethod method, int origin, bool clockwise, float f) {
+    const UVRect uv{uvMin, uvMax};
+    switch (method) {
         case FillMethod::Horizontal: {
             Vector2 n0{origin == 1 ? 1 - f : 0, 0}, n1{origin == 1 ? 1 : f, 1};
             UIVertex a = At(n0, r, uv, col), b = At(n1, r, uv, col);
@@ -240,23 +239,45 @@ void Image::OnPopulateMesh(std::vector<UIVertex>& out) {
         case FillMethod::Radial90: {
             const Vector2 centres[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             float inner = 45.0f - 90.0f * static_cast<float>(origin);
-            float start = fillClockwise ? inner + 45.0f : inner - 45.0f;
-            RadialFan(out, centres[origin], start, (fillClockwise ? -90.0f : 90.0f) * f, r, uv, col);
+            float start = clockwise ? inner + 45.0f : inner - 45.0f;
+            RadialFan(out, centres[origin], start, (clockwise ? -90.0f : 90.0f) * f, r, uv, col);
             return;
         }
         case FillMethod::Radial180: {
             const Vector2 centres[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
             float inner = 90.0f - 90.0f * static_cast<float>(origin);
-            float start = fillClockwise ? inner + 90.0f : inner - 90.0f;
-            RadialFan(out, centres[origin], start, (fillClockwise ? -180.0f : 180.0f) * f, r, uv, col);
+            float start = clockwise ? inner + 90.0f : inner - 90.0f;
+            RadialFan(out, centres[origin], start, (clockwise ? -180.0f : 180.0f) * f, r, uv, col);
             return;
         }
         case FillMethod::Radial360: {
             float start = -90.0f + 90.0f * static_cast<float>(origin);
-            RadialFan(out, {0.5f, 0.5f}, start, (fillClockwise ? -360.0f : 360.0f) * f, r, uv, col);
+            RadialFan(out, {0.5f, 0.5f}, start, (clockwise ? -360.0f : 360.0f) * f, r, uv, col);
             return;
         }
     }
+}
+
+void Image::OnPopulateMesh(std::vector<UIVertex>& out) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    Rect r = rt->rect();
+    if (r.width <= 0 || r.height <= 0) return;
+    const Sprite* s = activeSprite().get();
+    UVRect uv = OuterUV(s);
+    Color32 col = Color32::From(color);
+    if (type == Type::Sliced && HasBorder(s)) {
+        AddSliced(out, r, *s, uv.min, uv.max, col, fillCenter);
+        return;
+    }
+    if (preserveAspect && s && s->rect.width > 0 && s->rect.height > 0) FitAspect(r, *s, rt->pivot());
+    if (type != Type::Filled) {
+        AddQuad(out, {r.x, r.y}, {r.xMax(), r.yMax()}, uv.min, uv.max, col);
+        return;
+    }
+    float f = mathf::Clamp01(fillAmount);
+    if (f <= 0) return;
+    AddFilled(out, r, uv.min, uv.max, col, fillMethod, ((fillOrigin % 4) + 4) % 4, fillClockwise, f);
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {

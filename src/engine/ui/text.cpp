@@ -281,17 +281,92 @@ void Measure(const std::vector<Line>& lines, float& maxWidth, float& height) {
 
 }  // namespace
 
+namespace {
+
+// The steps of Text::EnsureLayout.
+
+void Decode(const std::string& text, bool rich, float base, const Color& color, std::vector<Ch>& chars) {
+    Color32 c32 = Color32::From(color);
+    chars.reserve(text.size());
+    if (rich) {
+        std::vector<TextRun> runs;
+        RichText::Parse(text, runs);
+        for (const TextRun& run : runs)
+            DecodeUtf8(run.text, run.size > 0 ? run.size : base,
+                       run.hasColor ? Color32::From(run.color * Color(1, 1, 1, color.a)) : c32, chars);
+    } else {
+        DecodeUtf8(text, base, c32, chars);
+    }
+}
+
+// Best fit: the largest size in [min, max] whose layout fits the rect.
+int BestFitSize(const std::vector<Ch>& chars, Font& f, bool wrap, const Rect& r, float lineSpacing,
+                float base, int minSize, int maxSize, std::vector<Line>& lines) {
+    int lo = std::min(minSize, maxSize), hi = std::max(minSize, maxSize);
+    int best = lo;
+    float w = 0, h = 0;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        float m = static_cast<float>(mid) / base;
+        BreakLines(chars, f, m, wrap, r.width, lineSpacing, base, lines);
+        Measure(lines, w, h);
+        if (w <= r.width + 1e-3f && h <= r.height + 1e-3f) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+// Vertical truncation keeps the lines that fit entirely; `totalH` is their height.
+std::size_t VisibleLines(const std::vector<Line>& lines, bool truncate, float height, float& totalH) {
+    totalH = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (truncate && totalH + lines[i].height > height + 1e-3f) return i;
+        totalH += lines[i].height;
+    }
+    return lines.size();
+}
+
+// Glyph quads of the visible lines, aligned in the rect; uv in atlas pixels.
+void PlaceGlyphs(const std::vector<Ch>& chars, const std::vector<Line>& lines, std::size_t visible, Font& f,
+                 float scaleMul, float scale, const Rect& r, TextAnchor alignment, float totalH,
+                 std::vector<GlyphQuad>& glyphs) {
+    int a = static_cast<int>(alignment);
+    int col = a % 3, row = a / 3;
+    float top = row == 0 ? r.yMax() : row == 1 ? r.yMax() - (r.height - totalH) * 0.5f : r.y + totalH;
+    float lineTop = top;
+    for (std::size_t li = 0; li < visible; ++li) {
+        const Line& l = lines[li];
+        float plain = f.lineHeight() * l.size;
+        float baseline = lineTop - (l.height - plain) * 0.5f - f.ascent() * l.size;
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - l.width) * 0.5f : r.xMax() - l.width;
+        for (std::size_t i = l.begin; i < l.end; ++i) {
+            const Ch& ch = chars[i];
+            float s = ch.size * scaleMul;
+            if (i > l.begin) x += f.Kerning(chars[i - 1].cp, ch.cp) * s;
+            Font::Glyph g = f.GetGlyph(ch.cp, s * scale);
+            if (!g.empty)
+                glyphs.push_back(
+                    {{x + g.box.x * s, baseline + g.box.y * s, g.box.width * s, g.box.height * s},
+                     g.atlasPx,
+                     ch.color,
+                     ch.cp});
+            x += AdvanceOf(f, ch.cp) * s;
+        }
+        lineTop -= l.height;
+    }
+}
+
+}  // namespace
+
 Font* Text::activeFont() const { return font ? font.get() : Font::Default().get(); }
 
 std::shared_ptr<Texture> Text::mainTexture() const { return activeFont()->atlas(); }
 
-void Text::EnsureLayout() {
-    Font& f = *activeFont();
-    RectTransform* rt = rectTransform();
-    Rect r = rt ? rt->rect() : Rect{};
-    Canvas* cv = canvas();
-    float scale = cv ? cv->scaleFactor() : 1.0f;
-
+Text::Key Text::LayoutKey(const Font& f, const Rect& r, float scale) const {
     Key k;
     k.font = &f;
     k.generation = f.atlasGeneration();
@@ -308,23 +383,23 @@ void Text::EnsureLayout() {
     k.hwrap = horizontalOverflow;
     k.vwrap = verticalOverflow;
     k.color = color;
+    return k;
+}
+
+void Text::EnsureLayout() {
+    Font& f = *activeFont();
+    RectTransform* rt = rectTransform();
+    Rect r = rt ? rt->rect() : Rect{};
+    Canvas* cv = canvas();
+    float scale = cv ? cv->scaleFactor() : 1.0f;
+    Key k = LayoutKey(f, r, scale);
     if (laidOut_ && k == key_ && keyText_ == text_) return;
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::uint32_t generation = f.atlasGeneration();
         float base = static_cast<float>(std::max(fontSize, 0));
-        Color32 c32 = Color32::From(color);
         std::vector<Ch> chars;
-        chars.reserve(text_.size());
-        if (supportRichText) {
-            std::vector<TextRun> runs;
-            RichText::Parse(text_, runs);
-            for (const TextRun& run : runs)
-                DecodeUtf8(run.text, run.size > 0 ? run.size : base,
-                           run.hasColor ? Color32::From(run.color * Color(1, 1, 1, color.a)) : c32, chars);
-        } else {
-            DecodeUtf8(text_, base, c32, chars);
-        }
+        Decode(text_, supportRichText, base, color, chars);
         bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
         std::vector<Line> lines;
 
@@ -335,68 +410,21 @@ void Text::EnsureLayout() {
         BreakLines(chars, f, 1.0f, wrap, r.width, lineSpacing, base, lines);
         Measure(lines, w, preferredHeight_);
 
-        // Best fit: the largest size in [min, max] whose layout fits the rect.
         float scaleMul = 1.0f;
         usedSize_ = fontSize;
         if (resizeTextForBestFit && fontSize > 0) {
-            int lo = std::min(resizeTextMinSize, resizeTextMaxSize),
-                hi = std::max(resizeTextMinSize, resizeTextMaxSize);
-            int best = lo;
-            while (lo <= hi) {
-                int mid = (lo + hi) / 2;
-                float m = static_cast<float>(mid) / base;
-                BreakLines(chars, f, m, wrap, r.width, lineSpacing, base, lines);
-                Measure(lines, w, h);
-                if (w <= r.width + 1e-3f && h <= r.height + 1e-3f) {
-                    best = mid;
-                    lo = mid + 1;
-                } else {
-                    hi = mid - 1;
-                }
-            }
-            usedSize_ = best;
-            scaleMul = static_cast<float>(best) / base;
+            usedSize_ = BestFitSize(chars, f, wrap, r, lineSpacing, base, resizeTextMinSize,
+                                    resizeTextMaxSize, lines);
+            scaleMul = static_cast<float>(usedSize_) / base;
         }
         BreakLines(chars, f, scaleMul, wrap, r.width, lineSpacing, base, lines);
 
-        // Vertical truncation keeps the lines that fit entirely.
-        std::size_t visible = lines.size();
         float totalH = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (verticalOverflow == VerticalWrapMode::Truncate &&
-                totalH + lines[i].height > r.height + 1e-3f) {
-                visible = i;
-                break;
-            }
-            totalH += lines[i].height;
-        }
+        std::size_t visible =
+            VisibleLines(lines, verticalOverflow == VerticalWrapMode::Truncate, r.height, totalH);
         lines_ = static_cast<int>(visible);
-
-        int a = static_cast<int>(alignment);
-        int col = a % 3, row = a / 3;
-        float top = row == 0 ? r.yMax() : row == 1 ? r.yMax() - (r.height - totalH) * 0.5f : r.y + totalH;
         glyphs_.clear();
-        float lineTop = top;
-        for (std::size_t li = 0; li < visible; ++li) {
-            const Line& l = lines[li];
-            float plain = f.lineHeight() * l.size;
-            float baseline = lineTop - (l.height - plain) * 0.5f - f.ascent() * l.size;
-            float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - l.width) * 0.5f : r.xMax() - l.width;
-            for (std::size_t i = l.begin; i < l.end; ++i) {
-                const Ch& ch = chars[i];
-                float s = ch.size * scaleMul;
-                if (i > l.begin) x += f.Kerning(chars[i - 1].cp, ch.cp) * s;
-                Font::Glyph g = f.GetGlyph(ch.cp, s * scale);
-                if (!g.empty)
-                    glyphs_.push_back(
-                        {{x + g.box.x * s, baseline + g.box.y * s, g.box.width * s, g.box.height * s},
-                         g.atlasPx,
-                         ch.color,
-                         ch.cp});
-                x += AdvanceOf(f, ch.cp) * s;
-            }
-            lineTop -= l.height;
-        }
+        PlaceGlyphs(chars, lines, visible, f, scaleMul, scale, r, alignment, totalH, glyphs_);
         if (generation != f.atlasGeneration() && attempt == 0) {
             // The atlas grew or was cleared meanwhile; lay out again against its final state.
             continue;
