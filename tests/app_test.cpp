@@ -10,6 +10,7 @@
 #include <string>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/app.h"
 
@@ -252,5 +253,34 @@ TEST(App, AFinalStateThatCannotBeSavedFailsTheRun) {
     EXPECT_NE(locked.out.find("ok\nok\nmintline: the final state could not be saved"), std::string::npos)
         << locked.out;
     GameRun after = RunGame(dir, "expect prefs get Money == 777\n");
+    EXPECT_EQ(after.status, 0) << after.out;
+}
+
+// A save in a folder the game may not write once started a new game over it and dropped the run's
+// progress with one log line. Now the save is read, the screen says that progress will not be
+// kept, and the run fails when it had progress to keep.
+TEST(App, AReadOnlySaveIsPlayedAndTheLossIsShownAndReported) {
+    namespace fs = std::filesystem;
+    fs::path root = TempDir("read-only");
+    fs::path dir = root / "data";
+    GameRun first = RunGame(dir.string(), "prefs set Money string 777\n");
+    ASSERT_EQ(first.status, 0) << first.out;
+    // As root permissions do not bind: the game then runs as nobody.
+    std::string prefix;
+    if (geteuid() == 0) {
+        for (const auto& e : fs::recursive_directory_iterator(root)) chown(e.path().c_str(), 65534, 65534);
+        chown(root.c_str(), 65534, 65534);
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    GameRun run = RunWithInput(prefix, dir.string(), "--headless --script -",
+                               "expect prefs get Money == 777\n"
+                               "expect text SaveNotice/Strip/Text contains \"progress will not be kept\"\n"
+                               "prefs set Money string 1\n");
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.status, app::kExitNotSaved) << run.out;
+    EXPECT_NE(run.out.find("ok\nok\nok\n"), std::string::npos) << run.out;
+    GameRun after = RunGame(dir.string(), "expect prefs get Money == 777\n");
     EXPECT_EQ(after.status, 0) << after.out;
 }

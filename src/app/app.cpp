@@ -11,9 +11,9 @@
 
 #include "engine/console/commands.h"
 #include "engine/prefs_store.h"
-#include "engine/render/console_overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"
+#include "engine/save_notice.h"
 #include "engine/window/window.h"
 #include "platform/application.h"
 #include "platform/engine.h"
@@ -341,7 +341,6 @@ int RunInteractive() {
 // --screenshot: headless fixed steps for --after seconds, then one offscreen frame to a PNG.
 int RunScreenshot(const CommandLine& c) {
     Screen::SetSize(c.width, c.height);
-    engine::overlay::Attach();
     LoadFirstScene();
     engine::RunFrames(1);  // the scene load happens at the end of the first frame
     engine::RunSeconds(c.after);
@@ -404,6 +403,7 @@ int Main(int argc, char** argv) {
     o.headlessStep = 1.0 / c.fps;
     engine::Init(o);
     ConfigureServices(c);
+    engine::ShowSaveNotice();
     if (!c.quiet) Log::Info("mintline: data in " + c.dataDir + ", seed " + std::to_string(Random::seed()));
     bool headless = c.headless || !c.screenshot.empty();
     int status = !c.script.empty()       ? RunScript(c)

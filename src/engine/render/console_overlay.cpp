@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/console/commands.h"
-#include "engine/prefs_store.h"
 #include "engine/render/renderer.h"
 #include "platform/ui.h"
 
@@ -45,17 +44,12 @@ console::Interpreter& Interp() {
     return *s.interpreter;
 }
 
-void BuildNotice(int width, int height, std::vector<UIVertex>& out);
-
 void Hook() {
     State& s = S();
     if (s.hooked) return;
     s.hooked = true;
     render::SetOverlaySource([](int w, int h, std::vector<UIVertex>& out) {
-        if (S().visible)
-            BuildVertices(w, h, out);
-        else if (!PrefsStore::Notice().empty())
-            BuildNotice(w, h, out);
+        if (S().visible) BuildVertices(w, h, out);
     });
 }
 
@@ -134,17 +128,7 @@ float Scale(int width, int height) {
     return std::max(1.0f, std::round(static_cast<float>(std::min(width, height)) / 360.0f));
 }
 
-// The save notice: one line on a red strip across the top of the screen.
-void BuildNotice(int width, int height, std::vector<UIVertex>& out) {
-    const float scale = Scale(width, height), lineH = 12.0f * scale, margin = 4 * scale;
-    const float top = static_cast<float>(height), bottom = top - lineH - 2 * margin;
-    Rect(out, 0, bottom, static_cast<float>(width), top, Color32{150, 28, 24, 230});
-    Text(out, Printable(PrefsStore::Notice()), margin, top - margin, scale, Color32{255, 245, 235, 255},
-         height);
-}
 }  // namespace
-
-void Attach() { Hook(); }
 
 bool Visible() { return S().visible; }
 void SetVisible(bool visible) {

@@ -12,10 +12,6 @@ struct UIVertex;
 
 namespace engine::overlay {
 
-// Joins the renderer: the panel while open, else the save notice (PrefsStore::Notice) when
-// there is one. SetVisible attaches too.
-void Attach();
-
 bool Visible();
 void SetVisible(bool visible);
 void Toggle();

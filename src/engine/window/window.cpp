@@ -366,7 +366,6 @@ int StartGame(Session& s, int w, int h) {
     Application::ClearQuit();
     audio::StartOutput();
     SDL_StartTextInput();
-    overlay::Attach();
     LoadFirstScene();
     return refresh;
 }
