@@ -540,7 +540,7 @@ void WriteCustom(std::uint32_t i, const float* v) {
     --P().depth;
 }
 
-// The steps of Apply.
+// The steps of Apply, inlined into it: they run for every tween every frame.
 
 // Punch and shake: swings around the base value.
 void ApplyWave(const Node& n, float e) {
@@ -564,7 +564,7 @@ void ApplyWave(const Node& n, float e) {
 }
 
 // The value of every lane at eased fraction e of loop `loop` (time x within it).
-void Interpolate(const Node& n, int loop, double x, float e, float* v) {
+[[gnu::always_inline]] inline void Interpolate(const Node& n, int loop, double x, float e, float* v) {
     const float k = n.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
     const bool atEnd = n.duration <= 0 || x >= n.duration, atStart = !atEnd && x <= 0;
     for (int j = 0; j < n.lanes; ++j) {
@@ -578,8 +578,7 @@ void Interpolate(const Node& n, int loop, double x, float e, float* v) {
 }
 
 // Hands the lanes to what the tween drives.
-void Write(std::uint32_t i, const float* v) {
-    Node& n = N(i);
+[[gnu::always_inline]] inline void Write(std::uint32_t i, const Node& n, const float* v) {
     Transform* t = n.transform;
     switch (n.kind) {
         case Kind::Position:
@@ -639,7 +638,7 @@ bool Apply(std::uint32_t i, int loop, double x) {
     }
     float v[4];
     Interpolate(n, loop, x, e, v);
-    Write(i, v);
+    Write(i, n, v);
     return true;
 }
 

@@ -191,7 +191,7 @@ void OnText(const std::string& utf8) {
     State& s = S();
     if (!s.visible) return;
     for (char c : utf8)
-        if (c != '\n' && c != '\r') s.input += c;
+        if (c != '\n' && c != '\r' && s.input.size() < console::Interpreter::kMaxLineBytes) s.input += c;
 }
 
 void BuildVertices(int width, int height, std::vector<UIVertex>& out) {
