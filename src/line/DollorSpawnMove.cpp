@@ -1,5 +1,5 @@
-// The print cycle: paper spawning, conveyor, press, transport, knife, crediting; the
-// director's lifecycle and its registry entry.
+// The director's front: its lifecycle, the print cycle's timed sequences (the steps themselves
+// are PrintCycle's) and its registry entry.
 #include "line/DollorSpawnMove.h"
 
 #include <algorithm>
@@ -9,31 +9,24 @@
 #include "line/Dollor.h"
 #include "line/LineMotion.h"
 #include "line/PrintMachine.h"
+#include "wallet/KeyRegistry.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
+#include "platform/analytics.h"
 
-namespace {
-// Income per note: (1 + 0.1 A) x v, in single precision as the wallet expects.
-float NoteValue(std::int64_t v, int incomeUpgrades, bool booster, int boosterLevel) {
-    volatile float factor = 1.0f + 0.1f * static_cast<float>(incomeUpgrades);
-    float f = factor * static_cast<float>(v);
-    if (booster) {
-        volatile float b = 2.0f + 0.1f * static_cast<float>(boosterLevel);
-        f = f * b;
-    }
-    return f;
-}
-}  // namespace
-
-std::string DollorSpawnMove::LevelMark(int level) {
-    return level <= 1 ? std::string() : "_" + std::to_string(level) + "_";
-}
+std::string DollorSpawnMove::LevelMark(int level) { return keys::LevelMark(level); }
 
 float DollorSpawnMove::DwellTime(int n) {
     if (n > 500) return 5.0f;
     if (n >= 120) return 7.0f;
     if (n < 24) return 12.0f;
     return 9.0f;
+}
+
+float DollorSpawnMove::GridDwellTime(int columns, int rows, int sheets) {
+    // In 64 bits: the grid may come from a damaged save before it is checked.
+    const std::int64_t n = static_cast<std::int64_t>(columns) * rows * sheets;
+    return DwellTime(static_cast<int>(std::clamp<std::int64_t>(n, -1, 1000)));
 }
 
 void DollorSpawnMove::Awake() {
@@ -90,19 +83,7 @@ Co DollorSpawnMove::产生远端白纸(int extra, bool initial) {
         int columns = initial ? 印刷列数量 : 印刷列数量临时;
         int height = initial ? 印刷高度 : 印刷高度临时;
         for (int c = 0; c < columns; ++c) {
-            for (int k = 0; k < height; ++k) {
-                auto* p = Tarnwick::Pooling::PoolManager::Spawn(poolableTemplate.get(), Vector3::zero(),
-                                                                Quaternion::identity());
-                if (!p) continue;
-                Dollor* note = p->GetComponent<Dollor>();
-                if (!note) continue;
-                if (!initial && movetrans) note->transform()->SetParent(movetrans.get(), false);
-                note->transform()->SetLocalPosition(
-                    {curXindex * 钱长度, 钱高度 * static_cast<float>(k), curZIndex * 钱宽度});
-                note->transform()->SetLocalRotation(Quaternion::identity());
-                note->Init(印刷高度临时, 印刷列数量临时, 印刷行数量);
-                白纸数量dollors.emplace_back(note);
-            }
+            for (int k = 0; k < height; ++k) cycle.SpawnNote(*this, k, initial);
             curXindex += 1;
             co_await NextFrame();
         }
@@ -127,42 +108,12 @@ void DollorSpawnMove::切割刀向前移动() {
 // ---- the press --------------------------------------------------------------------------------
 
 void DollorSpawnMove::被stop() {
-    if (level == 3) {
-        if (level3Painting) return;
-    }
+    const bool drum = Rules().press == LevelRules::Press::drum;
+    if (drum && level3Painting) return;
     if (printing) return;
-    if (level == 3) level3Painting = true;
+    if (drum) level3Painting = true;
     printing = true;
-    StartCoroutine(level == 3 ? 印一下钱_Rot() : 印一下钱());
-}
-
-int DollorSpawnMove::SealValueUnder(Dollor* note) const {
-    if (!note || !printMachine) return 0;
-    return printMachine->获取当前印章对应的面值value(note->transform());
-}
-
-void DollorSpawnMove::TakeBlankBlock(float tolerance) {
-    float z0 = 0;
-    for (auto& n : 白纸数量dollors)
-        if (n) {
-            z0 = n->transform()->localPosition().z;
-            break;
-        }
-    int R = 印刷行数量;
-    std::size_t limit = static_cast<std::size_t>(R) * static_cast<std::size_t>(印刷列数量临时) *
-                        static_cast<std::size_t>(印刷高度临时);
-    float zMax = z0 + 钱宽度 * static_cast<float>(R - 1) + tolerance;
-    std::size_t counted = 0;
-    for (auto& n : 白纸数量dollors) {
-        if (!n) continue;
-        if (counted >= limit) break;
-        ++counted;
-        if (n->transform()->localPosition().z <= zMax && dollors.size() < limit) {
-            dollors.push_back(n);
-            n = nullptr;  // taken
-        }
-    }
-    std::erase_if(白纸数量dollors, [](const Ref<Dollor>& n) { return !n; });
+    StartCoroutine(drum ? 印一下钱_Rot() : 印一下钱());
 }
 
 Co DollorSpawnMove::印一下钱() {
@@ -177,38 +128,16 @@ Co DollorSpawnMove::印一下钱() {
     if (下压pa3) line_motion::LocalYSteps(下压pa3.get(), {0.6f, 0.22f}, {0.8f, 0.22f});
     co_await WaitForSeconds(0.22f);
 
-    TakeBlankBlock(level == 4 ? 0.15f : 0.35f);
-    if (!dollors.empty()) {
-        当前印刷钱的value = SealValueUnder(dollors[0].get());
-        std::vector<Ref<Dollor>> stack;
-        int stackIndex = 0;
-        std::size_t count = dollors.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Dollor* note = dollors[i].get();
-            if (!note) continue;
-            note->被印瞬间(当前印刷钱的value, GetIndexByValue(当前印刷钱的value) + 1);
-            if (printtrans) note->transform()->SetParent(printtrans.get(), true);
-            if (stack.empty()) note->设置为触发Leader(stackIndex);
-            stack.emplace_back(note);
-            if (static_cast<int>(stack.size()) >= note->组别厚度) {
-                if (i + 1 < count) {
-                    std::size_t top =
-                        std::min(static_cast<std::size_t>(note->组别厚度 * (stackIndex + 2) - 1), count - 1);
-                    当前印刷钱的value = SealValueUnder(dollors[top].get());
-                }
-                所有印刷完的钱组.push_back(std::move(stack));
-                stack.clear();
-                ++stackIndex;
-            }
-        }
-    }
+    // The block under the press takes its faces.
+    cycle.TakeBlankBlock(*this, Rules().blockTolerance);
+    cycle.StampBlock(*this);
     StartCoroutine(向前运输印刷完的钱(0.2f));
-    Refill(印刷行数量 + 4, 印刷行数量 - 2);
+    cycle.Refill(*this, 印刷行数量 + 4, 印刷行数量 - 2);
     监测是否该更新数值();
 }
 
 Co DollorSpawnMove::印一下钱_Rot() {
-    int R = 印刷行数量;
+    const int R = 印刷行数量;
     if (printtrans && R >= 1 && static_cast<std::size_t>(R) <= 第三关传送点.size()) {
         Vector3 p = printtrans->position();
         printtrans->SetPosition({p.x, p.y, 第三关传送点[static_cast<std::size_t>(R - 1)]});
@@ -217,27 +146,14 @@ Co DollorSpawnMove::印一下钱_Rot() {
     监测是否该更新数值();
     dollors.clear();
     所有印刷完的钱组.clear();
-    TakeBlankBlock(0.35f);
-    // Stacks and leaders as in the stamping print, faces come row by row.
-    std::vector<Ref<Dollor>> stack;
-    int stackIndex = 0;
-    for (auto& n : dollors) {
-        if (!n) continue;
-        if (stack.empty()) n->设置为触发Leader(stackIndex);
-        stack.push_back(n);
-        if (static_cast<int>(stack.size()) >= n->组别厚度) {
-            所有印刷完的钱组.push_back(std::move(stack));
-            stack.clear();
-            ++stackIndex;
-        }
-    }
+    cycle.TakeBlankBlock(*this, Rules().blockTolerance);
+    cycle.GroupStacks(*this);
+    // Faces come row by row as the drum turns.
     int row = 0;
+    const std::size_t perRow = static_cast<std::size_t>(std::max(1, 印刷列数量));
     for (std::size_t i = 0; i < 所有印刷完的钱组.size(); ++i) {
-        auto& s = 所有印刷完的钱组[i];
-        int v = s.empty() ? 0 : SealValueUnder(s.back().get());
-        for (auto& n : s)
-            if (n) n->被印瞬间(v, GetIndexByValue(v) + 1);
-        if ((i + 1) % static_cast<std::size_t>(std::max(1, 印刷列数量)) == 0) {
+        cycle.PrintStack(*this, i);
+        if ((i + 1) % perRow == 0) {
             ++row;
             if (row <= R && level3RotShelf)
                 line_motion::LocalRotation(level3RotShelf.get(),
@@ -250,87 +166,42 @@ Co DollorSpawnMove::印一下钱_Rot() {
         if (n && printtrans) n->transform()->SetParent(printtrans.get(), true);
     printing = true;
     StartCoroutine(向前运输印刷完的钱(0.2f));
-    Refill(印刷行数量 + 6, 印刷列数量临时 + 2);
+    cycle.Refill(*this, 印刷行数量 + 6, 印刷列数量临时 + 2);
     监测是否该更新数值();
-}
-
-void DollorSpawnMove::Refill(int threshold, int extraRows) {
-    if (spawing) return;
-    int perRow = std::max(1, 印刷列数量临时 * 印刷高度临时);
-    int rowsLeft = static_cast<int>(白纸数量dollors.size()) / perRow;
-    spawing = true;
-    StartCoroutine(产生远端白纸(rowsLeft < threshold ? extraRows : 0, false));
 }
 
 // ---- transport and knife ----------------------------------------------------------------------
 
 Co DollorSpawnMove::向前运输印刷完的钱(float delay) {
     co_await WaitForSeconds(delay);
-    int R = 印刷行数量;
-    float carry = static_cast<float>(R - 2) * 0.3f;
-    if (printtrans && objects && R >= 1 && static_cast<std::size_t>(R) <= objects->增加平台组.size()) {
-        GameObject* platform = objects->增加平台组[static_cast<std::size_t>(R - 1)].get();
-        if (platform && platform->transform()->childCount() > 0) {
-            float z = platform->transform()->GetChild(0)->position().z - (level == 3 ? 0.1f : 0.0f);
-            line_motion::WorldZ(printtrans.get(), z, carry + 1.0f);
-        }
-    }
+    // 1. The carriage takes the block to the knife.
+    const float carry = cycle.CarryToKnife(*this);
     co_await WaitForSeconds(carry + 0.6f);
 
+    // 2. The pusher steps aside.
     if (tuiq) tuiq->SetActive(false);
     co_await WaitForSeconds(0.45f);
 
-    if (cuttrans) {
-        std::vector<Dollor*> left;
-        for (Transform* child : cuttrans->children())
-            if (auto* d = child->gameObject()->GetComponent<Dollor>()) left.push_back(d);
-        for (Dollor* d : left) d->马上掉落();
-    }
-    if (cuttrans2) cuttrans2->SetLocalPosition(Vector3::zero());
+    // 3. What is left of the last print goes.
+    cycle.ClearLeftovers(*this);
     co_await WaitForSeconds(0.1f);
 
-    if (tuiq) tuiq->SetActive(true);
-    cutmoveing = false;
-    for (auto& n : dollors)
-        if (n && cuttrans) n->transform()->SetParent(cuttrans.get(), true);
-    if (printtrans) {
-        Vector3 p = printtrans->position();
-        float home = 0.0f;
-        if (level == 3 && R >= 1 && static_cast<std::size_t>(R) <= 第三关传送点.size())
-            home = 第三关传送点[static_cast<std::size_t>(R - 1)];
-        printtrans->SetPosition({p.x, p.y, home});
-    }
-    切割时长 = (!dollors.empty() && dollors[0] ? static_cast<float>(dollors[0]->组别厚度) : 1.0f) * 0.16f;
-    if (objects) {
-        float h = static_cast<float>(印刷高度临时 - 1);
-        float down = 0.1f, up = h * 0.03f + 0.4f;
-        if (level == 2) {
-            down = -0.35f;
-            up = h * 0.046f - 0.2f;
-        }
-        if (level == 4) {
-            down = -0.35f;
-            up = h * 0.019f - 0.2f;
-        }
-        for (auto& blade : objects->切割刀)
-            if (blade) line_motion::LocalYSteps(blade.get(), {down, 切割时长}, {up, 0.25f}, true);
-    }
+    // 4. Hand-over and the knife stroke.
+    cycle.HandOver(*this);
+    cycle.StrokeKnives(*this);
     co_await WaitForSeconds(0.2f);
 
+    // 5. Cutting; the belt runs again once the stacks are through.
     按顺序来切割(切割时长);
     co_await WaitForSeconds(切割时长 - 0.3f);  // zero or less ends at the next frame
-    if (level != 3) {
+    if (Rules().press != LevelRules::Press::drum) {
         printing = false;
         dollors.clear();
     }
     co_await WaitForSeconds(0.68f);
-    cutmoveing = true;
-    if (level == 3) {
-        level3Painting = false;
-        dollors.clear();
-        printing = false;
-        if (level3RotShelf) line_motion::LocalRotation(level3RotShelf.get(), Vector3::zero(), 0.3f, true);
-    }
+
+    // 6. The cut carriage moves on.
+    cycle.Release(*this);
 }
 
 void DollorSpawnMove::按顺序来切割(float t) {
@@ -364,109 +235,112 @@ Co DollorSpawnMove::切割组(float t, int stackIndex, bool firstRow) {
 // ---- crediting --------------------------------------------------------------------------------
 
 void DollorSpawnMove::掉落同组的钱(int index) {
-    ++dropNums;
-    if (index < 0 || static_cast<std::size_t>(index) >= 所有准备掉落的钱组.size()) return;
-    const auto& stack = 所有准备掉落的钱组[static_cast<std::size_t>(index)];
-    if (stack.empty() || !stack.front()) return;
-    std::int64_t v = stack.front()->value;
-    if (level == 3) v *= 10000;
-    if (level == 4) v *= 1000000;
-    float f = NoteValue(v, Prefs::GetInt("addcash_time" + levelMark), 技能2生效,
-                        Prefs::GetInt("incomebooster_time"));
-    volatile float total = f * static_cast<float>(stack.size());
-    ++creditedStacks;
-    if (SaveManager::instance) SaveManager::instance->UpdateMoney(static_cast<double>(total));
-    std::string text = SaveManager::NumDispose(static_cast<std::int64_t>(f), 1);
+    std::string text;
+    float total = 0;
+    if (!cycle.Credit(*this, index, text, total)) return;
     StartCoroutine(逐步掉落(index, std::move(text), total));
     if (dropNums >= static_cast<int>(所有准备掉落的钱组.size()) && cuttrans2)
         cuttrans2->SetLocalPosition(Vector3::zero());
 }
 
 Co DollorSpawnMove::逐步掉落(int stackIndex, std::string text, float total) {
-    if (stackIndex >= 0 && static_cast<std::size_t>(stackIndex) < 所有准备掉落的钱组.size()) {
-        auto stack = 所有准备掉落的钱组[static_cast<std::size_t>(stackIndex)];
-        for (auto& n : stack) {
-            if (!n) continue;
-            if (GameManager::instance) GameManager::instance->AddCashAndShowUI(n->transform(), text);
-            n->掉落(dietime, dollorPool.get());
-        }
-    }
+    cycle.DropStack(*this, stackIndex, text);
     (void)total;  // the collection showcase takes it once it exists
     co_await NextFrame();
 }
 
-void DollorSpawnMove::监测是否该更新数值() {
-    Dollor* first = nullptr;
-    for (auto& n : 白纸数量dollors)
-        if (n) {
-            first = n.get();
-            break;
-        }
-    if (!first) {
-        Log::Info("白纸数量少于1，未知异常？");
-    } else {
-        印刷高度 = first->组别厚度;
-        印刷列数量 = first->组别列宽;
-    }
-    dietime = DwellTime(印刷列数量 * 印刷行数量 * 印刷高度);
+void DollorSpawnMove::监测是否该更新数值() { cycle.UpdateFromPaper(*this); }
+
+int DollorSpawnMove::GetIndexByValue(int v) const { return Rules().FaceIndex(v); }
+
+// ---- stored state, layout, level advance (LineLayout) -------------------------------------------
+
+void DollorSpawnMove::总体存储Func() { layout.ReadStoredState(*this); }
+void DollorSpawnMove::RunLayout() { layout.Run(*this); }
+void DollorSpawnMove::更新相机位置和平台模型_level1() { layout.Run(*this); }
+void DollorSpawnMove::更新相机位置和平台模型_level2() { layout.Run(*this); }
+void DollorSpawnMove::更新相机位置和平台模型_level3() { layout.Run(*this); }
+void DollorSpawnMove::更新相机位置和平台模型_level4() { layout.Run(*this); }
+void DollorSpawnMove::更新镜头远近(float r) { layout.Camera(*this, r); }
+void DollorSpawnMove::NextLevel() { layout.NextLevel(*this); }
+void DollorSpawnMove::GoToReachedLevel() { layout.GoToReachedLevel(*this); }
+void DollorSpawnMove::RefreshShortcuts() { layout.RefreshShortcuts(*this); }
+
+// ---- prices and upgrades (UpgradeButtons) ------------------------------------------------------
+
+std::int64_t DollorSpawnMove::GetCurrentNeedValue(int kind) const {
+    if (kind < static_cast<int>(PurchaseKind::merge) || kind > static_cast<int>(PurchaseKind::income))
+        return 100;
+    return buttons.Price(*this, static_cast<PurchaseKind>(kind));
+}
+std::int64_t DollorSpawnMove::MergePrice() const { return buttons.MergePrice(*this); }
+std::int64_t DollorSpawnMove::SealPrice() const { return buttons.SealPrice(*this); }
+void DollorSpawnMove::增加一个现金() { buttons.AddSeal(*this); }
+void DollorSpawnMove::增加空间() { buttons.AddSpace(*this); }
+void DollorSpawnMove::增加厚度() { buttons.AddThickness(*this); }
+void DollorSpawnMove::增加收入() { buttons.AddIncome(*this); }
+void DollorSpawnMove::GemBackAddCash() { buttons.GemIncome(*this); }
+void DollorSpawnMove::刷新所有按钮状态() { buttons.Refresh(*this); }
+void DollorSpawnMove::判断是否没钱() { buttons.CheckOutOfMoney(*this); }
+
+void DollorSpawnMove::DoBtnSize(int button) {
+    if (button >= kMergeButton && button <= kIncomeButton)
+        buttons.Press(*this, static_cast<UpgradeButton>(button));
 }
 
-int DollorSpawnMove::GetIndexByValue(int v) const {
-    if (level == 2) {
-        switch (v) {
-            case 200:
-                return 1;
-            case 500:
-                return 2;
-            case 1000:
-                return 3;
-            case 2000:
-                return 4;
-            case 5000:
-                return 5;
-            case 10000:
-                return 6;
-            case 20000:
-                return 7;
-            case 50000:
-                return 8;
-            default:
-                return 0;
-        }
-    }
-    switch (v) {
-        case 2:
-            return 1;
-        case 5:
-            return 2;
-        case 10:
-            return 3;
-        case 20:
-            return 4;
-        case 50:
-            return 5;
-        case 100:
-            return 6;
-        case 200:
-            return 7;
-        case 500:
-            return 8;
-        case 1000:
-            return 9;
-        case 2000:
-            return 10;
-        case 5000:
-            return 11;
-        case 10000:
-            return 12;
-        case 20000:
-            return 13;
-        case 50000:
-            return 14;
-        default:
-            return 0;
-    }
+bool DollorSpawnMove::IsGreyed(int button) const {
+    if (button < kMergeButton || button > kIncomeButton) return false;
+    return buttons.IsGreyed(*this, static_cast<UpgradeButton>(button));
 }
+
+std::string DollorSpawnMove::PriceText(std::int64_t price) { return "$" + SaveManager::NumDispose(price, 1); }
+
+std::int64_t DollorSpawnMove::Money() const {
+    return SaveManager::instance ? SaveManager::instance->MyMoney() : 0;
+}
+
+bool DollorSpawnMove::CanPay(std::int64_t price) const { return price >= 0 && Money() >= price; }
+
+bool DollorSpawnMove::Pay(std::int64_t price) {
+    if (!SaveManager::instance || !CanPay(price)) return false;
+    SaveManager::instance->UpdateMoney(static_cast<double>(-price));
+    return true;
+}
+
+void DollorSpawnMove::TrackProgress(const std::string& suffix) {
+    if (Prefs::GetInt(keys::starttrack) != 1) return;
+    int times = Prefs::GetInt(keys::track_times);
+    if (times > 5) return;
+    ++times;
+    Prefs::SetInt(keys::track_times, times);
+    Analytics::DesignEvent("area2:" + std::to_string(times) + suffix);
+}
+
+void DollorSpawnMove::OfferIncomeBooster() { boostOfferDue.Invoke(2); }
+
+// ---- rules per level, for scripts --------------------------------------------------------------
+
+int DollorSpawnMove::SpaceLimit(int level) { return LevelRules::For(level).spaceLimit; }
+
+void DollorSpawnMove::GrowGrid(int level, int& columns, int& rows) {
+    LevelRules::For(level).Grow(columns, rows);
+}
+
+int DollorSpawnMove::NextThickness(int level, int thickness) {
+    return LevelRules::For(level).NextThickness(thickness);
+}
+
+bool DollorSpawnMove::ThicknessOpen(int level, int thickness) {
+    return LevelRules::For(level).ThicknessOpen(thickness);
+}
+
+int DollorSpawnMove::SealFace(int cashLevel) {
+    static constexpr int kFaces[] = {2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
+    if (cashLevel >= 2 && cashLevel <= 12) return kFaces[cashLevel - 2];
+    return 1;
+}
+
+std::int64_t DollorSpawnMove::FaceScale(int level) { return LevelRules::For(level).FaceScale(); }
 
 void DollorSpawnMove::Reflect(TypeBuilder<DollorSpawnMove>& t) {
     t.Field("level", &DollorSpawnMove::level)

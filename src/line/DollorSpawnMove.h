@@ -4,9 +4,11 @@
 // runs the upgrades and keeps the upgrade buttons' texts and looks. One per level scene, reached
 // through `instance`.
 //
-// Sources: DollorSpawnMove.cpp (the print cycle), DollorSpawnMove_layout.cpp (stored state,
-// layout, camera distance, level advance), DollorSpawnMove_upgrades.cpp (prices, upgrades,
-// button states, the out-of-money check).
+// The component is the front: the fields the scene fills and scripts reach, and the methods by
+// their names. The work is delegated to three plain classes it holds: PrintCycle (the steps of a
+// print; the timed sequences stay here with their waits), LineLayout (stored state, layout,
+// camera, level advance) and UpgradeButtons (prices, purchases, button states). What differs
+// between levels comes from `rules` (assets/levels/level_N.json).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,7 +16,11 @@
 #include <vector>
 
 #include "framework/pooling/Poolable.h"
+#include "line/LevelRules.h"
+#include "line/LineLayout.h"
 #include "line/ObjectsLinker.h"
+#include "line/PrintCycle.h"
+#include "line/UpgradeButtons.h"
 #include "platform/engine.h"
 #include "platform/event.h"
 #include "platform/follow_camera.h"
@@ -24,17 +30,27 @@
 class Dollor;
 class PrintMachine;
 
-// Cutter style of levels 1 and 3: which cutter set is shown.
-enum class 样式 { knife = 0, laser = 1 };
-
 class DollorSpawnMove : public Component, public BoostState {
     COMPONENT(DollorSpawnMove)
 public:
     static inline DollorSpawnMove* instance = nullptr;
 
-    // Button indexes of btnImgs.
-    static constexpr int kMergeButton = 0, kSealButton = 1, kSpaceButton = 2, kThicknessButton = 3,
-                         kNextLevelButton = 4, kIncomeButton = 5;
+    // Button indexes of btnImgs as scripts pass them (UpgradeButton in code).
+    static constexpr int kMergeButton = static_cast<int>(UpgradeButton::merge),
+                         kSealButton = static_cast<int>(UpgradeButton::seal),
+                         kSpaceButton = static_cast<int>(UpgradeButton::space),
+                         kThicknessButton = static_cast<int>(UpgradeButton::thickness),
+                         kNextLevelButton = static_cast<int>(UpgradeButton::nextLevel),
+                         kIncomeButton = static_cast<int>(UpgradeButton::income);
+
+    // The level's rules (assets/levels/level_N.json), read when the director is created.
+    LevelRules rules;
+    // The rules of `level` (those of another level when a script changed it).
+    const LevelRules& Rules() const { return rules.level == level ? rules : LevelRules::For(level); }
+
+    PrintCycle cycle;
+    LineLayout layout;
+    UpgradeButtons buttons;
 
     // Level and layout state.
     int level = 1;
@@ -155,7 +171,12 @@ public:
     void GoToReachedLevel();
 
     // ---- prices and upgrades ----
+    // The price of a purchase kind 1 ... 6 (see PurchaseKind); other kinds price 100.
     std::int64_t GetCurrentNeedValue(int kind) const;
+    std::int64_t Price(PurchaseKind kind) const { return buttons.Price(*this, kind); }
+    // Whether money covers a price, and paying it: never below zero, never a negative price.
+    bool CanPay(std::int64_t price) const;
+    bool Pay(std::int64_t price);
     // What a merge and a seal actually cost: the fixed first prices of level 1, else kinds 1, 2.
     std::int64_t MergePrice() const;
     std::int64_t SealPrice() const;
@@ -176,8 +197,9 @@ public:
     // A price as the buttons show it: "$" + the compact number with one digit.
     static std::string PriceText(std::int64_t price);
 
-    // Dwell time of dropped notes for a grid of n notes.
+    // Dwell time of dropped notes for a grid of n notes, and for a grid by its sides.
     static float DwellTime(int n);
+    static float GridDwellTime(int columns, int rows, int sheets);
     // The level mark of level-scoped keys: "" on level 1, "_N_" on the others.
     static std::string LevelMark(int level);
     // Space upgrades a level allows; the grid after one more space upgrade.
@@ -193,22 +215,7 @@ public:
 
     static void Reflect(TypeBuilder<DollorSpawnMove>& t);
 
-private:
-    int SealValueUnder(Dollor* note) const;
-    void TakeBlankBlock(float tolerance);
-    void Refill(int threshold, int extraRows);
     void RunLayout();
-    void LayoutLevels13(bool level3);
-    void LayoutLevels24(bool level4);
-    void SetGreyed(int button, bool greyed);
-    void SetPriceText(int index, const std::string& text);
-    void RefreshSideButtons();
     void RefreshShortcuts();
-    void RefreshArrows();
     std::int64_t Money() const;
-    bool MachineMerging() const;
-    bool GridFull() const;
-    void CountMission(const std::string& kind);
-    static void ResetIdleTimer();
-    static void ShowTapHint();
 };

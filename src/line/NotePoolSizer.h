@@ -1,5 +1,7 @@
-// Keeps the note pool's desired size at what the current grid needs (the belt's blank rows plus
-// two prints in flight), so a large grid does not churn copies and a small one does not hoard.
+// Keeps a pool's desired size at what the current grid needs, so a large grid does not churn
+// copies (or run out) and a small one does not hoard: the note pool holds the belt's blank rows
+// plus two prints in flight; the floating cash label pool one label per note of a print (the
+// labels of one print live about a second, less than the time between two prints).
 #pragma once
 #include "framework/core/FastBehaviour.h"
 #include "framework/pooling/Pool.h"
@@ -8,10 +10,15 @@
 class NotePoolSizer : public Tarnwick::FastBehaviour {
     COMPONENT(NotePoolSizer)
 public:
+    enum class Holds { notes, labels };
+
     Ref<Tarnwick::Pooling::Pool> pool;
+    Holds holds = Holds::notes;
     float headroom = 1.25f;
 
-    // Notes the line holds at once for a grid of columns x rows x sheets.
+    // Notes the line holds at once for a grid of columns x rows x sheets (at most INT_MAX).
     static int Needed(int columns, int rows, int sheets);
+    // Cash labels shown at once for that grid.
+    static int LabelsNeeded(int columns, int rows, int sheets);
     void IntervalUpdate() override;
 };

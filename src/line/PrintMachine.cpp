@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "line/DollorSpawnMove.h"
+#include "line/LevelRules.h"
 #include "platform/analytics.h"
 #include "platform/physics.h"
 #include "platform/publisher.h"
@@ -13,6 +15,7 @@
 #include "shell/GameManager.h"
 #include "shell/MultiHaptic.h"
 #include "shell/SdkInit.h"
+#include "wallet/KeyRegistry.h"
 #include "wallet/MissionCounters.h"
 #include "wallet/SaveManager.h"
 
@@ -47,7 +50,7 @@ bool StartupComplete() { return SdkInit::instance && SdkInit::instance->initok; 
 // ---- MachinePart, CoinCutter ------------------------------------------------------------------
 
 void MachinePart::Init(int v) {
-    pathMark = "_" + std::to_string(Prefs::GetInt("Level_map", 1));
+    pathMark = "_" + std::to_string(Prefs::GetInt(keys::Level_map, 1));
     value = v;
     if (!spriteRenderer) return;
     if (v <= 0) {
@@ -88,7 +91,7 @@ void CoinCutter::Reflect(TypeBuilder<CoinCutter>& t) { t.Method("Init", &CoinCut
 // ---- creation and layout ----------------------------------------------------------------------
 
 std::string PrintMachine::SealKey(int row, int column, const std::string& mark) {
-    return "part_" + std::to_string(row) + "_" + std::to_string(column) + mark;
+    return keys::SealKey(row, column, mark);
 }
 
 int PrintMachine::通过钱面值获取index(int v) {
@@ -102,33 +105,34 @@ int PrintMachine::通过面值等级获取面值(int cashLevel) {
     return 1;
 }
 
-int PrintMachine::TopValue() const { return m_levelIndex == 2 ? 500 : 5000; }
-int PrintMachine::CashLevelCap() const { return m_levelIndex == 2 ? 5 : 8; }
+int PrintMachine::TopValue() const { return LevelRules::For(m_levelIndex).topSeal; }
+int PrintMachine::CashLevelCap() const { return LevelRules::For(m_levelIndex).cashLevelCap; }
 
 void PrintMachine::Awake() {
     instance = this;
-    m_levelIndex = Prefs::GetInt("Level_map", 1);
-    levelMark = DollorSpawnMove::LevelMark(m_levelIndex);
-    if (!Prefs::HasKey("addCashLevel" + levelMark)) Prefs::SetInt("addCashLevel" + levelMark, 1);
-    if (!Prefs::HasKey("machinesave" + levelMark)) {
-        Prefs::SetInt("machinesave" + levelMark, 1);
-        Prefs::SetInt("MaxCashValue" + levelMark, 1);
-        auto starting = [this](int r, int c) {
-            switch (m_levelIndex) {
-                case 2:
-                case 4:
-                    return r == 1 && (c == 1 || c == 2);
-                case 3:
-                    return c == 1 && (r == 1 || r == 2);
-                default:
-                    return r == 1 && c == 1;
-            }
+    m_levelIndex = Prefs::GetInt(keys::Level_map, 1);
+    levelMark = keys::LevelMark(m_levelIndex);
+    const std::string cashKey = keys::MarkedKey(keys::addCashLevel, levelMark);
+    if (!Prefs::HasKey(cashKey)) Prefs::SetInt(cashKey, 1);
+    if (const int stored = Prefs::GetInt(cashKey); stored < 1 || stored > kMaxCashLevel) {
+        // A damaged save: the cash level leads up to kMaxCashLevel at most.
+        const int fixed = std::clamp(stored, 1, kMaxCashLevel);
+        Log::Warning("存档数值超出范围: " + cashKey + " = " + std::to_string(stored) + ", corrected to " +
+                     std::to_string(fixed));
+        Prefs::SetInt(cashKey, fixed);
+    }
+    if (!Prefs::HasKey(keys::MarkedKey(keys::machinesave, levelMark))) {
+        Prefs::SetInt(keys::MarkedKey(keys::machinesave, levelMark), 1);
+        Prefs::SetInt(keys::MarkedKey(keys::MaxCashValue, levelMark), 1);
+        const auto& seals = LevelRules::For(m_levelIndex).startSeals;
+        auto starting = [&seals](int r, int c) {
+            return std::find(seals.begin(), seals.end(), std::array<int, 2>{r, c}) != seals.end();
         };
         for (int r = 1; r <= kRows; ++r)
             for (int c = 1; c <= kColumns; ++c)
                 Prefs::SetInt(SealKey(r, c, levelMark), starting(r, c) ? 1 : 0);
     }
-    if (Prefs::GetInt("MaxCashValue" + levelMark) >= 20) 当点击不需要升级钱();
+    if (Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark)) >= 20) 当点击不需要升级钱();
     hearsWallet_ = false;
     HearWallet();
 }
@@ -160,38 +164,35 @@ void PrintMachine::ClearSlots() {
 
 void PrintMachine::根据印刷机模型model(int columns, int rows) {
     ClearSlots();
-    if (m_levelIndex == 3) {
+    const LevelRules& rules = LevelRules::For(m_levelIndex);
+    if (rules.press == LevelRules::Press::drum) {
         if (level3ShelfPos) {
-            std::vector<Transform*> old(level3ShelfPos->children().begin(), level3ShelfPos->children().end());
-            for (Transform* t : old) Destroy(t->gameObject());
+            scratchTransforms_.assign(level3ShelfPos->children().begin(), level3ShelfPos->children().end());
+            for (Transform* t : scratchTransforms_) Destroy(t->gameObject());
+            scratchTransforms_.clear();
         }
-        int k = 1;
-        if (columns == 1)
-            k = rows == 3 ? 1 : (rows == 4 ? 2 : 1);
-        else if (columns == 2)
-            k = rows == 4 ? 3 : (rows == 5 ? 4 : 1);
-        else if (columns >= 3)
-            k = rows == 5 ? 5 : (rows == 6 ? 6 : 1);
+        const int k = rules.ShelfFor(columns, rows);
         GameObject* shelfTemplate = Resources::Load<GameObject>(level3Str + std::to_string(k));
         if (!shelfTemplate || !level3ShelfPos) return;
         GameObject* shelf = Instantiate(shelfTemplate, level3ShelfPos.get(), false);
         shelf->transform()->SetLocalPosition(Vector3::zero());
-        std::vector<MachinePart*> parts;
-        shelf->GetComponentsInChildren(parts, true);
+        scratchParts_.clear();
+        shelf->GetComponentsInChildren(scratchParts_, true);
         std::size_t next = 0;
         for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= columns && next < parts.size(); ++c) {
-                MachinePart* p = parts[next++];
+            for (int c = 1; c <= columns && next < scratchParts_.size(); ++c) {
+                MachinePart* p = scratchParts_[next++];
                 int v = Prefs::GetInt(SealKey(r, c, levelMark));
                 p->Init(v);
                 p->SetPos(r, c);
                 machineParts临时.emplace_back(p);
                 面板values临时.push_back(v);
             }
+        scratchParts_.clear();
         return;
     }
     if (!印刷框) return;
-    const bool cutFrames = (m_levelIndex == 2 || m_levelIndex == 4) && 切割框;
+    const bool cutFrames = rules.shape == LevelRules::Shape::narrow && 切割框;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
             GameObject* slot = Instantiate(印刷框.get(), 印刷框点位.get(), false);
@@ -213,9 +214,11 @@ void PrintMachine::根据印刷机模型model(int columns, int rows) {
                     cutter->Init(std::to_string(i) + "_" + std::to_string(j));
             }
         }
-    if (m_levelIndex == 4 && rows > 2 && lev2pos) {
+    // The cut-frame anchor moves back for larger grids where the level says so.
+    if (!rules.cutFrameZ.empty() && rules.cutFrameFromRows > 0 && rows >= rules.cutFrameFromRows && lev2pos) {
         Vector3 p = lev2pos->localPosition();
-        p.z = rows == 4 ? -0.983f : (rows == 3 ? -0.8815f : -1.126f);
+        p.z = rules.cutFrameZ[std::min(static_cast<std::size_t>(rows - rules.cutFrameFromRows),
+                                       rules.cutFrameZ.size() - 1)];
         lev2pos->SetLocalPosition(p);
     }
 }
@@ -224,6 +227,8 @@ void PrintMachine::根据印刷机模型model(int columns, int rows) {
 
 int PrintMachine::获取当前印章对应的面值value(const Transform* note) const {
     if (machineParts临时.empty() || !note) return -1;
+    const LevelRules& rules = LevelRules::For(m_levelIndex);
+    const bool drum = rules.press == LevelRules::Press::drum;
     Vector3 at = note->position();
     float best = 1000000.0f;
     std::size_t bestIndex = 0;
@@ -231,15 +236,16 @@ int PrintMachine::获取当前印章对应的面值value(const Transform* note) 
         MachinePart* p = machineParts临时[i].get();
         if (!p) continue;
         const Transform* probe = p->transform();
-        if (m_levelIndex != 3 && probe->childCount() > 0) probe = probe->GetChild(0);
+        if (!drum && probe->childCount() > 0) probe = probe->GetChild(0);
         float d = Vector3::Distance(at, probe->position());
         if (d < best) {
             best = d;
             bestIndex = i;
         }
     }
-    int v = 面板values临时[bestIndex];
-    return m_levelIndex == 2 ? v * 100 : v;
+    const std::int64_t v = static_cast<std::int64_t>(面板values临时[bestIndex]) * rules.printFactor;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool PrintMachine::是否满了() const {
@@ -332,8 +338,10 @@ void PrintMachine::StartMerge(const std::vector<MachinePart*>& pair) {
         p->Init(0);
         Prefs::SetInt(SealKey(p->h, p->l, levelMark), 0);
     }
-    Prefs::SetInt("mixtime" + levelMark, Prefs::GetInt("mixtime" + levelMark) + 1);
-    Prefs::SetInt("teach_mix", 1);
+    const std::string mixKey = keys::MarkedKey(keys::mixtime, levelMark);
+    const int merges = Prefs::GetInt(mixKey);
+    Prefs::SetInt(mixKey, merges < LevelRules::kMaxCount ? merges + 1 : merges);
+    Prefs::SetInt(keys::teach_mix, 1);
 }
 
 void PrintMachine::点击合成按钮() {
@@ -352,8 +360,9 @@ void PrintMachine::点击合成按钮() {
     if (GameManager::instance) GameManager::instance->Haptic(1);
     SaveManager::instance->UpdateMoney(-static_cast<double>(price));
     RefreshAllButtons();
-    Analytics::DesignEvent("Click_mergeseals:" + std::to_string(Prefs::GetInt("mixtime" + levelMark)) +
-                           "times");
+    Analytics::DesignEvent(
+        "Click_mergeseals:" + std::to_string(Prefs::GetInt(keys::MarkedKey(keys::mixtime, levelMark))) +
+        "times");
     if (line) line->TrackProgress(":merge");
     ResetIdleTimer();
 }
@@ -380,21 +389,9 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
     }
     // 1. Both copies fly to the merge point, tilt and shrink.
     const Vector3 s = a->transform()->localScale();
-    Vector3 point;
-    if (GameManager::instance && GameManager::instance->mixPos) {
-        point = GameManager::instance->mixPos->position();
-    } else {  // no merge point in the scene: over the grid
-        Vector3 sum = Vector3::zero();
-        int n = 0;
-        for (auto& p : machineParts临时)
-            if (p) {
-                sum = sum + p->transform()->position();
-                ++n;
-            }
-        point =
-            (n > 0 ? sum * (1.0f / static_cast<float>(n)) : transform()->position()) + Vector3{0, 0.8f, 0};
-    }
-    const Vector3 tilt{m_levelIndex == 3 ? 60.0f : -60.0f, 0, 0};
+    const Vector3 point = MixPoint();
+    const bool drum = LevelRules::For(m_levelIndex).press == LevelRules::Press::drum;
+    const Vector3 tilt{drum ? 60.0f : -60.0f, 0, 0};
     for (GameObject* c : {a.get(), b.get()}) {
         Tween::Move(c->transform(), point, 0.8f);
         Tween::LocalRotate(c->transform(), tilt, 0.7f);
@@ -408,13 +405,7 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
 
     // 2. The merge: effect, new record, B pulses, A goes.
     Effect(mixEfx.get(), b->transform()->position() + Vector3{0, 0.2f, 0}, 0.95f, 5.0f);
-    if (v > Prefs::GetInt("MaxCashValue" + levelMark)) {
-        Analytics::DesignEvent("Click_newseal:" + std::to_string(v));
-        Prefs::SetInt("MaxCashValue" + levelMark, v);
-        // The unlock progress bar (刷新进度条和界面 from B with v) joins here once it exists.
-        刷新弹窗(v);
-        if (StartupComplete()) Publisher::ReportLevelCompleted(Prefs::GetInt("Level_map", 1));
-    }
+    NewRecord(v);
     Tween::NewSequence()
         .Append(Tween::Scale(b->transform(), s * 1.2f, 0.15f))
         .Append(Tween::Scale(b->transform(), s * 0.85f, 0.1f))
@@ -449,25 +440,53 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
         b->SetActive(false);
         Destroy(b.get(), 10.0f);
     }
-    merging = false;
-    RefreshAllButtons();
-    AddMission("m_merges", 1);
-    const char* review = v == 50     ? "乐观评价_2"
-                         : v == 100  ? "乐观评价_3"
-                         : v == 1000 ? "乐观评价_4"
-                                     : nullptr;
-    if (review && Prefs::GetInt(review) == 0 && GameManager::instance)
-        GameManager::instance->弹出乐观评价(review);
+    FinishMerge(v);
     co_await WaitForSecondsRealtime(1.5f);
 
     // 6.
     弹出涡轮模式();
 }
 
+Vector3 PrintMachine::MixPoint() const {
+    if (GameManager::instance && GameManager::instance->mixPos)
+        return GameManager::instance->mixPos->position();
+    // No merge point in the scene: over the grid.
+    Vector3 sum = Vector3::zero();
+    int n = 0;
+    for (auto& p : machineParts临时)
+        if (p) {
+            sum = sum + p->transform()->position();
+            ++n;
+        }
+    return (n > 0 ? sum * (1.0f / static_cast<float>(n)) : transform()->position()) + Vector3{0, 0.8f, 0};
+}
+
+void PrintMachine::NewRecord(int v) {
+    const std::string recordKey = keys::MarkedKey(keys::MaxCashValue, levelMark);
+    if (v <= Prefs::GetInt(recordKey)) return;
+    Analytics::DesignEvent("Click_newseal:" + std::to_string(v));
+    Prefs::SetInt(recordKey, v);
+    // The unlock progress bar (刷新进度条和界面 from B with v) joins here once it exists.
+    刷新弹窗(v);
+    if (StartupComplete()) Publisher::ReportLevelCompleted(Prefs::GetInt(keys::Level_map, 1));
+}
+
+void PrintMachine::FinishMerge(int v) {
+    merging = false;
+    RefreshAllButtons();
+    AddMission("m_merges", 1);
+    const std::string_view review = v == 50     ? keys::乐观评价_2
+                                    : v == 100  ? keys::乐观评价_3
+                                    : v == 1000 ? keys::乐观评价_4
+                                                : std::string_view();
+    if (!review.empty() && Prefs::GetInt(review) == 0 && GameManager::instance)
+        GameManager::instance->弹出乐观评价(std::string(review));
+}
+
 void PrintMachine::弹出涡轮模式() {
-    if (waittopopUpCash || Prefs::GetInt("MaxCashValue" + levelMark) < 10) return;
-    if (Prefs::GetInt("waitometime") == 0) {
-        Prefs::SetInt("waitometime", 1);
+    if (waittopopUpCash || Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark)) < 10) return;
+    if (Prefs::GetInt(keys::waitometime) == 0) {
+        Prefs::SetInt(keys::waitometime, 1);
         return;
     }
     if (DollorSpawnMove::instance) DollorSpawnMove::instance->boostOfferDue.Invoke(3);
@@ -476,7 +495,7 @@ void PrintMachine::弹出涡轮模式() {
 // ---- cash upgrade -----------------------------------------------------------------------------
 
 void PrintMachine::刷新弹窗(int v) {
-    int level = Prefs::GetInt("addCashLevel" + levelMark);
+    int level = Prefs::GetInt(keys::MarkedKey(keys::addCashLevel, levelMark));
     if (v < 20 || level >= CashLevelCap() || 通过钱面值获取index(v) - level <= 2) return;
     waittopopUpCash = true;
     CancelInvoke("显示升级钱面板");
@@ -485,7 +504,7 @@ void PrintMachine::刷新弹窗(int v) {
 
 void PrintMachine::显示升级钱面板() {
     waittopopUpCash = false;
-    int level = Prefs::GetInt("addCashLevel" + levelMark);
+    int level = Prefs::GetInt(keys::MarkedKey(keys::addCashLevel, levelMark));
     if (level >= CashLevelCap()) return;
     if (升级钱面板) 升级钱面板->SetActive(true);
     auto face = [this](int index) {
@@ -495,7 +514,8 @@ void PrintMachine::显示升级钱面板() {
     };
     if (updownImgs.size() > 0 && updownImgs[0]) updownImgs[0]->sprite = face(level - 1);
     if (updownImgs.size() > 1 && updownImgs[1]) updownImgs[1]->sprite = face(level);
-    if (通过钱面值获取index(Prefs::GetInt("MaxCashValue" + levelMark)) - level <= 2) return;
+    if (通过钱面值获取index(Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark))) - level <= 2)
+        return;
     if (level > 2) {
         std::size_t step = static_cast<std::size_t>(level - 3);
         curNeeddd = step < gemPrices.size() ? gemPrices[step] : 0;
@@ -510,9 +530,10 @@ void PrintMachine::显示升级钱面板() {
 
 void PrintMachine::当点击不需要升级钱() {
     if (升级钱面板) 升级钱面板->SetActive(false);
-    int level = Prefs::GetInt("addCashLevel" + levelMark);
+    int level = Prefs::GetInt(keys::MarkedKey(keys::addCashLevel, levelMark));
     bool open =
-        level < CashLevelCap() && 通过钱面值获取index(Prefs::GetInt("MaxCashValue" + levelMark)) - level > 2;
+        level < CashLevelCap() &&
+        通过钱面值获取index(Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark))) - level > 2;
     if (open) {
         // From cash level 3 on the gem offers show their own offer for it (not built yet).
         if (level < 3 && 升级钱按钮) 升级钱按钮->SetActive(true);
@@ -525,7 +546,7 @@ void PrintMachine::当点击升级钱按钮() { RequestCashUpgradeVideo(升级�
 
 void PrintMachine::当点击升级钱按钮_ByGem() {
     MultiHaptic::HapTic(kHapticLight);
-    int level = Prefs::GetInt("addCashLevel" + levelMark);
+    int level = Prefs::GetInt(keys::MarkedKey(keys::addCashLevel, levelMark));
     if (level < 3 || static_cast<std::size_t>(level - 3) >= gemPrices.size() || !SaveManager::instance)
         return;
     int price = gemPrices[static_cast<std::size_t>(level - 3)];
@@ -536,8 +557,9 @@ void PrintMachine::当点击升级钱按钮_ByGem() {
 }
 
 void PrintMachine::AdBackUpgeadeTheCash() {
-    int level = std::min(Prefs::GetInt("addCashLevel" + levelMark) + 1, 11);
-    Prefs::SetInt("addCashLevel" + levelMark, level);
+    const std::string cashKey = keys::MarkedKey(keys::addCashLevel, levelMark);
+    int level = std::min(Prefs::GetInt(cashKey), kMaxCashLevel - 1) + 1;
+    Prefs::SetInt(cashKey, level);
     int face = 通过面值等级获取面值(level);
     int top = TopValue();
     for (std::size_t i = 0; i < machineParts临时.size(); ++i) {

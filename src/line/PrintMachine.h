@@ -56,6 +56,7 @@ public:
 
     static constexpr int kRows = 39;
     static constexpr int kColumns = 19;
+    static constexpr int kMaxCashLevel = 11;  // "addCashLevel" runs 1 ... 11
 
     // Layout.
     float xrage = 1.0f;
@@ -145,4 +146,12 @@ private:
     void SetSlot(std::size_t i, int v);  // slot, list value and seal key
     void Effect(GameObject* tpl, const Vector3& at, float scale, float lifetime);
     void StartMerge(const std::vector<MachinePart*>& pair);
+    // Steps of RealMixAnim: where the copies meet, the new-record branch, the end of a merge.
+    Vector3 MixPoint() const;
+    void NewRecord(int v);
+    void FinishMerge(int v);
+
+    // Scratch lists of the layout, kept between calls.
+    std::vector<Transform*> scratchTransforms_;
+    std::vector<MachinePart*> scratchParts_;
 };

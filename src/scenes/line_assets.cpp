@@ -18,14 +18,6 @@ namespace line_assets {
 namespace {
 constexpr int kFaces[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
 
-// Level 2 prints 100 ... 50000; the other levels 1 ... 50000.
-std::vector<int> NoteFaces(int level) {
-    std::vector<int> faces;
-    for (int v : kFaces)
-        if (level != 2 || v >= 100) faces.push_back(v);
-    return faces;
-}
-
 std::shared_ptr<Mesh> NoteMesh(float length, float width, float height) {
     auto mesh = std::make_shared<Mesh>(*Mesh::Box());
     for (Vector3& v : mesh->vertices) v = Vector3::Scale(v, {length * 0.92f, height * 0.9f, width * 0.9f});
@@ -48,12 +40,13 @@ SpriteRenderer* SlotFace(Transform* slot, float length, float width) {
     return face->AddComponent<SpriteRenderer>();
 }
 
-void RegisterShelf(int k) {
-    const std::string path = "PrintShelf/Level_3/shelf_" + std::to_string(k);
-    Resources::RegisterTemplate(path, [k](GameObject* root) {
-        int columns = 1, rows = 3;
-        ShelfGrid(k, columns, rows);
-        const float len = 1.0f, wid = 0.43f;
+void RegisterShelf(const LevelRules& rules, int k) {
+    const std::string path =
+        "PrintShelf/Level_" + std::to_string(rules.level) + "/shelf_" + std::to_string(k);
+    const int columns = rules.shelves[static_cast<std::size_t>(k - 1)][0];
+    const int rows = rules.shelves[static_cast<std::size_t>(k - 1)][1];
+    const float len = rules.钱长度, wid = rules.钱宽度;
+    Resources::RegisterTemplate(path, [columns, rows, len, wid](GameObject* root) {
         // The drum, its axis along x over the columns.
         GameObject* drum = CreatePrimitive(
             "drum", CylinderMesh(kShelfRadius - 0.03f, static_cast<float>(columns) * len + 0.1f),
@@ -97,53 +90,59 @@ void RegisterAll() {
     if (done) return;
     done = true;
     seal_sprites::RegisterAll();
-    for (int k = 1; k <= 6; ++k) RegisterShelf(k);
+    for (int level = 1; level <= 4; ++level) {
+        const LevelRules& rules = LevelRules::For(level);
+        if (rules.press != LevelRules::Press::drum) continue;
+        for (std::size_t k = 1; k <= rules.shelves.size(); ++k) RegisterShelf(rules, static_cast<int>(k));
+    }
 }
 
-Tarnwick::Pooling::Poolable* NoteTemplate(int level, float length, float width, float height) {
-    std::string path = "Notes/Level_" + std::to_string(level);
+Tarnwick::Pooling::Poolable* NoteTemplate(const LevelRules& rules) {
+    std::string path = "Notes/Level_" + std::to_string(rules.level);
     if (!Resources::Has(path)) {
-        Resources::RegisterTemplate(path, [level, length, width, height](GameObject* root) {
-            const bool coin = level == 2;
-            root->tag = "Dollor";
-            root->SetLayer(Dollor::kLayerLine);
-            auto* box = root->AddComponent<BoxCollider>();
-            box->size = {length * 0.9f, height, width * 0.9f};
-            root->AddComponent<MeshFilter>()->mesh =
-                coin ? CylinderMesh(std::min(length, width) * 0.45f, height * 0.9f)
-                     : NoteMesh(length, width, height);
-            auto* note = root->AddComponent<Dollor>();
-            note->isCoin = coin;
-            auto* blank = root->AddComponent<MeshRenderer>();
-            auto paper = std::make_shared<Material>();
-            paper->name = coin ? "blank coin" : "paper";
-            paper->color = coin ? Color{0.78f, 0.78f, 0.74f} : Color{0.97f, 0.97f, 0.94f};
-            blank->SetMaterial(paper);
-            note->meshRenderers.emplace_back(blank);
-            for (int v : NoteFaces(level)) {
-                auto* face = root->AddComponent<MeshRenderer>();
-                auto m = std::make_shared<Material>();
-                m->name = "face_" + std::to_string(v);
-                m->color = FaceColor(v);
-                face->SetMaterial(m);
-                face->SetEnabled(false);
-                note->meshRenderers.emplace_back(face);
-            }
-            note->boxCollider = box;
-            if (coin) {
-                // The rim stamped out of the sheet: shown until the coin is cut, its collider
-                // carries the coin to the cash box once the body collider is off.
-                GameObject* rim =
-                    CreatePrimitive("coinOut", Mesh::Ring(), Color{0.85f, 0.7f, 0.3f}, root->transform());
-                float d = std::min(length, width) * 0.95f;
-                rim->transform()->SetLocalScale({d, height * 4.0f, d});
-                note->coinOut = rim->GetComponent<MeshRenderer>();
-                auto* outline = root->AddComponent<BoxCollider>();
-                outline->size = {length * 0.95f, height, width * 0.95f};
-                note->outColl = outline;
-            }
-            note->poolable = root->AddComponent<Tarnwick::Pooling::Poolable>();
-        });
+        const float length = rules.钱长度, width = rules.钱宽度, height = rules.钱高度;
+        const bool coin = rules.coins;
+        Resources::RegisterTemplate(
+            path, [faces = rules.noteFaces, coin, length, width, height](GameObject* root) {
+                root->tag = "Dollor";
+                root->SetLayer(Dollor::kLayerLine);
+                auto* box = root->AddComponent<BoxCollider>();
+                box->size = {length * 0.9f, height, width * 0.9f};
+                root->AddComponent<MeshFilter>()->mesh =
+                    coin ? CylinderMesh(std::min(length, width) * 0.45f, height * 0.9f)
+                         : NoteMesh(length, width, height);
+                auto* note = root->AddComponent<Dollor>();
+                note->isCoin = coin;
+                auto* blank = root->AddComponent<MeshRenderer>();
+                auto paper = std::make_shared<Material>();
+                paper->name = coin ? "blank coin" : "paper";
+                paper->color = coin ? Color{0.78f, 0.78f, 0.74f} : Color{0.97f, 0.97f, 0.94f};
+                blank->SetMaterial(paper);
+                note->meshRenderers.emplace_back(blank);
+                for (int v : faces) {
+                    auto* face = root->AddComponent<MeshRenderer>();
+                    auto m = std::make_shared<Material>();
+                    m->name = "face_" + std::to_string(v);
+                    m->color = FaceColor(v);
+                    face->SetMaterial(m);
+                    face->SetEnabled(false);
+                    note->meshRenderers.emplace_back(face);
+                }
+                note->boxCollider = box;
+                if (coin) {
+                    // The rim stamped out of the sheet: shown until the coin is cut, its collider
+                    // carries the coin to the cash box once the body collider is off.
+                    GameObject* rim =
+                        CreatePrimitive("coinOut", Mesh::Ring(), Color{0.85f, 0.7f, 0.3f}, root->transform());
+                    float d = std::min(length, width) * 0.95f;
+                    rim->transform()->SetLocalScale({d, height * 4.0f, d});
+                    note->coinOut = rim->GetComponent<MeshRenderer>();
+                    auto* outline = root->AddComponent<BoxCollider>();
+                    outline->size = {length * 0.95f, height, width * 0.95f};
+                    note->outColl = outline;
+                }
+                note->poolable = root->AddComponent<Tarnwick::Pooling::Poolable>();
+            });
     }
     GameObject* tpl = Resources::Load<GameObject>(path);
     return tpl ? tpl->GetComponent<Tarnwick::Pooling::Poolable>() : nullptr;
@@ -182,13 +181,6 @@ Tarnwick::Pooling::Poolable* CashLabelTemplate() {
     }
     GameObject* tpl = Resources::Load<GameObject>(path);
     return tpl ? tpl->GetComponent<Tarnwick::Pooling::Poolable>() : nullptr;
-}
-
-void ShelfGrid(int k, int& columns, int& rows) {
-    static const int kGrids[][2] = {{1, 3}, {1, 4}, {2, 4}, {2, 5}, {3, 5}, {3, 6}};
-    k = std::clamp(k, 1, 6);
-    columns = kGrids[k - 1][0];
-    rows = kGrids[k - 1][1];
 }
 
 std::shared_ptr<Mesh> BoxMesh(Vector3 size) {

@@ -1,7 +1,7 @@
 // The level scenes "Level_1" ... "Level_4" (build indices 1 ... 4): the printing line (conveyor,
 // press or rotating shelf, knife beds and cutters, carriages, cash box, triggers), the seal
-// machine, the follow camera and the interface, assembled from templates and from the per-level
-// data in assets/levels/level_N.json (moveSpeed, cuttype, 长度方面, the two price lists).
+// machine, the follow camera and the interface, assembled from templates and from the level's
+// rules (assets/levels/level_N.json: note sizes, shape, press, widest grid, speeds, prices).
 //
 // Geometry: the conveyor runs towards -z. Paper is spawned upstream (+z) under `movetrans`; the
 // stop trigger stands at z = kStopZ, the press (level 3: the drum) over the first row there.
@@ -9,12 +9,13 @@
 // extensions marks its stop, so the block's last row always ends at kBlockRearZ and its front
 // reaches further down the line as rows are added. The cash box follows the front on levels 1
 // and 3 (the layout moves it) and stands past the largest block on levels 2 and 4.
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 #include "framework/pooling/Pool.h"
 #include "framework/pooling/Poolable.h"
 #include "line/Dollor.h"
 #include "line/DollorSpawnMove.h"
+#include "line/LevelRules.h"
 #include "line/NotePoolSizer.h"
 #include "line/ObjectsLinker.h"
 #include "line/PrintMachine.h"
@@ -43,28 +44,26 @@ constexpr float kStopZ = -0.6f;
 constexpr float kRowAtStop = kStopZ + 0.21f;          // centre of the first row when it stops the line
 constexpr float kMarkerZ = kStopZ - 1.3f;             // knife stop of a one-row block
 constexpr float kBlockRearZ = kRowAtStop + kMarkerZ;  // the last row of a carried block
-constexpr int kMaxRows = 8;                           // platform extensions and cutter entries
 
+// The scene's view of a level: its rules and the widest grid it is built for.
 struct LevelSpec {
-    int level;
+    const LevelRules& rules;
     float len, wid, hgt;
-    int maxColumns;   // columns after every space upgrade
-    float cashNearZ;  // near edge of the cash box with two rows
-    bool rotary;      // level 3 prints with the rotating shelf
-    bool coins;
+    int maxColumns;
+    int maxRows;  // platform extensions and cutter entries
+    bool rotary;  // prints with the rotating drum
+    bool wide;    // wide notes, cutter sets, a cash box per column count that follows the rows
 };
 
-LevelSpec SpecOf(int level) {
-    switch (level) {
-        case 2:
-            return {2, 0.43f, 0.43f, 0.05f, 7, -4.6f, false, true};
-        case 3:
-            return {3, 1.0f, 0.43f, 0.02f, 3, -3.2f, true, false};
-        case 4:
-            return {4, 0.43f, 0.3f, 0.02f, 5, -3.7f, false, false};
-        default:
-            return {1, 1.0f, 0.43f, 0.02f, 3, -3.2f, false, false};
-    }
+LevelSpec SpecOf(const LevelRules& r) {
+    return {r,
+            r.钱长度,
+            r.钱宽度,
+            r.钱高度,
+            r.maxColumns,
+            r.maxRows,
+            r.press == LevelRules::Press::drum,
+            r.shape == LevelRules::Shape::wide};
 }
 
 // Notes collide with the static scene only; triggers see the layers they watch.
@@ -120,48 +119,12 @@ GameObject* Shaped(const std::string& name, Transform* parent, Vector3 position,
     return go;
 }
 
-// ---- level data -------------------------------------------------------------------------------
-
-struct LevelData {
-    float moveSpeed = 1.0f;
-    样式 cuttype = 样式::knife;
-    std::vector<float> distances;
-    std::vector<std::int64_t> thicknessPrices, incomePrices;
-};
-
-LevelData LoadLevelData(int level) {
-    LevelData d;
-    const std::string path = "levels/level_" + std::to_string(level);
-    const nlohmann::json* data = Resources::LoadJson(path);
-    if (!data || !data->is_object()) {
-        Log::Error("缺少关卡配置: " + path);
-        return d;
-    }
-    if (auto it = data->find("moveSpeed"); it != data->end() && it->is_number())
-        d.moveSpeed = it->get<float>();
-    if (auto it = data->find("cuttype"); it != data->end() && it->is_string())
-        d.cuttype = *it == "laser" ? 样式::laser : 样式::knife;
-    auto list = [&](const char* key, auto& out) {
-        auto it = data->find(key);
-        if (it == data->end() || !it->is_array() || it->empty()) {
-            Log::Error(path + ": " + key + " 缺少数据");
-            return;
-        }
-        for (const auto& v : *it)
-            if (v.is_number()) out.push_back(v.get<typename std::decay_t<decltype(out)>::value_type>());
-    };
-    list("长度方面", d.distances);
-    list("升级厚度花钱2", d.thicknessPrices);
-    list("升级cash2", d.incomePrices);
-    return d;
-}
-
 // Level 3: where the print carriage waits for a block of r rows (entry r - 1). The belt keeps
 // running while the shelf prints r rows (0.45 s each up to three rows, else 0.53 s); the stop
 // lies that far behind, so the carried block ends where a stamped one would.
-std::vector<float> ShelfStops(float moveSpeed) {
+std::vector<float> ShelfStops(float moveSpeed, int maxRows) {
     std::vector<float> stops;
-    for (int r = 1; r <= kMaxRows; ++r) {
+    for (int r = 1; r <= maxRows; ++r) {
         float wait = r <= 3 ? 0.45f : 0.53f;
         stops.push_back(-static_cast<float>(r) * wait * moveSpeed - 0.1f);
     }
@@ -185,7 +148,7 @@ void BuildBelt(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gridW
     Visual("belt", belt->transform(), {0, -0.06f, 0}, {gridW + 0.6f, 0.08f, 8.0f}, kBelt);
     d->传送带 = belt->transform();
     // The floor under belt, press and carriage; past it the cash box's lip takes over.
-    float floorEnd = s.cashNearZ;
+    float floorEnd = s.rules.cashNearZ;
     StaticBox("BeltFloor", L, {gridX, -0.11f, (6.1f + floorEnd) * 0.5f},
               {gridW + 3.0f, 0.1f, 6.1f - floorEnd}, kDark, false);
 
@@ -194,14 +157,14 @@ void BuildBelt(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gridW
     GameObject* side = Empty("传送带侧边", sideAnchor->transform(), {0, 0, 1.339f});
     Visual("railLeft", side->transform(), {-s.len * 0.5f - 0.1f, 0.03f, 0}, {0.08f, 0.12f, 8.0f}, kSteel);
     GameObject* right = Empty("侧边右", side->transform());
-    float rightOffset = s.len * 0.5f + 0.1f + (s.level == 2 || s.level == 4 ? 0.174f : 0.0f);
+    float rightOffset = s.len * 0.5f + 0.1f + (s.wide ? 0.0f : 0.174f);
     Visual("railRight", right->transform(), {rightOffset, 0.03f, 0}, {0.08f, 0.12f, 8.0f}, kSteel);
     d->传送带侧边 = side->transform();
     d->侧边右 = right->transform();
 }
 
 void BuildPlatforms(const LevelSpec& s, Transform* L, DollorSpawnMove* d) {
-    const bool wide = s.level == 1 || s.level == 3;
+    const bool wide = s.wide;
     // Base widths so the layout's scale covers the grid: 1 + 0.7 per extra column (levels 1, 3),
     // 0.5 + 0.27 per extra column (levels 2, 4).
     const float base = wide ? s.len + 0.3f : (s.len + 0.3f) / 0.5f;
@@ -218,9 +181,9 @@ void BuildPlatforms(const LevelSpec& s, Transform* L, DollorSpawnMove* d) {
 }
 
 void BuildCashBox(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gridW, float gridX) {
-    // Levels 1 and 3 move it with the rows (local z = R x -0.415); levels 2 and 4 leave it.
-    const bool follows = s.level == 1 || s.level == 3;
-    const float near = s.cashNearZ;
+    // Wide lines move it with the rows (local z = R x -0.415); narrow lines leave it.
+    const bool follows = s.wide;
+    const float near = s.rules.cashNearZ;
     GameObject* box =
         follows ? Empty("后边平台cashBox", L, {0, 0, 0}) : Empty("后边平台cashBox", L, {0, 0, near + 2.37f});
     d->后边平台cashBox = box->transform();
@@ -279,7 +242,7 @@ void BuildPress(const LevelSpec& s, Transform* L, DollorSpawnMove* d, PrintMachi
         m->印刷框点位 = seals->transform();
         m->xrage = s.len;
         m->zrage = s.wid;
-        if (s.level == 2 || s.level == 4) m->lev2pos = Empty("lev2pos", L, {0, 0.3f, kMarkerZ})->transform();
+        if (!s.wide) m->lev2pos = Empty("lev2pos", L, {0, 0.3f, kMarkerZ})->transform();
         return;
     }
     // Level 3: the drum turns over the first row; a rod beside it rises with the stack.
@@ -295,11 +258,11 @@ void BuildPress(const LevelSpec& s, Transform* L, DollorSpawnMove* d, PrintMachi
 
 void BuildKnife(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLinker* linker, float gridW,
                 float gridX) {
-    const bool stamped = s.level == 2 || s.level == 4;
+    const bool stamped = !s.wide;
     // Platform extension r - 1: the knife bed of the r-th row from the block's rear; its first
     // child marks the carriage stop for r rows.
     GameObject* beds = Empty("增加平台组", L);
-    for (int i = 0; i < kMaxRows; ++i) {
+    for (int i = 0; i < s.maxRows; ++i) {
         float z = kBlockRearZ - s.wid * static_cast<float>(i);
         GameObject* bed = Empty("平台_" + std::to_string(i + 1), beds->transform(), {0, 0, z});
         Empty("knife", bed->transform(), {0, 0, (kMarkerZ - s.wid * static_cast<float>(i)) - z});
@@ -317,7 +280,7 @@ void BuildKnife(const LevelSpec& s, Transform* L, DollorSpawnMove* d, ObjectsLin
         GameObject* lasers = Empty("切割刀组", L);
         GameObject* knives = Empty("切割刀组2", L);
         const float width = s.len + 0.2f;
-        for (int i = 0; i < kMaxRows - 1; ++i) {
+        for (int i = 0; i < s.maxRows - 1; ++i) {
             float z = kBlockRearZ - s.wid * (static_cast<float>(i) + 0.5f);
             GameObject* laserEntry = Empty("laser_" + std::to_string(i + 1), lasers->transform(), {0, 0, z});
             GameObject* beam = Shaped("激光镭射线", laserEntry->transform(), {0, 0.15f, 0},
@@ -386,8 +349,8 @@ void BuildCamera(DollorSpawnMove* d) {
 }
 
 Built BuildLine(int level) {
-    LevelSpec spec = SpecOf(level);
-    LevelData data = LoadLevelData(level);
+    const LevelRules& rules = LevelRules::For(level);
+    LevelSpec spec = SpecOf(rules);
     SetUpLayers();
 
     GameObject* lineRoot = GameObject::Create("Line");
@@ -397,12 +360,12 @@ Built BuildLine(int level) {
     auto* machine = lineRoot->AddComponent<PrintMachine>();
     director->objects = linker;
     director->printMachine = machine;
-    director->moveSpeed = data.moveSpeed;
-    director->cuttype = data.cuttype;
-    director->长度方面 = data.distances;
-    director->升级厚度花钱2 = data.thicknessPrices;
-    director->升级cash2 = data.incomePrices;
-    if (spec.rotary) director->第三关传送点 = ShelfStops(data.moveSpeed);
+    director->moveSpeed = rules.moveSpeed;
+    director->cuttype = rules.cuttype;
+    director->长度方面 = rules.长度方面;
+    director->升级厚度花钱2 = rules.升级厚度花钱2;
+    director->升级cash2 = rules.升级cash2;
+    if (spec.rotary) director->第三关传送点 = ShelfStops(rules.moveSpeed, spec.maxRows);
 
     const float gridW = static_cast<float>(spec.maxColumns) * spec.len;
     const float gridX = static_cast<float>(spec.maxColumns - 1) * spec.len * 0.5f;
@@ -412,7 +375,7 @@ Built BuildLine(int level) {
     GameObject* movetrans = GameObject::Create("movetrans", L);
     GameObject* notePool = GameObject::Create("NotePool", movetrans->transform());
     auto* pool = notePool->AddComponent<Tarnwick::Pooling::Pool>();
-    pool->poolableTemplate = line_assets::NoteTemplate(level, spec.len, spec.wid, spec.hgt);
+    pool->poolableTemplate = line_assets::NoteTemplate(rules);
     pool->desiredSize = 160;
     pool->maxSize = 6000;  // the largest grid: 16 rows on the belt plus two prints in flight of 7 x 6 x 19
     pool->loadDynamic = false;
@@ -438,17 +401,32 @@ Built BuildLine(int level) {
     return {director, machine};
 }
 
-void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove* line,
-                    PrintMachine* machine) {
+// A full-width text of the money bar.
+Text* BarText(const std::string& name, RectTransform* bar, float fromX, float toX, int size, Color color) {
+    GameObject* go = GameObject::CreateWith<RectTransform>(name, bar);
+    auto* rect = static_cast<RectTransform*>(go->transform());
+    rect->SetAnchors({fromX, 0}, {toX, 1});
+    rect->SetSizeDelta({0, 0});
+    auto* text = go->AddComponent<Text>();
+    text->fontSize = size;
+    text->color = color;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->raycastTarget = false;
+    return text;
+}
+
+RectTransform* BuildCanvas() {
     GameObject* root = GameObject::CreateWith<RectTransform>("UIRoot");
     root->AddComponent<Canvas>();
     auto* scaler = root->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = 0.5f;
-    auto* rootRect = static_cast<RectTransform*>(root->transform());
+    return static_cast<RectTransform*>(root->transform());
+}
 
-    // The money counter at the top.
+// The money counter at the top.
+void BuildMoneyBar(RectTransform* rootRect, SaveManager* wallet) {
     GameObject* top = GameObject::CreateWith<RectTransform>("TopBar", rootRect);
     auto* topRect = static_cast<RectTransform*>(top->transform());
     topRect->SetAnchors({0, 1}, {1, 1});
@@ -458,31 +436,13 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     auto* bar = top->AddComponent<Image>();
     bar->color = Color{0, 0, 0, 0.35f};
     bar->raycastTarget = false;
+    wallet->moneyText = BarText("MoneyText", topRect, 0, 0.6f, 72, Color::FromBytes(255, 226, 90));
+    wallet->gemText = BarText("GemText", topRect, 0.6f, 1, 60, Color::FromBytes(140, 220, 255));
+}
 
-    GameObject* money = GameObject::CreateWith<RectTransform>("MoneyText", topRect);
-    auto* moneyRect = static_cast<RectTransform*>(money->transform());
-    moneyRect->SetAnchors({0, 0}, {0.6f, 1});
-    moneyRect->SetSizeDelta({0, 0});
-    auto* moneyText = money->AddComponent<Text>();
-    moneyText->fontSize = 72;
-    moneyText->color = Color::FromBytes(255, 226, 90);
-    moneyText->alignment = TextAnchor::MiddleCenter;
-    moneyText->raycastTarget = false;
-
-    GameObject* gems = GameObject::CreateWith<RectTransform>("GemText", topRect);
-    auto* gemRect = static_cast<RectTransform*>(gems->transform());
-    gemRect->SetAnchors({0.6f, 0}, {1, 1});
-    gemRect->SetSizeDelta({0, 0});
-    auto* gemText = gems->AddComponent<Text>();
-    gemText->fontSize = 60;
-    gemText->color = Color::FromBytes(140, 220, 255);
-    gemText->alignment = TextAnchor::MiddleCenter;
-    gemText->raycastTarget = false;
-
-    wallet->moneyText = moneyText;
-    wallet->gemText = gemText;
-
-    // Floating "$" labels: a pool of texts under their own full-screen layer.
+// Floating "$" labels: a pool of texts under their own full-screen layer, sized to the grid as
+// the note pool is (one label per note of a print, up to the level's largest grid).
+void BuildCashLabels(RectTransform* rootRect, GameManager* director, const LevelRules& rules) {
     GameObject* labels = GameObject::CreateWith<RectTransform>("CashLabels", rootRect);
     auto* labelsRect = static_cast<RectTransform*>(labels->transform());
     labelsRect->SetAnchors({0, 0}, {1, 1});
@@ -490,6 +450,32 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     director->labelParent = labelsRect;
     director->poolableText = line_assets::CashLabelTemplate();
 
+    GameObject* poolObject = GameObject::CreateWith<RectTransform>("CashLabel Pool", labelsRect);
+    auto* pool = poolObject->AddComponent<Tarnwick::Pooling::Pool>();
+    pool->poolableTemplate = director->poolableText;
+    pool->desiredSize = 10;
+    pool->maxSize =
+        std::max(10, NotePoolSizer::LabelsNeeded(rules.maxColumns, rules.maxRows, rules.maxThickness));
+    pool->loadDynamic = false;
+    auto* sizer = poolObject->AddComponent<NotePoolSizer>();
+    sizer->pool = pool;
+    sizer->holds = NotePoolSizer::Holds::labels;
+    sizer->updateInterval = 0.5f;
+}
+
+// The director hides the line's interface during the side games and lifts the bar on iOS.
+void LinkDirector(RectTransform* rootRect, GameManager* director, DollorSpawnMove* line) {
+    if (Transform* upgrades = rootRect->Find("Upgrades")) director->cutUI = upgrades->gameObject();
+    if (Transform* barT = rootRect->Find("Upgrades/BarAnchor/Bar"))
+        director->upgradebtns = barT->gameObject();
+    director->dollorSpawnMove = line;
+}
+
+void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove* line, PrintMachine* machine,
+                    const LevelRules& rules) {
+    RectTransform* rootRect = BuildCanvas();
+    BuildMoneyBar(rootRect, wallet);
+    BuildCashLabels(rootRect, director, rules);
     // Merged seals fly to the line's merge anchor, which the layout keeps over the grid.
     if (!director->mixPos && line->mixpos) director->mixPos = line->mixpos;
     line_ui::BuildUpgradeButtons(rootRect, line);
@@ -497,12 +483,7 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     tap_effects::Install(rootRect);       // taps show over everything
-
-    // The director hides the line's interface during the side games and lifts the bar on iOS.
-    if (Transform* upgrades = rootRect->Find("Upgrades")) director->cutUI = upgrades->gameObject();
-    if (Transform* barT = rootRect->Find("Upgrades/BarAnchor/Bar"))
-        director->upgradebtns = barT->gameObject();
-    director->dollorSpawnMove = line;
+    LinkDirector(rootRect, director, line);
 }
 
 void BuildLevelScene(Scene&, int level) {
@@ -512,7 +493,7 @@ void BuildLevelScene(Scene&, int level) {
     auto* wallet = managers->AddComponent<SaveManager>();
     auto* gm = managers->AddComponent<GameManager>();
     auto* ranking = managers->AddComponent<RankingManager>();
-    BuildInterface(wallet, gm, built.director, built.machine);
+    BuildInterface(wallet, gm, built.director, built.machine, LevelRules::For(level));
     if (GameObject* ui = GameObject::Find("UIRoot")) ranking_ui::Build(UI::RectOf(ui->transform()), ranking);
 }
 

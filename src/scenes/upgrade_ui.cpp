@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "line/DollorSpawnMove.h"
+#include "wallet/KeyRegistry.h"
 #include "platform/tween.h"
 #include "scenes/line_ui.h"
 
@@ -43,15 +44,15 @@ void OnClick(Button* b, F call) {
     });
 }
 
-struct UpgradeButton {
+struct ButtonParts {
     RectTransform* holder;
     Image* image;
     Text* price;
 };
 
 // A holder with a button in it: the title above the price.
-UpgradeButton MakeButton(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
-                         Vector2 position, const std::string& title, const std::shared_ptr<Sprite>& look) {
+ButtonParts MakeButton(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
+                       Vector2 position, const std::string& title, const std::shared_ptr<Sprite>& look) {
     RectTransform* holder = Element(name, parent, size, anchor, position);
     Button* button = UI::CreateButton("Button", holder, size, "", Color::white());
     Image* image = button->image();
@@ -76,9 +77,76 @@ GameObject* Arrow(const std::string& name, Transform* parent, Vector2 anchor, Ve
 
 namespace line_ui {
 
+namespace {
+
+// Button image and price text of one upgrade, as the director reads them.
+void Bind(DollorSpawnMove* line, UpgradeButton which, const ButtonParts& parts) {
+    line->btnImgs[static_cast<std::size_t>(which)] = parts.image;
+    const int text = PriceTextIndex(which);
+    if (text >= 0)
+        line->cashShowText[static_cast<std::size_t>(text)] = parts.price;
+    else
+        line->nextLevelCash = parts.price;
+}
+
+// The bar: seal, space and thickness with the tutorial arrows. The director sets the bar's
+// local y (-85 here, -17 on iOS above the home bar).
+void BuildBar(RectTransform* rootRect, DollorSpawnMove* line, const std::shared_ptr<Sprite>& normal) {
+    RectTransform* anchor = Element("BarAnchor", rootRect, {1080, 0}, {0.5f, 0}, {0, 320});
+    RectTransform* bar = Element("Bar", anchor, {1080, 260}, {0.5f, 0.5f}, {0, 0});
+    bar->SetLocalPosition({0, -85, 0});
+    const Vector2 size{320, 230}, mid{0.5f, 0.5f};
+    ButtonParts seal = MakeButton("AddSeal", bar, size, mid, {-350, 0}, "ADD SEAL", normal);
+    ButtonParts space = MakeButton("Space", bar, size, mid, {0, 0}, "SPACE", normal);
+    ButtonParts thick = MakeButton("Thickness", bar, size, mid, {350, 0}, "THICKNESS", normal);
+    OnClick(seal.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加一个现金);
+    OnClick(space.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加空间);
+    OnClick(thick.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加厚度);
+    Bind(line, UpgradeButton::seal, seal);
+    Bind(line, UpgradeButton::space, space);
+    Bind(line, UpgradeButton::thickness, thick);
+    line->addArrow = Arrow("AddArrow", bar, mid, {-350, 200});
+    line->addMoneyArrow = Arrow("AddMoneyArrow", bar, mid, {350, 200});
+    line->mixArrow = Arrow("MixArrow", rootRect, {0.5f, 0}, {0, 640});
+}
+
+// Income: a side button with the multiplier the next purchase gives.
+void BuildIncome(RectTransform* rootRect, DollorSpawnMove* line, const std::shared_ptr<Sprite>& normal) {
+    RectTransform* income = Element("Income", rootRect, {320, 300}, {1, 0}, {-190, 660});
+    Text* multiplier = UI::CreateLabel("IncomeText", income, {320, 70}, {0, 110}, "", 44, Color::white());
+    ButtonParts cash = MakeButton("Holder", income, {300, 200}, {0.5f, 0.5f}, {0, -40}, "INCOME", normal);
+    OnClick(cash.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加收入);
+    Bind(line, UpgradeButton::income, cash);
+    line->addCashShowText = multiplier;
+    line->addCashBtn = income->gameObject();
+}
+
+// The level-advance panel under the money counter, and the shortcut in its place.
+void BuildNextLevel(RectTransform* rootRect, DollorSpawnMove* line, const std::shared_ptr<Sprite>& normal,
+                    int level) {
+    RectTransform* panel = Element("NextLevel", rootRect, {360, 200}, {1, 1}, {-210, -320});
+    line->nextlCanvas = panel->gameObject()->AddComponent<CanvasGroup>();
+    ButtonParts next = MakeButton("Holder", panel, {340, 190}, {0.5f, 0.5f}, {0, 0}, "NEXT LEVEL", normal);
+    OnClick(next.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::NextLevel);
+    Bind(line, UpgradeButton::nextLevel, next);
+    line->nextlevelBtn = next.holder->gameObject();
+    if (level >= 4) return;
+    const std::string name = level == 3 ? "GoToLevel3" : "GoToLevel2";
+    Button* shortcut =
+        UI::CreateButton(name, rootRect, {340, 150}, "LEVEL " + std::to_string(level + 1) + " ▶", kBlue);
+    RectTransform* rt = RectOf(shortcut);
+    rt->SetAnchors({1, 1}, {1, 1});
+    rt->SetAnchoredPosition({-210, -320});
+    OnClick(shortcut, &DollorSpawnMove::GoToReachedLevel);
+    shortcut->gameObject()->SetActive(false);
+    (level == 3 ? line->goToLevel3Btn : line->goToLevel2Btn) = shortcut->gameObject();
+}
+
+}  // namespace
+
 void BuildUpgradeButtons(RectTransform* uiRoot, DollorSpawnMove* line) {
     if (!uiRoot || !line) return;
-    const int level = std::clamp(Prefs::GetInt("Level_map", 1), 1, 4);
+    const int level = std::clamp(Prefs::GetInt(keys::Level_map, 1), 1, 4);
     auto normal = UI::RoundedSprite(kOrange, 24);
     auto greyed = UI::RoundedSprite(kGrey, 24);
     line->btnSps = {normal, greyed};
@@ -88,58 +156,9 @@ void BuildUpgradeButtons(RectTransform* uiRoot, DollorSpawnMove* line) {
     GameObject* root = GameObject::CreateWith<RectTransform>("Upgrades", uiRoot);
     auto* rootRect = RectOf(root->transform());
     rootRect->Stretch();
-
-    // The bar: the director sets the bar's local y (-85 here, -17 on iOS above the home bar).
-    RectTransform* anchor = Element("BarAnchor", rootRect, {1080, 0}, {0.5f, 0}, {0, 320});
-    RectTransform* bar = Element("Bar", anchor, {1080, 260}, {0.5f, 0.5f}, {0, 0});
-    bar->SetLocalPosition({0, -85, 0});
-    const Vector2 size{320, 230}, mid{0.5f, 0.5f};
-    UpgradeButton seal = MakeButton("AddSeal", bar, size, mid, {-350, 0}, "ADD SEAL", normal);
-    UpgradeButton space = MakeButton("Space", bar, size, mid, {0, 0}, "SPACE", normal);
-    UpgradeButton thick = MakeButton("Thickness", bar, size, mid, {350, 0}, "THICKNESS", normal);
-    OnClick(seal.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加一个现金);
-    OnClick(space.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加空间);
-    OnClick(thick.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加厚度);
-    line->btnImgs[DollorSpawnMove::kSealButton] = seal.image;
-    line->btnImgs[DollorSpawnMove::kSpaceButton] = space.image;
-    line->btnImgs[DollorSpawnMove::kThicknessButton] = thick.image;
-    line->cashShowText[1] = seal.price;
-    line->cashShowText[2] = space.price;
-    line->cashShowText[3] = thick.price;
-    line->addArrow = Arrow("AddArrow", bar, mid, {-350, 200});
-    line->addMoneyArrow = Arrow("AddMoneyArrow", bar, mid, {350, 200});
-    line->mixArrow = Arrow("MixArrow", rootRect, {0.5f, 0}, {0, 640});
-
-    // Income: a side button with the multiplier the next purchase gives.
-    RectTransform* income = Element("Income", rootRect, {320, 300}, {1, 0}, {-190, 660});
-    Text* multiplier = UI::CreateLabel("IncomeText", income, {320, 70}, {0, 110}, "", 44, Color::white());
-    UpgradeButton cash = MakeButton("Holder", income, {300, 200}, mid, {0, -40}, "INCOME", normal);
-    OnClick(cash.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::增加收入);
-    line->btnImgs[DollorSpawnMove::kIncomeButton] = cash.image;
-    line->cashShowText[4] = cash.price;
-    line->addCashShowText = multiplier;
-    line->addCashBtn = income->gameObject();
-
-    // The level-advance panel under the money counter, and the shortcuts in its place.
-    RectTransform* panel = Element("NextLevel", rootRect, {360, 200}, {1, 1}, {-210, -320});
-    line->nextlCanvas = panel->gameObject()->AddComponent<CanvasGroup>();
-    UpgradeButton next = MakeButton("Holder", panel, {340, 190}, mid, {0, 0}, "NEXT LEVEL", normal);
-    OnClick(next.holder->GetComponentInChildren<Button>(), &DollorSpawnMove::NextLevel);
-    line->btnImgs[DollorSpawnMove::kNextLevelButton] = next.image;
-    line->nextLevelCash = next.price;
-    line->nextlevelBtn = next.holder->gameObject();
-
-    if (level < 4) {
-        const std::string name = level == 3 ? "GoToLevel3" : "GoToLevel2";
-        Button* shortcut =
-            UI::CreateButton(name, rootRect, {340, 150}, "LEVEL " + std::to_string(level + 1) + " ▶", kBlue);
-        RectTransform* rt = RectOf(shortcut);
-        rt->SetAnchors({1, 1}, {1, 1});
-        rt->SetAnchoredPosition({-210, -320});
-        OnClick(shortcut, &DollorSpawnMove::GoToReachedLevel);
-        shortcut->gameObject()->SetActive(false);
-        (level == 3 ? line->goToLevel3Btn : line->goToLevel2Btn) = shortcut->gameObject();
-    }
+    BuildBar(rootRect, line, normal);
+    BuildIncome(rootRect, line, normal);
+    BuildNextLevel(rootRect, line, normal, level);
 }
 
 }  // namespace line_ui

@@ -1,0 +1,64 @@
+// Every key the wallet, the line and the shell keep in the preference store, by its stored text.
+// Global keys are used as they are; level-scoped keys are a base name followed by the level mark
+// ("" on level 1, "_2_", "_3_", "_4_"), built with LevelKey. A new key is added here, next to
+// the others of its kind, and used only through its constant.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace keys {
+
+// ---- global keys ----
+// The wallet's balances, stored as decimal text.
+inline constexpr std::string_view Money = "Money";
+inline constexpr std::string_view Gems = "Gems";
+inline constexpr std::string_view MoneyTotal = "MoneyTotal";
+// The current level (also its scene index) and the number of level entries so far.
+inline constexpr std::string_view Level_map = "Level_map";
+inline constexpr std::string_view real_level = "real_level";
+// Tutorial steps and show-once flags (0 or 1).
+inline constexpr std::string_view teach_adddallor_1 = "teach_adddallor_1";
+inline constexpr std::string_view teach_mix = "teach_mix";
+inline constexpr std::string_view teach_adddallor_2 = "teach_adddallor_2";
+inline constexpr std::string_view teach_addthink = "teach_addthink";
+inline constexpr std::string_view tspeed_1 = "tspeed_1";
+inline constexpr std::string_view waitometime = "waitometime";
+inline constexpr std::string_view unlock50 = "unlock50";
+inline constexpr std::string_view pingjia_1 = "pingjia_1";
+inline constexpr std::string_view 乐观评价_2 = "乐观评价_2";
+inline constexpr std::string_view 乐观评价_3 = "乐观评价_3";
+inline constexpr std::string_view 乐观评价_4 = "乐观评价_4";
+// Early-progress analytics: on once space was bought twice; events sent so far.
+inline constexpr std::string_view starttrack = "starttrack";
+inline constexpr std::string_view track_times = "track_times";
+// Income-booster strength.
+inline constexpr std::string_view incomebooster_time = "incomebooster_time";
+// Settings switches.
+inline constexpr std::string_view Sound = "Sound";
+inline constexpr std::string_view Haptic = "Haptic";
+// The ranking board: the player's place and the first entry's name (seeded once).
+inline constexpr std::string_view curIndex = "curIndex";
+inline constexpr std::string_view nick_1 = "nick_1";
+
+// ---- level-scoped base names (LevelKey appends the mark) ----
+inline constexpr std::string_view mp_lie = "mp_lie";              // columns of the print grid
+inline constexpr std::string_view mp_hang = "mp_hang";            // rows of the print grid
+inline constexpr std::string_view mp_gao = "mp_gao";              // sheets per stack
+inline constexpr std::string_view addone = "addone";              // seals bought plus one
+inline constexpr std::string_view addspace = "addspace";          // space upgrades bought
+inline constexpr std::string_view mixtime = "mixtime";            // merges done
+inline constexpr std::string_view addcash_time = "addcash_time";  // income upgrades bought
+inline constexpr std::string_view addCashLevel = "addCashLevel";  // face level of new seals
+inline constexpr std::string_view machinesave = "machinesave";    // the seal keys exist
+inline constexpr std::string_view MaxCashValue = "MaxCashValue";  // highest merged seal
+
+// The mark of level-scoped keys: "" on level 1 (and below), "_N_" on the others.
+std::string LevelMark(int level);
+// base + LevelMark(level), e.g. LevelKey(addone, 3) == "addone_3_".
+std::string LevelKey(std::string_view base, int level);
+// base + an already computed mark (components keep theirs in `levelMark`).
+std::string MarkedKey(std::string_view base, std::string_view mark);
+// The seal in row r, column c: "part_" + r + "_" + c + mark.
+std::string SealKey(int row, int column, std::string_view mark);
+
+}  // namespace keys
