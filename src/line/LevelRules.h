@@ -132,6 +132,9 @@ struct LevelRules {
     int panelLevelMax = 12;  // "addCashLevel" 2 ... this shows its face on the panel
     std::vector<std::array<int, 2>> startSeals{{1, 1}};  // (row, column) holding a 1 at first
     std::vector<std::array<int, 2>> shelves;             // drum k + 1 serves (columns, rows)[k]
+    // The side buttons (income, next level, ranking, missions) wait for the progress condition
+    // (the first level) instead of showing from the start.
+    bool sideButtonsWait = true;
 
     // Layout constants.
     float blockTolerance = 0.35f;  // how far past the block's last row a blank note still prints

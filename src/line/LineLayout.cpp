@@ -63,7 +63,7 @@ int CheckedInt(const std::string& key, int lo, int hi) {
 
 void LineLayout::ReadStoredState(DollorSpawnMove& d) {
     d.level = Prefs::GetInt(keys::Level_map, 1);
-    if (d.level < 1 || d.level > 4) d.level = 1;
+    if (d.level < 1 || d.level > LevelRules::kLevels) d.level = 1;
     d.levelMark = keys::LevelMark(d.level);
     d.rules = LevelRules::For(d.level);
     const LevelRules& r = d.rules;
@@ -276,10 +276,10 @@ void LineLayout::NextLevel(DollorSpawnMove& d) {
     Analytics::DesignEvent("Click_Newmap");
     const int reached = Prefs::GetInt(keys::real_level);
     Analytics::DesignEvent("GoTo_NextLevel:" + std::to_string(reached));
-    const int next = std::clamp(Prefs::GetInt(keys::Level_map, 1), 0, 4) + 1;
+    const int next = std::clamp(Prefs::GetInt(keys::Level_map, 1), 0, LevelRules::kLevels) + 1;
     Prefs::SetInt(keys::Level_map, next);
     Prefs::SetInt(keys::real_level, reached < std::numeric_limits<int>::max() ? reached + 1 : reached);
-    if (next > 4) {
+    if (next > LevelRules::kLevels) {
         if (GameManager::instance) {
             GameManager::instance->回到第一关();
         } else {
@@ -292,7 +292,7 @@ void LineLayout::NextLevel(DollorSpawnMove& d) {
 }
 
 void LineLayout::GoToReachedLevel(DollorSpawnMove& d) {
-    if (d.level >= 4 || Prefs::GetInt(keys::real_level) <= d.level) return;
+    if (d.level >= LevelRules::kLevels || Prefs::GetInt(keys::real_level) <= d.level) return;
     if (GameManager* director = GameManager::instance) {
         switch (d.level + 1) {
             case 2:
@@ -311,7 +311,7 @@ void LineLayout::GoToReachedLevel(DollorSpawnMove& d) {
 }
 
 void LineLayout::RefreshShortcuts(DollorSpawnMove& d) {
-    if (d.level >= 4) {
+    if (d.level >= LevelRules::kLevels) {  // the last level has no shortcut
         SetActive(d.goToLevel2Btn, false);
         SetActive(d.goToLevel3Btn, false);
         return;

@@ -64,7 +64,7 @@ void ShowTapHint() {
 // ---- prices -------------------------------------------------------------------------------------
 
 std::int64_t UpgradeButtons::Price(const DollorSpawnMove& d, PurchaseKind kind) const {
-    if (d.level < 1 || d.level > 4) return 100;
+    if (d.level < 1 || d.level > LevelRules::kLevels) return 100;
     const LevelRules& r = d.Rules();
     switch (kind) {
         case PurchaseKind::merge:
@@ -83,20 +83,19 @@ std::int64_t UpgradeButtons::Price(const DollorSpawnMove& d, PurchaseKind kind) 
     return 100;
 }
 
+// The fixed first prices where the level has them, else the formula.
 std::int64_t UpgradeButtons::MergePrice(const DollorSpawnMove& d) const {
-    if (d.level == d.Rules().level) {
-        const std::int64_t fixed = LevelRules::FixedPrice(d.Rules().firstMerges, Key(d, keys::mixtime));
-        if (fixed >= 0) return fixed;
-    }
-    return Price(d, PurchaseKind::merge);
+    const bool known = d.level >= 1 && d.level <= LevelRules::kLevels;
+    const std::int64_t fixed =
+        known ? LevelRules::FixedPrice(d.Rules().firstMerges, Key(d, keys::mixtime)) : -1;
+    return fixed >= 0 ? fixed : Price(d, PurchaseKind::merge);
 }
 
 std::int64_t UpgradeButtons::SealPrice(const DollorSpawnMove& d) const {
-    if (d.level == d.Rules().level) {
-        const std::int64_t fixed = LevelRules::FixedPrice(d.Rules().firstSeals, Key(d, keys::addone));
-        if (fixed >= 0) return fixed;
-    }
-    return Price(d, PurchaseKind::seal);
+    const bool known = d.level >= 1 && d.level <= LevelRules::kLevels;
+    const std::int64_t fixed =
+        known ? LevelRules::FixedPrice(d.Rules().firstSeals, Key(d, keys::addone)) : -1;
+    return fixed >= 0 ? fixed : Price(d, PurchaseKind::seal);
 }
 
 // ---- the money upgrades -------------------------------------------------------------------------
@@ -374,7 +373,7 @@ void UpgradeButtons::RefreshSideButtons(DollorSpawnMove& d) {
     const bool progressed =
         Key(d, keys::mp_gao) > 2 && Key(d, keys::mixtime) > 1 && Key(d, keys::addspace) > 0;
     const bool showcase = StartupOption5() == 1;
-    if (d.level == 1) {
+    if (d.Rules().sideButtonsWait) {
         // The first level reveals them with the progress condition.
         if (progressed) {
             SetActive(d.addCashBtn, true);

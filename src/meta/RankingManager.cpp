@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "shell/MultiHaptic.h"
+#include "wallet/KeyRegistry.h"
 #include "wallet/SaveManager.h"
 
 REGISTER_TYPE(RankingManager);
 
 namespace {
-constexpr const char* kNickKeys[] = {"nick_1", "nick_2", "nick_3", "nick_998", "nick_999"};
-constexpr const char* kCashKeys[] = {"no1_cash", "no2_cash", "no3_cash", "no998_cash", "no999_cash"};
+constexpr std::string_view kNickKeys[] = {keys::nick_1, keys::nick_2, keys::nick_3, keys::nick_998,
+                                          keys::nick_999};
+constexpr std::string_view kCashKeys[] = {keys::no1_cash, keys::no2_cash, keys::no3_cash, keys::no998_cash,
+                                          keys::no999_cash};
 
 std::int64_t ReadCash(std::string_view key) {
     std::string text = Prefs::GetString(key, "0");
@@ -94,16 +97,16 @@ std::string Capitalised(std::string s) {
 }
 // The player's place, 1 to 1000 whatever the store holds (a place outside would overflow the
 // neighbours' numbers and the drop after a long absence).
-int StoredIndex() { return std::clamp(Prefs::GetInt("curIndex", 1000), 1, 1000); }
+int StoredIndex() { return std::clamp(Prefs::GetInt(keys::curIndex, 1000), 1, 1000); }
 
 }  // namespace
 
 void RankingManager::Awake() {
     instance = this;
-    if (!Prefs::HasKey("nick_1")) {
-        for (const char* k : kNickKeys) Prefs::SetString(k, "");
-        for (const char* k : kCashKeys) Prefs::SetString(k, "0");
-        Prefs::SetInt("curIndex", 1000);
+    if (!Prefs::HasKey(keys::nick_1)) {
+        for (std::string_view k : kNickKeys) Prefs::SetString(k, "");
+        for (std::string_view k : kCashKeys) Prefs::SetString(k, "0");
+        Prefs::SetInt(keys::curIndex, 1000);
     }
     curIndex = StoredIndex();
     hearsWallet_ = false;
@@ -153,13 +156,13 @@ void RankingManager::更新玩家数值() {
 }
 
 void RankingManager::UpdateMoneyText() {
-    SetLabel(moy_1Text, "$ " + Money(ReadCash("no1_cash")));
-    SetLabel(moy_2Text, "$ " + Money(ReadCash("no2_cash")));
-    SetLabel(moy_3Text, "$ " + Money(ReadCash("no3_cash")));
-    SetLabel(moy_998Text, "$ " + Money(ReadCash("no998_cash")));
-    SetLabel(StoredIndex() == 1000 ? moy_999Text : moy_1000Text, "$ " + Money(ReadCash("no999_cash")));
-    upMoney = ReadCash("no998_cash");
-    downMoney = ReadCash("no999_cash");
+    SetLabel(moy_1Text, "$ " + Money(ReadCash(keys::no1_cash)));
+    SetLabel(moy_2Text, "$ " + Money(ReadCash(keys::no2_cash)));
+    SetLabel(moy_3Text, "$ " + Money(ReadCash(keys::no3_cash)));
+    SetLabel(moy_998Text, "$ " + Money(ReadCash(keys::no998_cash)));
+    SetLabel(StoredIndex() == 1000 ? moy_999Text : moy_1000Text, "$ " + Money(ReadCash(keys::no999_cash)));
+    upMoney = ReadCash(keys::no998_cash);
+    downMoney = ReadCash(keys::no999_cash);
     SetLabel(btn_moyShow, "$" + Money(PlayerScore()));
     刷新排名先后();
 }
@@ -168,20 +171,20 @@ void RankingManager::刷新排名先后() {
     std::int64_t s = PlayerScore();
     curIndex = StoredIndex();
     // Before the first seeding every invented score is 0: nobody is passed yet.
-    const bool seeded = !Prefs::GetString("nick_1").empty();
+    const bool seeded = !Prefs::GetString(keys::nick_1).empty();
     if (!seeded) {
     } else if (curIndex < 1000 && curIndex > kBestPlace && s >= upMoney) {
         curIndex -= 1;
-        Prefs::SetInt("curIndex", curIndex);
-        Prefs::SetString("nick_999", Prefs::GetString("nick_998"));
-        Prefs::SetString("nick_998", GenerateSurname());
-        Prefs::SetString("no999_cash", Prefs::GetString("no998_cash", "0"));
+        Prefs::SetInt(keys::curIndex, curIndex);
+        Prefs::SetString(keys::nick_999, Prefs::GetString(keys::nick_998));
+        Prefs::SetString(keys::nick_998, GenerateSurname());
+        Prefs::SetString(keys::no999_cash, Prefs::GetString(keys::no998_cash, "0"));
         double r = DrawR();
-        WriteCash("no998_cash", ToInt64(static_cast<double>(s) * (1.0 + 0.06 * 增幅 * r)));
+        WriteCash(keys::no998_cash, ToInt64(static_cast<double>(s) * (1.0 + 0.06 * 增幅 * r)));
         ShowUpAnim();
     } else if (curIndex >= 1000 && s >= downMoney) {
         curIndex -= 1;
-        Prefs::SetInt("curIndex", curIndex);
+        Prefs::SetInt(keys::curIndex, curIndex);
         ShowUpAnim();
     }
     const bool bottom = curIndex == 1000;
@@ -195,15 +198,15 @@ void RankingManager::刷新排名先后() {
 }
 
 void RankingManager::刷新名字显示() {
-    SetLabel(nickName_1, Prefs::GetString("nick_1"));
-    SetLabel(nickName_2, Prefs::GetString("nick_2"));
-    SetLabel(nickName_3, Prefs::GetString("nick_3"));
-    SetLabel(nickName_998, Prefs::GetString("nick_998"));
+    SetLabel(nickName_1, Prefs::GetString(keys::nick_1));
+    SetLabel(nickName_2, Prefs::GetString(keys::nick_2));
+    SetLabel(nickName_3, Prefs::GetString(keys::nick_3));
+    SetLabel(nickName_998, Prefs::GetString(keys::nick_998));
     if (StoredIndex() == 1000) {
-        SetLabel(nickName_999, Prefs::GetString("nick_999"));
+        SetLabel(nickName_999, Prefs::GetString(keys::nick_999));
         SetLabel(nickName_1000, "You");
     } else {
-        SetLabel(nickName_1000, Prefs::GetString("nick_999"));
+        SetLabel(nickName_1000, Prefs::GetString(keys::nick_999));
         SetLabel(nickName_999, "You");
     }
 }
@@ -227,22 +230,22 @@ void RankingManager::通过离线时间来确定初始化(double seconds) {
 }
 
 void RankingManager::重新排名和随机名字(bool drop) {
-    for (const char* k : kNickKeys) Prefs::SetString(k, GenerateSurname());
+    for (std::string_view k : kNickKeys) Prefs::SetString(k, GenerateSurname());
     curIndex = StoredIndex();
     if (drop) {
         curIndex += static_cast<int>(static_cast<float>(1000 - curIndex) * 0.7f);
-        Prefs::SetInt("curIndex", curIndex);
+        Prefs::SetInt(keys::curIndex, curIndex);
     }
     std::int64_t s = PlayerScore();
     const float c = s <= 100 ? 100.0f : static_cast<float>(s);
     const float p = static_cast<float>(curIndex);
     const float g = 增幅;
     auto cash = [](float v) { return ToInt64(static_cast<double>(v)); };
-    WriteCash("no1_cash", cash((c * 2.3f * g * DrawR() + c) * (p - 10.0f)));
-    WriteCash("no2_cash", cash((c * 2.28f * g * DrawR() + c) * (p - 30.0f)));
-    WriteCash("no3_cash", cash((c * 2.27f * g * DrawR() + c) * (p - 50.0f)));
-    WriteCash("no998_cash", cash(c * 0.1f * g * DrawR() + c));
-    WriteCash("no999_cash",
+    WriteCash(keys::no1_cash, cash((c * 2.3f * g * DrawR() + c) * (p - 10.0f)));
+    WriteCash(keys::no2_cash, cash((c * 2.28f * g * DrawR() + c) * (p - 30.0f)));
+    WriteCash(keys::no3_cash, cash((c * 2.27f * g * DrawR() + c) * (p - 50.0f)));
+    WriteCash(keys::no998_cash, cash(c * 0.1f * g * DrawR() + c));
+    WriteCash(keys::no999_cash,
               curIndex == 1000 ? cash(c * 0.06f * g * DrawR() + c) : cash(c - c * 0.06f * g * DrawR()));
     UpdateMoneyText();
     更新玩家数值();

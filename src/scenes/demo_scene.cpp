@@ -35,7 +35,9 @@ std::shared_ptr<Texture> Checker(int size, Color a, Color b) {
 
 constexpr int kStudioLayer = 8;
 
-void Build(Scene&) {
+// The main camera over a lit ground: the red box in the middle, spinning boxes around it and a
+// sprite above.
+void BuildWorld() {
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     auto* cam = camGo->AddComponent<Camera>();
@@ -72,8 +74,10 @@ void Build(Scene&) {
     sr->sprite = Sprite::FromTexture(Checker(64, Color{1, 1, 1}, Color{0.1f, 0.6f, 0.45f}));
     sr->sprite->pixelsPerUnit = 64;
     sprite->transform()->SetPosition({0, 2.6f, 1.0f});
+}
 
-    // Interface: a 720 x 1280 reference layout.
+// Interface on a 720 x 1280 reference layout: the rich-text label and the fill bar at 0.6.
+Transform* BuildInterface() {
     Canvas* canvas = UI::CreateCanvas("Canvas", {720, 1280}, 0.5f);
     Transform* root = canvas->transform();
     Text* label = UI::CreateText("Label", root, {640, 90},
@@ -89,11 +93,14 @@ void Build(Scene&) {
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillOrigin = 0;
     fill->fillAmount = 0.6f;
+    return root;
+}
 
-    // The studio: a second camera draws only its layer into the texture the raw image shows.
+// The studio: a second camera draws only its layer into the texture the raw image shows.
+void BuildStudio(Transform* root) {
     auto target = std::make_shared<RenderTexture>(256, 256);
     target->name = "DemoTarget";
-    GameObject* studioBox = CreatePrimitive("StudioBox", box, Color{1.0f, 0.55f, 0.1f});
+    GameObject* studioBox = CreatePrimitive("StudioBox", Mesh::Box(), Color{1.0f, 0.55f, 0.1f});
     studioBox->SetLayer(kStudioLayer);
     studioBox->transform()->SetPosition({40, 0, 0});
     studioBox->AddComponent<DemoSpinner>()->degreesPerSecond = 60.0f;
@@ -114,6 +121,11 @@ void Build(Scene&) {
     auto* rawRect = static_cast<RectTransform*>(rawGo->transform());
     rawRect->SetSizeDelta({280, 280});
     rawRect->SetAnchoredPosition({0, -420});
+}
+
+void Build(Scene&) {
+    BuildWorld();
+    BuildStudio(BuildInterface());
 }
 
 const bool kRegistered = (SceneManager::Register(99, "Demo", Build), true);

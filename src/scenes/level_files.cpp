@@ -277,6 +277,7 @@ LevelRules Parse(const nlohmann::json& data, int level, std::string_view file) {
     in.Int("panelLevelMax", r.panelLevelMax, 2, 12);
     in.Pairs("startSeals", r.startSeals, 1, 39);
     in.Pairs("shelves", r.shelves, 1, 39);
+    in.Flag("sideButtonsWait", r.sideButtonsWait);
 
     if (auto l = in.Object("layout")) {
         l->Float("blockTolerance", r.blockTolerance, 0, 2);

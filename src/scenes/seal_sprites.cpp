@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "line/LevelRules.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "scenes/line_assets.h"
@@ -20,60 +21,65 @@ constexpr int kFaces[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 
 constexpr int kRasterSizes[] = {64, 48, 40, 32, 24, 20, 16, 12};
 constexpr float kTextWidth = 0.66f * kSize;  // the label fits inside the inner ring
 
+// What a seal of `value` prints on its level.
 std::int64_t Printed(int level, int value) {
-    return static_cast<std::int64_t>(value) * (level == 2 ? 100 : 1);
+    return static_cast<std::int64_t>(value) * LevelRules::For(level).printFactor;
 }
 
-// Text coverage (0..1) per pixel, rows bottom-up, the label centred on the texture.
-std::vector<float> LabelCoverage(const std::string& text) {
-    std::vector<float> cover(static_cast<std::size_t>(kSize * kSize), 0.0f);
-    std::shared_ptr<Font> font = Font::Default();
-    if (!font || !font->valid()) return cover;
-    std::vector<std::uint32_t> cps(text.begin(), text.end());  // the labels are ASCII
-    int size = kRasterSizes[std::size(kRasterSizes) - 1];
+// The largest raster size at which the label fits inside the inner ring.
+int FitSize(Font& font, const std::vector<std::uint32_t>& cps) {
     for (int s : kRasterSizes) {
         float width = 0;
         for (std::size_t i = 0; i < cps.size(); ++i)
-            width += font->Advance(cps[i]) + (i + 1 < cps.size() ? font->Kerning(cps[i], cps[i + 1]) : 0.0f);
-        if (width * static_cast<float>(s) <= kTextWidth) {
-            size = s;
-            break;
-        }
+            width += font.Advance(cps[i]) + (i + 1 < cps.size() ? font.Kerning(cps[i], cps[i + 1]) : 0.0f);
+        if (width * static_cast<float>(s) <= kTextWidth) return s;
     }
-    const float S = static_cast<float>(size);
-    // Pen positions and the ink bounds, in pixels relative to the pen start on the baseline.
-    // Glyphs are kept by value and gathered again if making one changed the atlas (a full atlas
-    // is cleared, which would wipe the ones made before).
-    struct Placed {
-        float x;
-        Font::Glyph glyph;
-    };
-    std::vector<Placed> placed;
+    return kRasterSizes[std::size(kRasterSizes) - 1];
+}
+
+// A glyph at its pen position, and the ink bounds of a label, in pixels relative to the pen
+// start on the baseline.
+struct Placed {
+    float x;
+    Font::Glyph glyph;
+};
+struct Ink {
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+// Glyphs are kept by value and gathered again if making one changed the atlas (a full atlas is
+// cleared, which would wipe the ones made before).
+Ink PlaceGlyphs(Font& font, const std::vector<std::uint32_t>& cps, float S, std::vector<Placed>& placed) {
+    Ink ink;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::uint32_t generation = font->atlasGeneration();
+        std::uint32_t generation = font.atlasGeneration();
         placed.clear();
         float pen = 0;
-        minX = minY = 1e9f;
-        maxX = maxY = -1e9f;
+        ink.minX = ink.minY = 1e9f;
+        ink.maxX = ink.maxY = -1e9f;
         for (std::size_t i = 0; i < cps.size(); ++i) {
-            const Font::Glyph& g = font->GetGlyph(cps[i], S);
+            const Font::Glyph& g = font.GetGlyph(cps[i], S);
             if (!g.empty) {
                 placed.push_back({pen, g});
-                minX = std::min(minX, pen + g.box.x * S);
-                maxX = std::max(maxX, pen + g.box.xMax() * S);
-                minY = std::min(minY, g.box.y * S);
-                maxY = std::max(maxY, g.box.yMax() * S);
+                ink.minX = std::min(ink.minX, pen + g.box.x * S);
+                ink.maxX = std::max(ink.maxX, pen + g.box.xMax() * S);
+                ink.minY = std::min(ink.minY, g.box.y * S);
+                ink.maxY = std::max(ink.maxY, g.box.yMax() * S);
             }
-            pen += font->Advance(cps[i]) * S +
-                   (i + 1 < cps.size() ? font->Kerning(cps[i], cps[i + 1]) * S : 0.0f);
+            pen +=
+                font.Advance(cps[i]) * S + (i + 1 < cps.size() ? font.Kerning(cps[i], cps[i + 1]) * S : 0.0f);
         }
-        if (font->atlasGeneration() == generation) break;
+        if (font.atlasGeneration() == generation) break;
     }
-    if (placed.empty()) return cover;
-    const float originX = std::round((kSize - (maxX - minX)) * 0.5f - minX);
-    const float originY = std::round((kSize - (maxY - minY)) * 0.5f - minY);
-    const Texture& atlas = *font->atlas();
+    return ink;
+}
+
+// Copies the placed glyphs' coverage from the atlas, centred on the texture.
+void Blit(const Font& font, const std::vector<Placed>& placed, const Ink& ink, float S,
+          std::vector<float>& cover) {
+    const float originX = std::round((kSize - (ink.maxX - ink.minX)) * 0.5f - ink.minX);
+    const float originY = std::round((kSize - (ink.maxY - ink.minY)) * 0.5f - ink.minY);
+    const Texture& atlas = *font.atlas();
     for (const Placed& p : placed) {
         const Font::Glyph& g = p.glyph;
         int dx0 = static_cast<int>(std::round(originX + p.x + g.box.x * S));
@@ -89,6 +95,19 @@ std::vector<float> LabelCoverage(const std::string& text) {
                 c = std::max(c, a);
             }
     }
+}
+
+// Text coverage (0..1) per pixel, rows bottom-up, the label centred on the texture.
+std::vector<float> LabelCoverage(const std::string& text) {
+    std::vector<float> cover(static_cast<std::size_t>(kSize * kSize), 0.0f);
+    std::shared_ptr<Font> font = Font::Default();
+    if (!font || !font->valid()) return cover;
+    std::vector<std::uint32_t> cps(text.begin(), text.end());  // the labels are ASCII
+    const float S = static_cast<float>(FitSize(*font, cps));
+    std::vector<Placed> placed;
+    const Ink ink = PlaceGlyphs(*font, cps, S, placed);
+    if (placed.empty()) return cover;
+    Blit(*font, placed, ink, S, cover);
     return cover;
 }
 

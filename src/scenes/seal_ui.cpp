@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "line/DollorSpawnMove.h"
+#include "line/LevelRules.h"
+#include "wallet/KeyRegistry.h"
 #include "line/PrintMachine.h"
 #include "platform/particles.h"
 #include "platform/physics.h"
@@ -107,9 +109,54 @@ std::vector<int> GemPrices() {
     return prices;
 }
 
-void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
-    Ref<PrintMachine> m = machine;
+// The panel's two faces, current and next, with the arrow between them.
+void BuildPanelFaces(Transform* box, PrintMachine* machine) {
+    Image* now = UI::CreateImage("FaceNow", box, {230, 230}, Color::white());
+    RectOf(now)->SetAnchoredPosition({-220, 60});
+    now->preserveAspect = true;
+    now->raycastTarget = false;
+    UI::CreateLabel("Arrow", box, {160, 160}, {0, 60}, "→", 110);
+    Image* next = UI::CreateImage("FaceNext", box, {230, 230}, Color::white());
+    RectOf(next)->SetAnchoredPosition({220, 60});
+    next->preserveAspect = true;
+    next->raycastTarget = false;
+    machine->updownImgs = {now, next};
+}
 
+// The free (video) and gem buttons in one place, and the close button under them.
+void BuildPanelButtons(Transform* box, PrintMachine* machine) {
+    Ref<PrintMachine> m = machine;
+    Button* video = MakeButton("VideoBtn", box, {440, 140}, "FREE ▶", 60, kMergeGreen);
+    RectOf(video)->SetAnchoredPosition({0, -150});
+    video->onClick.AddListener([m] {
+        if (m) m->当点击升级钱按钮();
+    });
+    video->gameObject()->SetActive(false);
+
+    Button* gem = MakeButton("GemBtn", box, {440, 140}, "", 0, Color::white());
+    RectOf(gem)->SetAnchoredPosition({0, -150});
+    UI::CreateLabel("Gem", gem->transform(), {80, 100}, {-90, 0}, "◆", 64, Color::FromBytes(120, 220, 255));
+    Text* price = UI::CreateLabel("Price", gem->transform(), {200, 100}, {40, 0}, "0", 60);
+    gem->onClick.AddListener([m] {
+        if (m) m->当点击升级钱按钮_ByGem();
+    });
+    gem->gameObject()->SetActive(false);
+
+    Button* close = MakeButton("CloseBtn", box, {320, 90}, "No, thanks", 40, Color::FromBytes(120, 128, 140));
+    RectOf(close)->SetAnchoredPosition({0, -320});
+    close->onClick.AddListener([m] {
+        if (m) m->当点击不需要升级钱();
+    });
+
+    machine->panelVideoButton = video->gameObject();
+    machine->升级钱按钮_Gem = gem->gameObject();
+    machine->面板升级按钮img = gem->image();
+    machine->upBtnGemText = price;
+    machine->sps = {UI::RoundedSprite(Color::FromBytes(140, 140, 150), 12),
+                    UI::RoundedSprite(kMergeGreen, 12)};
+}
+
+void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
     // A dim full-screen layer that takes every touch while the panel is up.
     Image* dim = UI::CreateImage("CashUpPanel", parent, {0, 0}, Color{0, 0, 0, 0.55f});
     RectOf(dim)->Stretch();
@@ -121,81 +168,36 @@ void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
     Transform* B = box->transform();
     UI::CreateLabel("Title", B, {800, 110}, {0, 320}, "UPGRADE CASH", 64, Color::FromBytes(255, 226, 90));
     UI::CreateLabel("Info", B, {800, 80}, {0, 235}, "New seals come with a higher value", 36);
-
-    Image* now = UI::CreateImage("FaceNow", B, {230, 230}, Color::white());
-    RectOf(now)->SetAnchoredPosition({-220, 60});
-    now->preserveAspect = true;
-    now->raycastTarget = false;
-    UI::CreateLabel("Arrow", B, {160, 160}, {0, 60}, "→", 110);
-    Image* next = UI::CreateImage("FaceNext", B, {230, 230}, Color::white());
-    RectOf(next)->SetAnchoredPosition({220, 60});
-    next->preserveAspect = true;
-    next->raycastTarget = false;
-
-    Button* video = MakeButton("VideoBtn", B, {440, 140}, "FREE ▶", 60, kMergeGreen);
-    RectOf(video)->SetAnchoredPosition({0, -150});
-    video->onClick.AddListener([m] {
-        if (m) m->当点击升级钱按钮();
-    });
-    video->gameObject()->SetActive(false);
-
-    Button* gem = MakeButton("GemBtn", B, {440, 140}, "", 0, Color::white());
-    RectOf(gem)->SetAnchoredPosition({0, -150});
-    UI::CreateLabel("Gem", gem->transform(), {80, 100}, {-90, 0}, "◆", 64, Color::FromBytes(120, 220, 255));
-    Text* price = UI::CreateLabel("Price", gem->transform(), {200, 100}, {40, 0}, "0", 60);
-    gem->onClick.AddListener([m] {
-        if (m) m->当点击升级钱按钮_ByGem();
-    });
-    gem->gameObject()->SetActive(false);
-
-    Button* close = MakeButton("CloseBtn", B, {320, 90}, "No, thanks", 40, Color::FromBytes(120, 128, 140));
-    RectOf(close)->SetAnchoredPosition({0, -320});
-    close->onClick.AddListener([m] {
-        if (m) m->当点击不需要升级钱();
-    });
-
+    BuildPanelFaces(B, machine);
+    BuildPanelButtons(B, machine);
     panel->SetActive(false);
-
     machine->升级钱面板 = panel;
-    machine->panelVideoButton = video->gameObject();
-    machine->升级钱按钮_Gem = gem->gameObject();
-    machine->面板升级按钮img = gem->image();
-    machine->upBtnGemText = price;
-    machine->updownImgs = {now, next};
-    machine->sps = {UI::RoundedSprite(Color::FromBytes(140, 140, 150), 12),
-                    UI::RoundedSprite(kMergeGreen, 12)};
+
     machine->所有升级时现实的面值.clear();
-    for (int cashLevel = 1; cashLevel <= 11; ++cashLevel)
+    for (int cashLevel = 1; cashLevel <= PrintMachine::kMaxCashLevel; ++cashLevel)
         machine->所有升级时现实的面值.push_back(
             Resources::LoadShared<Sprite>("PrintTemps/PrintTempLevel_" + std::to_string(level) + "/h_" +
                                           std::to_string(PrintMachine::通过面值等级获取面值(cashLevel))));
 }
 
-}  // namespace
-
-namespace line_ui {
-
-void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
-    if (!uiRoot || !machine) return;
-    const int level = Prefs::GetInt("Level_map", 1);
+// The merge button over the upgrade bar, with its price, in a holder of its own.
+GameObject* BuildMergeButton(RectTransform* rootRect, PrintMachine* machine, Button*& mix, Text*& price) {
     Ref<PrintMachine> m = machine;
-
-    GameObject* root = GameObject::CreateWith<RectTransform>("SealControls", uiRoot);
-    auto* rootRect = static_cast<RectTransform*>(root->transform());
-    rootRect->Stretch();
-
-    // The merge button over the upgrade bar, with its price, in a holder of its own.
     GameObject* holder = GameObject::CreateWith<RectTransform>("MixHolder", rootRect);
     Place(static_cast<RectTransform*>(holder->transform()), {0.5f, 0}, {0, 470})->SetSizeDelta({340, 170});
-    Button* mix = MakeButton("MixBtn", holder->transform(), {340, 170}, "", 0, kMergeGreen);
+    mix = MakeButton("MixBtn", holder->transform(), {340, 170}, "", 0, kMergeGreen);
     UI::CreateLabel("Title", mix->transform(), {320, 80}, {0, 30}, "MERGE", 56);
-    Text* price = UI::CreateLabel("Price", mix->transform(), {320, 70}, {0, -40}, "", 44,
-                                  Color::FromBytes(255, 240, 170));
+    price = UI::CreateLabel("Price", mix->transform(), {320, 70}, {0, -40}, "", 44,
+                            Color::FromBytes(255, 240, 170));
     mix->onClick.AddListener([m] {
         if (m) m->点击合成按钮();
     });
+    return holder;
+}
 
-    // The line's cash-upgrade button (a video), shown while an upgrade is open.
+// The line's cash-upgrade button (a video), shown while an upgrade is open.
+void BuildCashUpButton(RectTransform* rootRect, PrintMachine* machine) {
+    Ref<PrintMachine> m = machine;
     Button* cashUp =
         MakeButton("CashUpBtn", rootRect, {280, 120}, "CASH UP ▶", 44, Color::FromBytes(236, 160, 52));
     Place(RectOf(cashUp), {1, 0.5f}, {-160, 120});
@@ -204,21 +206,11 @@ void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
     });
     cashUp->gameObject()->SetActive(false);
     machine->升级钱按钮 = cashUp->gameObject();
+}
 
-    BuildPanel(rootRect, machine, level);
-    machine->gemPrices = GemPrices();
-
-    if ((level == 2 || level == 4) && !machine->切割框)
-        machine->切割框 = CutFrameTemplate(machine->xrage, machine->zrage);
-    machine->mixEfx =
-        BurstTemplate("Effects/SealMerge", Color::FromBytes(255, 214, 80), Color::white(), 40, 2.4f, 0.12f);
-    machine->bornEfx =
-        BurstTemplate("Effects/SealBirth", Color::FromBytes(170, 255, 170), Color::white(), 18, 1.2f, 0.07f);
-
-    // The merge point: the line's merge anchor (its layout centres it over the grid), else one
-    // made here above the grid's first row.
-    DollorSpawnMove* line = machine->GetComponent<DollorSpawnMove>();
-    if (!line) line = FindObjectOfType<DollorSpawnMove>(true);
+// The merge point: the line's merge anchor (its layout centres it over the grid), else one made
+// here above the grid's first row; and the parent of the merge copies.
+void LinkMergePoint(PrintMachine* machine, DollorSpawnMove* line) {
     Transform* point = line && line->mixpos ? line->mixpos.get() : nullptr;
     if (!point) {
         Transform* anchor = machine->印刷框点位 ? machine->印刷框点位.get() : machine->transform();
@@ -231,14 +223,47 @@ void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
         if (!director->mixAnimPool) director->mixAnimPool = pool->transform();
         if (!director->mixPos) director->mixPos = point;
     }
+}
 
-    // The line refreshes the merge button with the others (index 0 of its button lists).
+}  // namespace
+
+namespace line_ui {
+
+void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
+    if (!uiRoot || !machine) return;
+    const int level = Prefs::GetInt(keys::Level_map, 1);
+    const LevelRules& rules = LevelRules::For(level);
+
+    GameObject* root = GameObject::CreateWith<RectTransform>("SealControls", uiRoot);
+    auto* rootRect = static_cast<RectTransform*>(root->transform());
+    rootRect->Stretch();
+
+    Button* mix = nullptr;
+    Text* price = nullptr;
+    GameObject* holder = BuildMergeButton(rootRect, machine, mix, price);
+    BuildCashUpButton(rootRect, machine);
+    BuildPanel(rootRect, machine, level);
+    machine->gemPrices = GemPrices();
+
+    // Narrow lines cut their coins with frames.
+    if (rules.shape == LevelRules::Shape::narrow && !machine->切割框)
+        machine->切割框 = CutFrameTemplate(machine->xrage, machine->zrage);
+    machine->mixEfx =
+        BurstTemplate("Effects/SealMerge", Color::FromBytes(255, 214, 80), Color::white(), 40, 2.4f, 0.12f);
+    machine->bornEfx =
+        BurstTemplate("Effects/SealBirth", Color::FromBytes(170, 255, 170), Color::white(), 18, 1.2f, 0.07f);
+
+    DollorSpawnMove* line = machine->GetComponent<DollorSpawnMove>();
+    if (!line) line = FindObjectOfType<DollorSpawnMove>(true);
+    LinkMergePoint(machine, line);
+
+    // The line refreshes the merge button with the others.
     if (line) {
         line->mixBtnObj = holder;
         if (line->btnImgs.empty()) line->btnImgs.resize(6);
-        line->btnImgs[DollorSpawnMove::kMergeButton] = mix->image();
+        line->btnImgs[static_cast<std::size_t>(UpgradeButton::merge)] = mix->image();
         if (line->cashShowText.empty()) line->cashShowText.resize(5);
-        line->cashShowText[0] = price;
+        line->cashShowText[static_cast<std::size_t>(PriceTextIndex(UpgradeButton::merge))] = price;
     }
 }
 

@@ -25,6 +25,7 @@
 #include "slice/SliceMeshes.h"
 #include "slice/SoundManager.h"
 #include "slice/UI.h"
+#include "wallet/KeyRegistry.h"
 
 namespace {
 
@@ -295,7 +296,7 @@ void BuildBackButton(RectTransform* root) {
         label->fontSize = 40;
     }
     button->onClick.AddListener([] {
-        const int level = std::max(Prefs::GetInt("Level_map", 1), 1);
+        const int level = std::max(Prefs::GetInt(keys::Level_map, 1), 1);
         SceneManager::LoadScene("Level_" + std::to_string(level));
     });
 }

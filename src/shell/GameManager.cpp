@@ -14,6 +14,7 @@
 #include "shell/MultiHaptic.h"
 #include "shell/SdkInit.h"
 #include "shell/Waiting.h"
+#include "wallet/KeyRegistry.h"
 #include "wallet/MissionCounters.h"
 #include "wallet/SaveManager.h"
 
@@ -56,8 +57,9 @@ void GameManager::Start() {
         upgradebtns->transform()->SetLocalPosition(p);
     }
     if (!dollorSpawnMove) dollorSpawnMove = FindObjectOfType<BoostState>();
-    if (countImg && countSps.size() >= 2) countImg->sprite = countSps[Prefs::GetInt("unlock50") > 0 ? 1 : 0];
-    if (!Prefs::HasKey("pingjia_1")) Prefs::SetInt("pingjia_1", 0);
+    if (countImg && countSps.size() >= 2)
+        countImg->sprite = countSps[Prefs::GetInt(keys::unlock50) > 0 ? 1 : 0];
+    if (!Prefs::HasKey(keys::pingjia_1)) Prefs::SetInt(keys::pingjia_1, 0);
 }
 
 void GameManager::OnDestroy() {
@@ -127,7 +129,7 @@ void GameManager::CountCountMoneyCoolDown(float realDt) {
             Show(countGame_freeBtn, false);
             Show(countGame_adBtn, true);
         }
-    } else if (Prefs::GetInt("unlock50") > 0) {
+    } else if (Prefs::GetInt(keys::unlock50) > 0) {
         SetText(text3, "Play");
         Show(countGame_freeBtn, true);
         Show(countGame_adBtn, false);
@@ -175,7 +177,7 @@ void GameManager::RunSpeedUp(float dt, float realDt) {
 
 // 7. The play-time review prompt; refused while an ad shows, so it comes back 50 s later.
 void GameManager::CountPlayTimeForReview(float dt) {
-    if (Prefs::GetInt("pingjia_1") != 0) return;
+    if (Prefs::GetInt(keys::pingjia_1) != 0) return;
     gametimess += dt;
     if (gametimess >= 600.0f) {
         gametimess = 550.0f;
@@ -276,7 +278,7 @@ void GameManager::HideCupScene() {
 // ---- count-money game ----------------------------------------------------------------------------
 
 void GameManager::打开数钱面板() {
-    if (Prefs::GetInt("unlock50") <= 0 && Prefs::GetInt("Level_map") == 1) return;
+    if (Prefs::GetInt(keys::unlock50) <= 0 && Prefs::GetInt(keys::Level_map) == 1) return;
     Show(countPanel, true);
     Show(countGame, true);
     MultiHaptic::HapTic(0);
@@ -359,7 +361,7 @@ Co GameManager::ReviewFlow() {
 
 void GameManager::GoToLevel(int level) {
     Tween::KillAll();
-    Prefs::SetInt("Level_map", level);
+    Prefs::SetInt(keys::Level_map, level);
     if (SdkInit::instance) SdkInit::instance->threeLevelNoPop = false;
     SceneManager::LoadScene(level);
     Tween::KillAll();

@@ -4,8 +4,9 @@
 #include "platform/engine.h"
 #include "platform/haptics.h"
 #include "shell/AndroidManager.h"
+#include "wallet/KeyRegistry.h"
 
-bool MultiHaptic::IsOn() { return Prefs::GetInt("Haptic", 1) != 0; }
+bool MultiHaptic::IsOn() { return Prefs::GetInt(keys::Haptic, 1) != 0; }
 
 void MultiHaptic::HapTic(int /*kind*/) {
     if (!IsOn()) return;

@@ -7,13 +7,14 @@
 #include "platform/ui_tween.h"
 #include "shell/GameManager.h"
 #include "shell/MultiHaptic.h"
+#include "wallet/KeyRegistry.h"
 
 void OptionManager::Awake() {
     instance = this;
     if (popDownPanel) homeX_ = popDownPanel->transform()->localPosition().x;
-    if (!Prefs::HasKey("Sound")) {
-        Prefs::SetInt("Sound", 1);
-        Prefs::SetInt("Haptic", 1);
+    if (!Prefs::HasKey(keys::Sound)) {
+        Prefs::SetInt(keys::Sound, 1);
+        Prefs::SetInt(keys::Haptic, 1);
     }
 }
 
@@ -52,7 +53,7 @@ void OptionManager::InitSoundAndHaptic() {
 
 void OptionManager::OnClickHaptic() {
     const bool wasOn = MultiHaptic::IsOn();
-    Prefs::SetInt("Haptic", wasOn ? 0 : 1);
+    Prefs::SetInt(keys::Haptic, wasOn ? 0 : 1);
     if (greenToogle) Tween::Color(greenToogle.get(), SwitchColor(wasOn ? 0 : 1), 0.12f);
     if (whitedot) Tween::LocalMoveX(whitedot.get(), wasOn ? -36.0f : 36.0f, 0.12f);
     Analytics::DesignEvent(wasOn ? "Vibrationswitch_close" : "Vibrationswitch_open");

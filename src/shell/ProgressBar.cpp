@@ -2,19 +2,20 @@
 #include "shell/ProgressBar.h"
 
 #include "platform/application.h"
+#include "wallet/KeyRegistry.h"
 
 void ProgressBar::Start() { StartCoroutine(Loading()); }
 
 int ProgressBar::SavedLevel() {
     // A key that holds an integer reads the same under any default.
-    const int level = Prefs::GetInt("Level_map", 0);
-    const bool isInt = level == Prefs::GetInt("Level_map", 1);
+    const int level = Prefs::GetInt(keys::Level_map, 0);
+    const bool isInt = level == Prefs::GetInt(keys::Level_map, 1);
     if (isInt && SceneManager::Exists("Level_" + std::to_string(level))) return level;
     // Every line component derives its keys from "Level_map": it must name the level loaded.
     Log::Error("ProgressBar: \"Level_map\" (" +
                (isInt ? std::to_string(level) : std::string("not an integer")) +
                ") names no level scene; loading Level_1");
-    Prefs::SetInt("Level_map", 1);
+    Prefs::SetInt(keys::Level_map, 1);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/publisher.h"
 #include "shell/ProgressBar.h"
+#include "wallet/KeyRegistry.h"
 
 void SdkInit::Awake() {
     if (instance && instance != this) {
@@ -27,9 +28,9 @@ void SdkInit::Awake() {
     GameOpt3 = iOS ? 6 : 5;
     GameOpt4 = 5;
 
-    if (!Prefs::HasKey("Level_map")) {
-        Prefs::SetInt("Level_map", 1);
-        Prefs::SetInt("real_level", 1);
+    if (!Prefs::HasKey(keys::Level_map)) {
+        Prefs::SetInt(keys::Level_map, 1);
+        Prefs::SetInt(keys::real_level, 1);
     }
 
     Publisher::onLoaded.Add(this, [] {});
@@ -45,7 +46,7 @@ void SdkInit::OnDestroy() {
 
 void SdkInit::OnSdkReady() {
     if (progressBar) progressBar->SetGo();
-    Publisher::ReportLevelStarted(Prefs::GetInt("Level_map"));
+    Publisher::ReportLevelStarted(Prefs::GetInt(keys::Level_map));
     GameOpt5 = Publisher::GetRemoteInt("GameOpt5", 0);
     initok = true;
     initMark = true;

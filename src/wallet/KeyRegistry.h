@@ -36,9 +36,19 @@ inline constexpr std::string_view incomebooster_time = "incomebooster_time";
 // Settings switches.
 inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view Haptic = "Haptic";
-// The ranking board: the player's place and the first entry's name (seeded once).
+// The ranking board: the player's place, the names and cash of the entries it shows (entry 1 is
+// seeded once; 998 and 999 are the neighbours above and below the player).
 inline constexpr std::string_view curIndex = "curIndex";
 inline constexpr std::string_view nick_1 = "nick_1";
+inline constexpr std::string_view nick_2 = "nick_2";
+inline constexpr std::string_view nick_3 = "nick_3";
+inline constexpr std::string_view nick_998 = "nick_998";
+inline constexpr std::string_view nick_999 = "nick_999";
+inline constexpr std::string_view no1_cash = "no1_cash";
+inline constexpr std::string_view no2_cash = "no2_cash";
+inline constexpr std::string_view no3_cash = "no3_cash";
+inline constexpr std::string_view no998_cash = "no998_cash";
+inline constexpr std::string_view no999_cash = "no999_cash";
 
 // ---- level-scoped base names (LevelKey appends the mark) ----
 inline constexpr std::string_view mp_lie = "mp_lie";              // columns of the print grid

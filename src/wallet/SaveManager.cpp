@@ -6,8 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "wallet/NumberFormat.h"
+#include "wallet/KeyRegistry.h"
 #include "wallet/MissionCounters.h"
+#include "wallet/NumberFormat.h"
 
 namespace {
 bool ParseBalance(std::string_view text, std::int64_t& v) {
@@ -66,9 +67,9 @@ void AddTo(std::string_view key, std::int64_t balance, double amount) {
 
 void SaveManager::Awake() {
     instance = this;
-    if (!Prefs::HasKey("MoneyTotal")) Prefs::SetString("MoneyTotal", "30");
-    if (!Prefs::HasKey("Money")) Prefs::SetString("Money", "30");
-    if (!Prefs::HasKey("Gems")) Prefs::SetString("Gems", "0");
+    if (!Prefs::HasKey(keys::MoneyTotal)) Prefs::SetString(keys::MoneyTotal, "30");
+    if (!Prefs::HasKey(keys::Money)) Prefs::SetString(keys::Money, "30");
+    if (!Prefs::HasKey(keys::Gems)) Prefs::SetString(keys::Gems, "0");
 }
 
 void SaveManager::Start() {
@@ -80,24 +81,24 @@ void SaveManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-std::int64_t SaveManager::MyMoney() const { return ReadBalance("Money"); }
-std::int64_t SaveManager::MyGems() const { return ReadBalance("Gems"); }
-std::int64_t SaveManager::MyMoneyTotal() const { return ReadBalance("MoneyTotal"); }
-bool SaveManager::HaveMoney() const { return Prefs::GetString("Money") != "0"; }
+std::int64_t SaveManager::MyMoney() const { return ReadBalance(keys::Money); }
+std::int64_t SaveManager::MyGems() const { return ReadBalance(keys::Gems); }
+std::int64_t SaveManager::MyMoneyTotal() const { return ReadBalance(keys::MoneyTotal); }
+bool SaveManager::HaveMoney() const { return Prefs::GetString(keys::Money) != "0"; }
 
 void SaveManager::UpdateMoney(double amount) {
     if (amount > 0) {
-        AddTo("MoneyTotal", MyMoneyTotal(), amount);
+        AddTo(keys::MoneyTotal, MyMoneyTotal(), amount);
         if (Animator* shake = shakeCahs.get()) shake->SetTrigger("s");
         MissionCounters::Add("m_earncashs", ToInt32(amount));
     }
-    AddTo("Money", MyMoney(), amount);
+    AddTo(keys::Money, MyMoney(), amount);
     UpdateMoneyText();
     balanceChanged.Invoke();
 }
 
 void SaveManager::UpdateGems(double amount) {
-    AddTo("Gems", MyGems(), amount);
+    AddTo(keys::Gems, MyGems(), amount);
     UpdateGemText();
     balanceChanged.Invoke();
     gemsChanged.Invoke();
