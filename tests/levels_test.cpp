@@ -3,6 +3,7 @@
 // with seven rows); the level-3 drum prints each row with its own seals; the camera distance
 // follows the space upgrades; the level advance, its wrap from level 4 and the level shortcuts.
 #include <cmath>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct FirstEntryCase {
     int faces;  // face renderers of the note template
     bool coin;
 };
+
+void PrintTo(const FirstEntryCase& c, std::ostream* os) {
+    *os << "level " << c.level << ": " << c.columns << " x " << c.rows << ", " << c.faces << " faces"
+        << (c.coin ? ", coins" : "");
+}
 
 class FirstEntryTest : public LevelsTest, public ::testing::WithParamInterface<FirstEntryCase> {};
 
@@ -122,6 +128,10 @@ struct GrowthCase {
     int level;
     std::vector<std::pair<int, int>> grids;  // (columns, rows) after each space upgrade
 };
+
+void PrintTo(const GrowthCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", " << c.grids.size() << " space upgrades";
+}
 
 class GridGrowthTest : public LevelsTest, public ::testing::WithParamInterface<GrowthCase> {};
 

@@ -2,6 +2,7 @@
 // values per level, dwell times and when a thickness change reaches the press.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "fixture.h"
 #include "framework/pooling/Poolable.h"
@@ -67,6 +68,8 @@ struct TimelineCase {
     float scale;
 };
 
+void PrintTo(const TimelineCase& c, std::ostream* os) { *os << "time scale " << c.scale; }
+
 class PrintTimelineTest : public LineTest, public ::testing::WithParamInterface<TimelineCase> {};
 
 TEST_P(PrintTimelineTest, OneStampingPrintFollowsItsTimeline) {
@@ -131,6 +134,11 @@ struct CreditCase {
     int notes;
     std::int64_t expected;
 };
+
+void PrintTo(const CreditCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", face " << c.face << ", " << c.incomeUpgrades << " income upgrades"
+        << (c.booster ? ", booster" : "") << ", " << c.notes << " notes: " << c.expected;
+}
 
 class CreditTest : public LineTest, public ::testing::WithParamInterface<CreditCase> {};
 

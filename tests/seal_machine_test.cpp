@@ -2,6 +2,7 @@
 // mission counts, new records), the cash upgrade and its panel, the seal under a note, the
 // level-3 shelves, the cut-frame outlines of levels 2 and 4, and the seal faces.
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,10 @@ struct TopCase {
     int merged;  // 0: never merges
 };
 
+void PrintTo(const TopCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", two seals of " << c.value << " -> " << c.merged;
+}
+
 class TopValueTest : public SealTest, public ::testing::WithParamInterface<TopCase> {};
 
 TEST_P(TopValueTest, TopValuesNeverMerge) {
@@ -295,6 +300,11 @@ struct PairCase {
     bool highest;
     int i, j;
 };
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << (c.highest ? "highest pair of" : "last pair of");
+    for (int v : c.values) *os << " " << v;
+}
 
 class PickPairTest : public ::testing::TestWithParam<PairCase> {};
 
@@ -411,6 +421,10 @@ struct PanelCase {
     int cashLevel;
     float delay;  // < 0: no panel
 };
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << "record " << c.record << " at cash level " << c.cashLevel;
+}
 
 class CashPanelTest : public SealTest, public ::testing::WithParamInterface<PanelCase> {};
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,8 @@ struct PriceCase {
     int count;  // "mixtime", "addone", "addspace", "mp_gao" or "addcash_time" as the kind needs
     std::int64_t price;
 };
+
+void PrintTo(const PriceCase& c, std::ostream* os);
 
 class PriceTest : public UpgradesTest, public ::testing::WithParamInterface<PriceCase> {};
 
@@ -120,6 +123,10 @@ const char* BuyName(Buy b) {
         default:
             return "kind7";
     }
+}
+
+void PrintTo(const PriceCase& c, std::ostream* os) {
+    *os << "level " << c.level << " " << BuyName(c.buy) << " at count " << c.count << ": " << c.price;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,6 +194,10 @@ struct ThicknessCase {
     int level;
     std::vector<int> steps;  // stored thickness after each purchase, up to the limit
 };
+
+void PrintTo(const ThicknessCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", " << c.steps.size() << " thickness upgrades";
+}
 
 class ThicknessTest : public UpgradesTest, public ::testing::WithParamInterface<ThicknessCase> {};
 

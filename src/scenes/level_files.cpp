@@ -27,8 +27,10 @@ public:
     }
 
     void Bad(const std::string& field, const std::string& why) const {
-        Log::Error(file_ + ": " + field + " " + why + "; the level's default is used");
+        Log::Error(file_ + ": " + field + " " + why + "; the default is used");
+        ++errors_;
     }
+    int errors() const { return errors_; }
 
     // A finite number in [lo, hi].
     std::optional<double> Number(const nlohmann::json& v, const std::string& field, double lo,
@@ -166,8 +168,10 @@ private:
 
     const nlohmann::json& data_;
     std::string file_;
+    mutable int errors_ = 0;
 };
 
+// A formula is read whole: one bad part keeps the default formula.
 void ReadFormula(const Reader& prices, const char* key, LevelRules::Formula& out) {
     auto r = prices.Object(key);
     if (!r) return;
@@ -177,7 +181,7 @@ void ReadFormula(const Reader& prices, const char* key, LevelRules::Formula& out
     // game reads (see kMaxCount).
     r->Float("a", f.a, 1e-3, 1e9);
     r->Float("b", f.b, -1e12, 1e12);
-    out = f;
+    if (r->errors() == 0) out = f;
 }
 
 void ReadFixed(const Reader& prices, const char* key, std::vector<LevelRules::Fixed>& out) {
@@ -213,7 +217,7 @@ LevelRules Parse(const nlohmann::json& data, int level, std::string_view file) {
     r.level = level;
     r.file = std::string(file);
     if (!data.is_object()) {
-        Log::Error(r.file + ": not an object; the level's defaults are used");
+        Log::Error(r.file + ": not an object; the default is used");
         return r;
     }
     const Reader in(data, r.file);
