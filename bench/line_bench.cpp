@@ -1,8 +1,9 @@
 // The printing line's simulation cost per frame: a first-start level 1, and the largest grid a
-// level allows (7 columns x 6 rows x 19 sheets), over whole print cycles.
+// level allows (level 2: 7 columns x 6 rows x 19 sheets), over whole print cycles.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "alloc_counter.h"
 #include "engine/runtime.h"
@@ -12,31 +13,32 @@
 
 namespace {
 
-void Boot() {
+void Boot(int level) {
     engine::EnsureHeadless();
     engine::ResetWorld();
     Prefs::DeleteAll();
-    Prefs::SetInt("Level_map", 1);
+    Prefs::SetInt("Level_map", level);
 }
 
-void RunLine(benchmark::State& state, int columns, int rows, int sheets) {
-    Boot();
+void RunLine(benchmark::State& state, int level, int columns, int rows, int sheets) {
+    Boot(level);
     if (columns > 0) {
-        Prefs::SetInt("mp_lie", columns);
-        Prefs::SetInt("mp_hang", rows);
-        Prefs::SetInt("mp_gao", sheets);
-        Prefs::SetInt("addone", 1);
-        Prefs::SetInt("addspace", 0);
-        Prefs::SetInt("mixtime", 0);
-        Prefs::SetInt("addcash_time", 0);
-        Prefs::SetInt("machinesave", 1);
-        Prefs::SetInt("addCashLevel", 1);
-        Prefs::SetInt("MaxCashValue", 1);
+        const std::string m = DollorSpawnMove::LevelMark(level);
+        Prefs::SetInt("mp_lie" + m, columns);
+        Prefs::SetInt("mp_hang" + m, rows);
+        Prefs::SetInt("mp_gao" + m, sheets);
+        Prefs::SetInt("addone" + m, 1);
+        Prefs::SetInt("addspace" + m, 0);
+        Prefs::SetInt("mixtime" + m, 0);
+        Prefs::SetInt("addcash_time" + m, 0);
+        Prefs::SetInt("machinesave" + m, 1);
+        Prefs::SetInt("addCashLevel" + m, 1);
+        Prefs::SetInt("MaxCashValue" + m, 1);
         for (int r = 1; r <= PrintMachine::kRows; ++r)
             for (int c = 1; c <= PrintMachine::kColumns; ++c)
-                Prefs::SetInt(PrintMachine::SealKey(r, c, ""), r <= rows && c <= columns ? 5 : 0);
+                Prefs::SetInt(PrintMachine::SealKey(r, c, m), r <= rows && c <= columns ? 5 : 0);
     }
-    SceneManager::LoadScene(1);
+    SceneManager::LoadScene(level);
     engine::RunSeconds(90.0);  // fill the belt, grow the pools to the grid, run several prints
     DollorSpawnMove* line = DollorSpawnMove::instance;
     if (!line) {
@@ -63,8 +65,8 @@ void RunLine(benchmark::State& state, int columns, int rows, int sheets) {
     engine::ResetWorld();
 }
 
-void BM_LineFrame_level1_first_start(benchmark::State& state) { RunLine(state, 0, 0, 0); }
-void BM_LineFrame_big_grid(benchmark::State& state) { RunLine(state, 7, 6, 19); }
+void BM_LineFrame_level1_first_start(benchmark::State& state) { RunLine(state, 1, 0, 0, 0); }
+void BM_LineFrame_big_grid(benchmark::State& state) { RunLine(state, 2, 7, 6, 19); }
 
 // Whole print cycles: several thousand frames per repetition.
 BENCHMARK(BM_LineFrame_level1_first_start)
