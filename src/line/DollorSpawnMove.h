@@ -215,6 +215,7 @@ public:
 
     static void Reflect(TypeBuilder<DollorSpawnMove>& t);
 
+    // For the three parts: the layout of the current grid, the level shortcuts, the balance.
     void RunLayout();
     void RefreshShortcuts();
     std::int64_t Money() const;
