@@ -10,19 +10,23 @@ void Waiting::Show(Transform* follow, const std::string& text, Vector3 withOffse
     offset = withOffset;
     jitter = withJitter ? Vector3{Random::Range(-0.2f, 0.2f), Random::Range(-0.2f, 0.2f), 0} : Vector3{};
     age = 0;
+    camera_ = Camera::main();
+    Canvas* canvas = GetComponentInParent<Canvas>();
+    canvas_ = canvas ? canvas->rootCanvas() : nullptr;
+    onCanvas_ = dynamic_cast<RectTransform*>(transform()) != nullptr;
     if (label) label->SetText("$" + text);
     Place();
     if (auto* p = GetComponent<Tarnwick::Pooling::Poolable>()) p->KillAfter(lifetime);
 }
 
 void Waiting::Place() {
-    Camera* cam = Camera::main();
-    auto* rect = dynamic_cast<RectTransform*>(transform());
-    Canvas* canvas = GetComponentInParent<Canvas>();
-    if (!cam || !rect || !target || !canvas) return;
+    if (!camera_) camera_ = Camera::main();
+    Camera* cam = camera_.get();
+    Canvas* canvas = canvas_.get();
+    if (!cam || !onCanvas_ || !target || !canvas) return;
     Vector3 screen = cam->WorldToScreenPoint(target->position() + offset + jitter);
-    Vector2 local = canvas->rootCanvas()->ScreenToCanvas({screen.x, screen.y});
-    rect->SetLocalPosition({local.x, local.y + rise * (age / lifetime), 0});
+    Vector2 local = canvas->ScreenToCanvas({screen.x, screen.y});
+    transform()->SetLocalPosition({local.x, local.y + rise * (age / lifetime), 0});
 }
 
 void Waiting::LateUpdate() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/core/ISpawnable.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -27,4 +28,9 @@ public:
 
 private:
     void Place();
+
+    // Found once per label shown: the camera it follows the note with and its root canvas.
+    Ref<Camera> camera_;
+    Ref<Canvas> canvas_;
+    bool onCanvas_ = false;  // the label's transform is a RectTransform
 };
