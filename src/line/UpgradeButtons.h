@@ -8,7 +8,7 @@
 //
 // Parts of the refresh that belong to subsystems not in the game yet (rewarded-video
 // alternatives, gem offers, the shop reveal, the cup button, the booster multiplier display) are
-// left out until those subsystems exist; the booster offer goes through its listener slot.
+// left out until those subsystems exist; the booster offer is announced (boostOfferDue).
 #pragma once
 #include <cstdint>
 #include <string>
