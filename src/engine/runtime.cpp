@@ -5,6 +5,7 @@
 
 #include "engine/prefs_store.h"
 #include "engine/world_internal.h"
+#include "platform/application.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -98,6 +99,7 @@ void Init(const Options& options) {
         std::filesystem::create_directories(options.dataDir, ec);
         if (ec) Log::Error("Cannot create the data directory " + options.dataDir + ": " + ec.message());
         std::filesystem::create_directories(options.dataDir + "/persistent", ec);
+        Application::SetPersistentDataPath(options.dataDir + "/persistent");
         Log::SetFile(options.dataDir + "/mintline.log");
         PrefsStore::Open(options.dataDir + "/prefs.sqlite3");
     }

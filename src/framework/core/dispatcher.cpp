@@ -1,15 +1,18 @@
-// Dispatcher: the main-thread queue and its per-frame drain.
+// Dispatcher: the main-thread queue, its per-frame drain and the workers' mailboxes.
 #include "framework/core/dispatcher.h"
 
 #include <atomic>
 #include <chrono>
 #include <exception>
-#include <memory>
 #include <string>
 
 #include "platform/log.h"
 
 namespace Tarnwick {
+
+Dispatcher::Dispatcher() : inbox_(std::make_shared<Inbox>()) {}
+
+Dispatcher::Dispatcher(const Dispatcher& o) : Component(o), inbox_(std::make_shared<Inbox>()) {}
 
 Dispatcher* Dispatcher::Instance() {
     if (!localInstance)
@@ -21,29 +24,44 @@ Dispatcher* Dispatcher::Instance() {
 void Dispatcher::OnEnable() {
     localInstance = this;
     mainThread = std::this_thread::get_id();
+    std::lock_guard lock(inbox_->lockObject);
+    inbox_->mainThread = mainThread;
 }
 
 void Dispatcher::OnDestroy() {
     if (localInstance.get() == this) localInstance = nullptr;
+    std::lock_guard lock(inbox_->lockObject);
+    inbox_->open = false;
+    std::queue<std::function<void()>>().swap(inbox_->actions);
 }
 
-void Dispatcher::InvokeAsync(std::function<void()> action) {
-    if (!action) return;
-    if (IsMainThread()) {
-        action();
-        return;
+bool Dispatcher::Mailbox::IsMainThread() const {
+    if (!inbox_) return false;
+    std::lock_guard lock(inbox_->lockObject);
+    return std::this_thread::get_id() == inbox_->mainThread;
+}
+
+bool Dispatcher::Mailbox::InvokeAsync(std::function<void()> action) const {
+    if (!inbox_ || !action) return false;
+    {
+        std::lock_guard lock(inbox_->lockObject);
+        if (!inbox_->open) return false;
+        if (std::this_thread::get_id() != inbox_->mainThread) {
+            inbox_->actions.push(std::move(action));
+            return true;
+        }
     }
-    std::lock_guard lock(lockObject);
-    actions.push(std::move(action));
+    action();
+    return true;
 }
 
-bool Dispatcher::Invoke(std::function<void()> action) {
+bool Dispatcher::Mailbox::Invoke(std::function<void()> action) const {
     struct Done {
         std::atomic<bool> flag{false};
         std::atomic<bool> ok{true};
     };
     auto done = std::make_shared<Done>();
-    InvokeAsync([done, action = std::move(action)] {
+    bool queued = InvokeAsync([done, action = std::move(action)] {
         try {
             if (action) action();
         } catch (const std::exception& e) {
@@ -55,22 +73,33 @@ bool Dispatcher::Invoke(std::function<void()> action) {
         }
         done->flag = true;
     });
-    while (!done->flag) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!queued) return false;
+    while (!done->flag) {
+        {
+            std::lock_guard lock(inbox_->lockObject);
+            if (!inbox_->open) return false;  // destroyed with the action still queued
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return done->ok;
 }
 
+void Dispatcher::InvokeAsync(std::function<void()> action) { mailbox().InvokeAsync(std::move(action)); }
+
+bool Dispatcher::Invoke(std::function<void()> action) { return mailbox().Invoke(std::move(action)); }
+
 std::size_t Dispatcher::Pending() const {
-    std::lock_guard lock(lockObject);
-    return actions.size();
+    std::lock_guard lock(inbox_->lockObject);
+    return inbox_->actions.size();
 }
 
 void Dispatcher::Update() {
     // The lock stays held while the actions run: a worker queueing meanwhile waits, and what the
     // drained actions queue themselves (on this thread they run at once) is handled this frame.
-    std::lock_guard lock(lockObject);
-    while (!actions.empty()) {
-        auto action = std::move(actions.front());
-        actions.pop();
+    std::lock_guard lock(inbox_->lockObject);
+    while (!inbox_->actions.empty()) {
+        auto action = std::move(inbox_->actions.front());
+        inbox_->actions.pop();
         action();
     }
 }

@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "framework/core/asset_manager.h"
 #include "platform/log.h"
 
 namespace Tarnwick {
@@ -27,6 +28,14 @@ void Key::SetName(std::string assetName) {
 }
 
 void Key::Initialize() { nameCached_ = false; }
+
+void Key::Run() {
+    AssetManager::InvokeOnResourcesLoaded([] { InitializeKeys(AssetManager::LoadAllResources<Key>()); });
+    AssetManager::InvokeOnAssetsLoaded([] {
+        InitializeKeys(AssetManager::LoadAllContent<Key>());
+        InitializeAll();
+    });
+}
 
 void Key::Run(const std::vector<std::shared_ptr<Key>>& packaged,
               const std::vector<std::shared_ptr<Key>>& bundled) {

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "framework/core/data_asset.h"
 #include "framework/core/event.h"
 #include "framework/core/persistent_data.h"
 
@@ -39,23 +40,15 @@ std::string TypeName() {
         return typeid(U).name();
 }
 
-class IPatchable {
-public:
-    virtual ~IPatchable() = default;
-    virtual bool ApplyPatch() = 0;
-};
-
-class Key : public IPatchable {
+class Key : public DataAsset, public IPatchable {
 public:
     // A value kept in savedData: none, int, float or string.
     using SavedValue = std::variant<std::monostate, int, float, std::string>;
 
     Key() = default;
-    Key(int keyId, std::string keyName) : id(keyId), name(std::move(keyName)) {}
-    virtual ~Key() = default;
+    Key(int keyId, std::string keyName) : DataAsset(std::move(keyName)), id(keyId) {}
 
     int id = 0;
-    std::string name;  // the asset name
     bool debug = true;
     std::map<std::string, SavedValue> savedData;
 
@@ -76,6 +69,10 @@ public:
     static inline Event<> OnKeysReady;
     static bool ready() { return ready_; }
     static const std::map<int, std::shared_ptr<Key>>& allKeys() { return allKeys_; }
+    // At start-up: registers the keys among the packaged resources once they are gathered, and
+    // those among the bundle content once the bundles are loaded, then initialises them all.
+    static void Run();
+    // The same with the two lists at hand.
     static void Run(const std::vector<std::shared_ptr<Key>>& packaged,
                     const std::vector<std::shared_ptr<Key>>& bundled);
     static void InitializeKeys(const std::vector<std::shared_ptr<Key>>& keys);
