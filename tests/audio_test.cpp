@@ -566,11 +566,10 @@ TEST_F(AudioTest, BuiltInSoundsAreAudibleAndShort) {
         const char* path;
         float maxSeconds;
         bool loop;
-    } cases[] = {{"Sounds/click", 0.1f, false},
-                 {"Sounds/cash", 1.0f, false},
-                 {"Sounds/success", 1.0f, false},
-                 {"Sounds/fail", 1.0f, false},
-                 {"Sounds/music", 10.0f, true}};
+    } cases[] = {
+        {"Sounds/click", 0.1f, false}, {"Sounds/cash", 1.0f, false},  {"Sounds/success", 1.0f, false},
+        {"Sounds/fail", 1.0f, false},  {"Sounds/music", 10.0f, true}, {"Sounds/print", 0.5f, false},
+        {"Sounds/knife", 0.3f, false}, {"Sounds/coin", 0.5f, false},  {"Sounds/merge", 1.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         AudioClip* clip = Resources::Load<AudioClip>(c.path);
@@ -611,6 +610,29 @@ TEST_F(AudioTest, ScriptsReachSourceStateByName) {
 
     console::Interpreter in = console::MakeInterpreter();
     EXPECT_EQ(in.Execute("audio", 1), "output off 48000 Hz, voices 1, sources 1, pause false, volume 1");
+}
+
+TEST_F(AudioTest, HeadlessMeterHoldsThePeakForHalfASecond) {
+    auto clip = Constant(0.5f, 0.2f);
+    AudioSource* s = MakeSource(clip.get());
+    console::Interpreter in = console::MakeInterpreter();
+    s->Play();
+    Seconds(0.1);
+    EXPECT_EQ(in.Execute("audio level", 1), "0");  // headless runs do not mix unless asked
+    EXPECT_EQ(in.Execute("audio meter on", 2), "ok");
+    Seconds(0.05);
+    EXPECT_EQ(in.Execute("audio level", 3), "0.5");
+    EXPECT_EQ(in.Execute("audio rms", 4), "0.5");
+    s->volume = 0.25f;
+    Frames(3);  // the change reaches the voice at the end of a frame and ramps over the next block
+    EXPECT_EQ(in.Execute("audio level", 5), "0.5");  // held
+    EXPECT_NEAR(engine::audio::GetCore().meterRms(), 0.125f, 1e-3);
+    s->Stop();
+    Seconds(0.3);
+    EXPECT_GT(engine::audio::GetCore().meterPeak(), 0.0f);
+    Seconds(0.3);
+    EXPECT_EQ(in.Execute("audio level", 6), "0");
+    EXPECT_EQ(in.Execute("audio meter sideways", 7), "ERROR 7: usage: audio [level | rms | meter on|off]");
 }
 
 // ---- real output ------------------------------------------------------------------------------

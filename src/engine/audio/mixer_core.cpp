@@ -166,6 +166,8 @@ void Core::StopAll() {
         std::lock_guard<std::mutex> lock(mutex_);
         released.swap(voices_);
         voices_.assign(kMaxVoices, Voice{});
+        peak_ = rms_ = 0.0f;
+        peakHoldFrames_ = 0;
     }
 }
 
@@ -200,9 +202,42 @@ void Core::Render(float* out, int frames, int channels) {
               listenerPaused_);
     if (!out) return;
     float master = listenerVolume_;
-    for (std::size_t i = 0, n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels); i < n;
-         ++i)
-        out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
+    const std::size_t n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
+    Meter(out, n, frames);
+}
+
+void Core::Meter(const float* out, std::size_t samples, int frames) {
+    float peak = 0.0f;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < samples; ++i) {
+        float a = std::fabs(out[i]);
+        peak = std::max(peak, a);
+        sum += static_cast<double>(out[i]) * out[i];
+    }
+    rms_ = samples ? static_cast<float>(std::sqrt(sum / static_cast<double>(samples))) : 0.0f;
+    peakHoldFrames_ -= frames;
+    if (peak >= peak_ || peakHoldFrames_ <= 0) {
+        peak_ = peak;
+        peakHoldFrames_ = outputRate_ / 2;
+    }
+}
+
+float Core::meterPeak() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return peak_;
+}
+float Core::meterRms() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return rms_;
+}
+void Core::SetHeadlessMetering(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    headlessMetering_ = on;
+}
+bool Core::headlessMetering() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return headlessMetering_;
 }
 
 void Core::AdvanceSeconds(double seconds) {
@@ -217,7 +252,12 @@ void Core::AdvanceSeconds(double seconds) {
         std::lock_guard<std::mutex> lock(mutex_);
         carry_ = exact - frames;
     }
-    Render(nullptr, frames, 2);
+    if (!headlessMetering()) {
+        Render(nullptr, frames, 2);
+        return;
+    }
+    scratch_.resize(static_cast<std::size_t>(std::max(frames, 0)) * 2);  // grows once, then reused
+    Render(scratch_.data(), frames, 2);
 }
 
 int Core::outputRate() const {

@@ -71,7 +71,15 @@ public:
     int outputRate() const;
     void SetOutputRate(int rate);
 
+    // The level meter: the highest sample of the output, held for half a second, and the RMS of
+    // the last block rendered. Headless runs only mix (and meter) when asked to.
+    float meterPeak() const;
+    float meterRms() const;
+    void SetHeadlessMetering(bool on);
+    bool headlessMetering() const;
+
 private:
+    void Meter(const float* out, std::size_t samples, int frames);
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;  // kMaxVoices slots, never resized
     std::uint32_t nextId_ = 1;
@@ -79,6 +87,10 @@ private:
     float listenerVolume_ = 1.0f;
     int outputRate_ = 48000;
     double carry_ = 0;
+    bool headlessMetering_ = false;
+    float peak_ = 0.0f, rms_ = 0.0f;
+    int peakHoldFrames_ = 0;
+    std::vector<float> scratch_;  // the headless metering mix (game thread only)
 };
 
 Core& GetCore();

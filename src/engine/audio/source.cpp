@@ -118,6 +118,7 @@ void Reset() {
     S().playing.clear();
     GetCore().StopAll();
     GetCore().SetListener(false, 1.0f);
+    GetCore().SetHeadlessMetering(false);
 }
 
 const bool kHooked =
@@ -128,8 +129,17 @@ const bool kCommands =
     (console::AddCommandSet([](console::Interpreter& in) {
          in.AddCommand(
              "audio",
-             [](const console::Args&) {
+             [](const console::Args& a) {
                  auto& core = GetCore();
+                 if (a.size() == 1 && a[0] == "level")
+                     return console::Result::Value(reflect::FloatText(core.meterPeak(), true));
+                 if (a.size() == 1 && a[0] == "rms")
+                     return console::Result::Value(reflect::FloatText(core.meterRms(), true));
+                 if (a.size() == 2 && a[0] == "meter" && (a[1] == "on" || a[1] == "off")) {
+                     core.SetHeadlessMetering(a[1] == "on");
+                     return console::Result::Ok();
+                 }
+                 if (!a.empty()) return console::Result::Error("usage: audio [level | rms | meter on|off]");
                  std::string text = std::string("output ") + (engine::audio::OutputRunning() ? "on" : "off") +
                                     " " + std::to_string(core.outputRate()) + " Hz, voices " +
                                     std::to_string(core.ActiveVoices()) + ", sources " +
@@ -138,7 +148,9 @@ const bool kCommands =
                                     reflect::FloatText(core.listenerVolume(), true);
                  return console::Result::Value(text);
              },
-             "audio  (sound output, playing voices and sources, listener pause and volume)");
+             "audio [level | rms | meter on|off]  (output, voices, sources, listener; the output's peak "
+             "over the last half second and the last block's rms; headless runs mix to meter only with meter "
+             "on)");
      }),
      true);
 }  // namespace
