@@ -847,10 +847,10 @@ TEST_F(DirectorTest, VibrationSwitchWritesTheKeyAndPulsesOnlyWhenOn) {
     Seconds(0.2);
     EXPECT_FLOAT_EQ(options->whitedot->localPosition().x, 36.0f);
 
-    // The sound button pulses through the gate and changes nothing.
+    // The sound button pulses through the gate and flips the sound switch.
     options->OnClickSound();
     EXPECT_EQ(MultiHaptic::Pulses(), 2);
-    EXPECT_EQ(Prefs::GetInt("Sound"), 1);
+    EXPECT_EQ(Prefs::GetInt("Sound"), 0);
 
     options->左侧 = true;
     options->HidePanel();

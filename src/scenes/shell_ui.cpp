@@ -2,7 +2,10 @@
 #include "scenes/shell_ui.h"
 
 #include "platform/engine.h"
+#include "scenes/popup_ui.h"
 #include "shell/GameManager.h"
+#include "shell/GameSounds.h"
+#include "shell/LevelNotice.h"
 #include "shell/OptionManager.h"
 
 namespace shell_ui {
@@ -103,7 +106,9 @@ void BuildSettings(RectTransform* root, GameManager* director, OptionManager* op
 
     Ref<OptionManager> om(options);
     Ref<GameManager> gm(director);
-    PanelButton("Sound", panel, 0, "Sound", Color::FromBytes(90, 140, 220))->onClick.AddListener([om] {
+    Button* sound = PanelButton("Sound", panel, 0, "Sound", Color::FromBytes(90, 140, 220));
+    options->soundLabel = sound->GetComponentInChildren<Text>();
+    sound->onClick.AddListener([om] {
         if (!om) return;
         om->OnClick();
         om->OnClickSound();
@@ -129,8 +134,10 @@ void BuildSettings(RectTransform* root, GameManager* director, OptionManager* op
 }
 
 void BindSounds(OptionManager* options) {
+    GameSounds::Ensure();
     options->as_other = options->gameObject()->AddComponent<AudioSource>();
     options->as_other->playOnAwake = false;
+    options->as_other->outputAudioMixerGroup = GameSounds::SfxGroup();  // muted with the sound switch
     options->ac_click = Resources::Load<AudioClip>("Sounds/click");
     options->ac_hold = options->ac_click;
     options->ac_package = options->ac_click;
@@ -150,6 +157,8 @@ void Build(RectTransform* uiRoot, GameManager* director) {
     BuildPlayfield(uiRoot, director);
     director->taptospeed = BuildTapHint(uiRoot);
     BuildSettings(uiRoot, director, options);
+    popup_ui::BuildNotice(uiRoot);
+    director->gameObject()->AddComponent<LevelNotice>();
 }
 
 }  // namespace shell_ui

@@ -1,11 +1,12 @@
 // The settings panel: first-start keys, the vibration switch with its tweens and events, the
-// sound button, the panel's slide and the effect sounds.
+// sound switch, the panel's slide and the effect sounds.
 #include "shell/OptionManager.h"
 
 #include "platform/analytics.h"
 #include "platform/tween.h"
 #include "platform/ui_tween.h"
 #include "shell/GameManager.h"
+#include "shell/GameSounds.h"
 #include "shell/MultiHaptic.h"
 #include "wallet/KeyRegistry.h"
 
@@ -42,6 +43,7 @@ void OptionManager::OnClickOption() {
 }
 
 void OptionManager::InitSoundAndHaptic() {
+    if (soundLabel) soundLabel->SetText(GameSounds::SoundOn() ? "Sound: On" : "Sound: Off");
     int on = MultiHaptic::IsOn() ? 1 : 0;
     if (greenToogle) greenToogle->color = SwitchColor(on);
     if (whitedot) {
@@ -61,6 +63,8 @@ void OptionManager::OnClickHaptic() {
 }
 
 void OptionManager::OnClickSound() {
+    GameSounds::SetSoundOn(!GameSounds::SoundOn());
+    if (soundLabel) soundLabel->SetText(GameSounds::SoundOn() ? "Sound: On" : "Sound: Off");
     if (GameManager::instance) GameManager::instance->Haptic(0);
 }
 

@@ -1,5 +1,6 @@
 // The settings panel: the vibration switch (the preference "Haptic", with its colours and knob),
-// a sound button that only pulses, and the effect sounds the scene's buttons play. The panel
+// the sound button (the preference "Sound": mutes or unmutes every sound of the game), and the
+// effect sounds the scene's buttons play. The panel
 // slides out to local X -200 (left) or 200 and hides; the settings button brings it back.
 // One per level scene, reached through `instance`.
 #pragma once
@@ -27,6 +28,7 @@ public:
     AudioClip* ac_money = nullptr;
     std::shared_ptr<Sprite> sp_sound, sp_haptic;
     Ref<Image> greenToogle;  // the switch background
+    Ref<Text> soundLabel;    // the sound button's label: "Sound: On" / "Sound: Off"
     std::vector<Color> colors{Color{0.6f, 0.6f, 0.6f, 1}, Color{0.3f, 0.8f, 0.35f, 1}};  // 0 off, 1 on
 
     void Awake() override;
