@@ -79,17 +79,20 @@ int AudioManager::PlayingCount() const {
 }
 
 void AudioManager::StopFade(const AudioSource* source) {
-    auto it = fades_.find(source);
-    if (it == fades_.end()) return;
-    StopCoroutine(it->second);
-    fades_.erase(it);
+    for (std::size_t i = 0; i < fades_.size(); ++i)
+        if (fades_[i].first == source) {
+            StopCoroutine(fades_[i].second);
+            fades_[i] = fades_.back();
+            fades_.pop_back();
+            return;
+        }
 }
 
 Coroutine AudioManager::FadeAudio(AudioSource* source, float fadeTime, float toVolume) {
     if (!source) return {};
     StopFade(source);
     Coroutine c = StartCoroutine(Fade(Ref<AudioSource>(source), fadeTime, toVolume));
-    if (c) fades_[source] = c;
+    if (c) fades_.emplace_back(source, c);
     return c;
 }
 

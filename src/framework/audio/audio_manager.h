@@ -3,7 +3,7 @@
 // game time. No source is made while playing; when every pooled source is busy the request is
 // refused with an error and nothing plays.
 #pragma once
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "framework/core/singleton.h"
@@ -51,7 +51,8 @@ public:
 private:
     static Co Fade(Ref<AudioSource> source, float fadeTime, float toVolume);
     void StopFade(const AudioSource* source);
-    std::map<const AudioSource*, Coroutine> fades_;
+    // The running fade of each source (a short list: mostly the pool's own sources).
+    std::vector<std::pair<const AudioSource*, Coroutine>> fades_;
 };
 
 }  // namespace Tarnwick::Audio
