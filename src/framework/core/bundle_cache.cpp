@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "framework/core/asset_bundle.h"
+#include "platform/files.h"
 
 namespace Tarnwick {
 
@@ -63,25 +64,7 @@ bool BundleCache::Write(std::string_view folder, std::string_view path, std::uin
         error = "cannot create " + file->parent_path().string() + ": " + ec.message();
         return false;
     }
-    fs::path part = *file;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(part, ec);
-            error = "cannot write " + part.string();
-            return false;
-        }
-    }
-    fs::rename(part, *file, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        error = "cannot keep " + file->string();
-        return false;
-    }
+    if (!Files::WriteAtomic(file->string(), bytes, error)) return false;
     // Older versions of this path go.
     const std::string stem = fs::path(std::string(path)).filename().string() + ".v";
     const std::string keep = file->filename().string();

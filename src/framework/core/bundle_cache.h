@@ -1,7 +1,7 @@
 // Tarnwick::BundleCache: the versioned download cache of bundles under one folder. A bundle
 // downloaded from <base>/<folder>/<path> at version v is kept as <root>/<folder>/<path>.v<v>;
 // keeping a version drops the older ones of that path. Paths are checked first: one that would
-// leave the cache is refused and nothing is written. Writes go through a temporary file, so a
+// leave the cache is refused and nothing is written. Writes are atomic (platform/files.h), so a
 // cut-off write never leaves a file that looks complete.
 #pragma once
 #include <cstdint>
