@@ -465,10 +465,6 @@ TEST_F(AssetManagerTest, ServerBundlesAreCheckedCachedByVersionAndReused) {
     Key::Run();
     AssetManager::Initialize();
     AssetManager* m = Start(server.url());
-    TaskObserver::RegisterTask(m);  // as a loading screen sees it: progress below 1 while it runs
-    Frames(1);
-    EXPECT_LT(TaskObserver::GetLoadedPercent("Loading"), 1.0f);
-    TaskObserver::DeregisterTask(m);
     RunUntilLoaded(m);
 
     EXPECT_TRUE(AssetManager::AssetsReady());
@@ -509,6 +505,29 @@ TEST_F(AssetManagerTest, ServerBundlesAreCheckedCachedByVersionAndReused) {
     EXPECT_EQ(Written(), (std::set<std::string>{"AssetList.json", "AssetBundleCache/Android/Android.v2",
                                                 "AssetBundleCache/Android/base.v4",
                                                 "AssetBundleCache/Android/popups.v0"}));
+}
+
+TEST_F(AssetManagerTest, FramesGoOnWhileTheServerIsSlow) {
+    TestHttpServer server;
+    ServeGoodSet(server, 1);
+    TestHttpServer::Reply slow{200, R"({"manifestVersion": 2, "list": [{"path": "base", "version": 1}]})"};
+    slow.delaySeconds = 1.0;
+    server.Set("/Android/AssetList.json", slow);
+    Key::Run();
+    AssetManager::Initialize();
+    AssetManager* m = Start(server.url());
+    const auto before = Time::frameCount();
+    Frames(20);  // far quicker than the answer
+    EXPECT_EQ(Time::frameCount() - before, 20);
+    EXPECT_TRUE(m->Loading());
+    EXPECT_EQ(TaskObserver::GetTaskMessage("Loading"), "Loading Asset List");
+    EXPECT_EQ(TaskObserver::GetTaskCount("Loading"), 1);  // the manager itself, while it loads
+    EXPECT_FLOAT_EQ(TaskObserver::GetLoadedPercent("Loading"),
+                    0.5f);  // the local list read, the server's not
+    RunUntilLoaded(m);
+    EXPECT_EQ(TaskObserver::GetTaskCount("Loading"), 0);
+    EXPECT_TRUE(AssetManager::AssetsReady());
+    EXPECT_EQ(KeyName(10), "FromServer");
 }
 
 TEST_F(AssetManagerTest, ADependencyIsLoadedOnceAndHandledBeforeItsDependent) {
