@@ -3,15 +3,13 @@
 // the splash picture that fits the screen, and the loading bar that brings in the saved level.
 #include <cmath>
 
-#include "framework/core/asset_manager.h"
-#include "framework/core/key.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "platform/ui.h"
+#include "scenes/framework_start.h"
 #include "shell/AutoCanvasScale.h"
 #include "shell/AutoSplashScreen.h"
-#include "shell/GameSounds.h"
 #include "shell/ProgressBar.h"
 #include "shell/SdkInit.h"
 
@@ -56,32 +54,11 @@ void RegisterSplashes() {
 
 using UI::RectOf;
 
-// The asset server's base URL, when the player's setup names one; without it the packaged
-// bundles are used and nothing is asked of the network.
-constexpr const char* kAssetServerKey = "AssetServerURL";
-
-// Once per run: keys from the packaged resources and the bundles, then the asset manager, which
-// stays for the rest of the run (a second pass through this scene finds it).
-void StartFramework() {
-    if (!Tarnwick::AssetManager::ResourcesLoaded()) {
-        Tarnwick::Key::Run();
-        Tarnwick::AssetManager::Initialize();
-    }
-    if (Tarnwick::AssetManager::Existing()) return;
-    GameObject* go = GameObject::Create(Tarnwick::AssetManager::kFullName);
-    DontDestroyOnLoad(go);
-    auto* assets = go->AddComponent<Tarnwick::AssetManager>();
-    assets->useAssetBundles = true;
-    assets->baseURL = Prefs::GetString(kAssetServerKey);
-    assets->forceOffline = assets->baseURL.empty();
-}
-
 void BuildLoading(Scene&) {
     RegisterSplashes();
     // The start-up component comes first: components wake in creation order.
     auto* sdk = GameObject::Create("SdkInit")->AddComponent<SdkInit>();
-    StartFramework();
-    GameSounds::Ensure();
+    framework_start::Ensure();
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";

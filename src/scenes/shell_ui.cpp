@@ -2,6 +2,7 @@
 #include "scenes/shell_ui.h"
 
 #include "platform/engine.h"
+#include "scenes/framework_start.h"
 #include "scenes/popup_ui.h"
 #include "shell/GameManager.h"
 #include "shell/GameSounds.h"
@@ -134,7 +135,6 @@ void BuildSettings(RectTransform* root, GameManager* director, OptionManager* op
 }
 
 void BindSounds(OptionManager* options) {
-    GameSounds::Ensure();
     options->as_other = options->gameObject()->AddComponent<AudioSource>();
     options->as_other->playOnAwake = false;
     options->as_other->outputAudioMixerGroup = GameSounds::SfxGroup();  // muted with the sound switch
@@ -151,6 +151,7 @@ void BindSounds(OptionManager* options) {
 
 void Build(RectTransform* uiRoot, GameManager* director) {
     if (!uiRoot || !director) return;
+    framework_start::Ensure();
     uiRoot->gameObject()->tag = "UIRoot";
     auto* options = director->gameObject()->AddComponent<OptionManager>();
     BindSounds(options);

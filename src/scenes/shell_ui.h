@@ -1,7 +1,8 @@
 // The game shell's part of a level scene's interface: the playfield tap area that speeds the
-// line up, the "tap to speed up" hint, and the settings button with its panel (vibration switch,
-// sound, privacy). Adds the settings component to the director's object and tags the root
-// "UIRoot" for the fly effects.
+// line up, the "tap to speed up" hint, the settings button with its panel (vibration switch,
+// sound switch, privacy) and the notice popup over everything. Adds the settings component and
+// the new-level notice to the director's object, starts the framework if no scene did yet, and
+// tags the root "UIRoot" for the fly effects.
 #pragma once
 #include "platform/ui.h"
 
