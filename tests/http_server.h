@@ -24,6 +24,7 @@ public:
         double delaySeconds = 0;                    // before answering
         std::size_t sendBytes = std::string::npos;  // close after this much of the body
         bool sendLength = true;                     // announce the whole body's length
+        std::string location;                       // a Location header (redirects)
     };
 
     TestHttpServer() {
@@ -118,6 +119,7 @@ private:
         if (stop_) return;
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nConnection: close\r\n";
         if (reply.sendLength) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
         head += "\r\n";
         std::string out = head + reply.body.substr(0, std::min(reply.sendBytes, reply.body.size()));
         std::size_t sent = 0;
