@@ -10,6 +10,7 @@
 #include "line/LineMotion.h"
 #include "line/PrintMachine.h"
 #include "shell/GameManager.h"
+#include "shell/GameSounds.h"
 #include "wallet/KeyRegistry.h"
 #include "wallet/SaveManager.h"
 
@@ -82,6 +83,7 @@ void PrintCycle::TakeBlankBlock(DollorSpawnMove& d, float tolerance) {
 
 void PrintCycle::StampBlock(DollorSpawnMove& d) {
     if (d.dollors.empty()) return;
+    GameSounds::Play("print");
     d.当前印刷钱的value = SealValueUnder(d, d.dollors[0].get());
     std::vector<Ref<Dollor>> stack;
     int stackIndex = 0;
@@ -126,6 +128,7 @@ void PrintCycle::PrintStack(DollorSpawnMove& d, std::size_t i) {
     if (i >= d.所有印刷完的钱组.size()) return;
     auto& s = d.所有印刷完的钱组[i];
     const int v = s.empty() ? 0 : SealValueUnder(d, s.back().get());
+    GameSounds::Play("print");
     for (auto& n : s)
         if (n) n->被印瞬间(v, d.GetIndexByValue(v) + 1);
 }
@@ -180,6 +183,7 @@ void PrintCycle::StrokeKnives(DollorSpawnMove& d) {
     const LevelRules& r = d.Rules();
     const float h = static_cast<float>(d.印刷高度临时 - 1);
     const float up = h * r.knifePerSheet + r.knifeRest;
+    GameSounds::Play("knife");
     for (auto& blade : d.objects->切割刀)
         if (blade) line_motion::LocalYSteps(blade.get(), {r.knifeDown, d.切割时长}, {up, 0.25f}, true);
 }
@@ -206,6 +210,7 @@ bool PrintCycle::Credit(DollorSpawnMove& d, int index, std::string& label, float
     total = F32(f * static_cast<float>(stack.size()));
     ++d.creditedStacks;
     if (SaveManager::instance) SaveManager::instance->UpdateMoney(static_cast<double>(total));
+    GameSounds::Play("coin");
     label = SaveManager::NumDispose(static_cast<std::int64_t>(f), 1);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/publisher.h"
 #include "platform/tween.h"
 #include "shell/GameManager.h"
+#include "shell/GameSounds.h"
 #include "shell/MultiHaptic.h"
 #include "shell/SdkInit.h"
 #include "wallet/KeyRegistry.h"
@@ -473,6 +474,7 @@ void PrintMachine::NewRecord(int v) {
 
 void PrintMachine::FinishMerge(int v) {
     merging = false;
+    GameSounds::Play("merge");
     RefreshAllButtons();
     AddMission("m_merges", 1);
     const std::string_view review = v == 50     ? keys::乐观评价_2

@@ -6,6 +6,7 @@
 #include "framework/core/key.h"
 #include "platform/engine.h"
 #include "shell/GameSounds.h"
+#include "wallet/KeyRegistry.h"
 
 namespace framework_start {
 
@@ -23,7 +24,7 @@ void Ensure() {
         }
         auto* assets = go->AddComponent<Tarnwick::AssetManager>();
         assets->useAssetBundles = true;
-        assets->baseURL = Prefs::GetString(kAssetServerKey);
+        assets->baseURL = Prefs::GetString(keys::AssetServerURL);
         assets->forceOffline = assets->baseURL.empty();
     }
     GameSounds::Ensure();

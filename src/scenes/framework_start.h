@@ -2,13 +2,11 @@
 // first): one persistent object "Tarnwick" with the application manager (the start-up component
 // owns the frame rate, so it applies none) and the asset manager, the keys registered from the
 // packaged resources and the bundles, and the game's sounds. Later calls find it all in place.
+// The preference "AssetServerURL" names the asset server; without it only the packaged bundles
+// are used and nothing is asked of the network.
 #pragma once
 
 namespace framework_start {
-
-// The preference naming the asset server's base URL; without it the packaged bundles are used
-// and nothing is asked of the network.
-constexpr const char* kAssetServerKey = "AssetServerURL";
 
 void Ensure();
 

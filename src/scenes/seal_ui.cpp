@@ -18,6 +18,7 @@
 #include "platform/physics.h"
 #include "scenes/line_ui.h"
 #include "shell/GameManager.h"
+#include "shell/GameSounds.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, con
                    int fontSize, Color color) {
     Button* b = UI::CreateButton(name, parent, size, "", color);
     if (!text.empty()) UI::CreateLabel("Text", b->transform(), size, {0, 0}, text, fontSize);
+    b->onClick.AddListener([] { GameSounds::Play("click"); });
     return b;
 }
 

@@ -17,6 +17,7 @@
 #include "wallet/KeyRegistry.h"
 #include "platform/tween.h"
 #include "scenes/line_ui.h"
+#include "shell/GameSounds.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ RectTransform* Element(const std::string& name, Transform* parent, Vector2 size,
 template <class F>
 void OnClick(Button* b, F call) {
     b->onClick.AddListener([call] {
+        GameSounds::Play("click");
         if (DollorSpawnMove* line = DollorSpawnMove::instance) (line->*call)();
     });
 }

@@ -3,6 +3,7 @@
 
 #include "framework/audio/audio_manager.h"
 #include "platform/world_reset.h"
+#include "wallet/KeyRegistry.h"
 
 namespace {
 
@@ -124,10 +125,10 @@ void GameSounds::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-bool GameSounds::SoundOn() { return Prefs::GetInt("Sound", 1) != 0; }
+bool GameSounds::SoundOn() { return Prefs::GetInt(keys::Sound, 1) != 0; }
 
 void GameSounds::SetSoundOn(bool on) {
-    Prefs::SetInt("Sound", on ? 1 : 0);
+    Prefs::SetInt(keys::Sound, on ? 1 : 0);
     GameSounds* s = Ensure();
     if (MixerControl* m = s ? s->master.get() : nullptr) {
         m->Toggle(on);
@@ -153,8 +154,15 @@ bool GameSounds::PlayEffect(std::string_view effect) {
     for (const EffectDef& def : EffectTable())
         if (effect == def.name) source->volume = def.volume;
     lastPlayed_[std::string(effect)] = now;
+    ++counts_[std::string(effect)];
     ++played;
     return true;
+}
+
+int GameSounds::Count(std::string effect) {
+    if (!instance) return 0;
+    auto it = instance->counts_.find(effect);
+    return it == instance->counts_.end() ? 0 : it->second;
 }
 
 void GameSounds::Reflect(TypeBuilder<GameSounds>& t) {
@@ -164,6 +172,7 @@ void GameSounds::Reflect(TypeBuilder<GameSounds>& t) {
             "Play", +[](std::string effect) { return GameSounds::Play(effect); })
         .Static("SetSoundOn", &GameSounds::SetSoundOn)
         .Static("SoundOn", &GameSounds::SoundOn)
+        .Static("Count", &GameSounds::Count)
         .Property(
             "musicPlaying",
             [](GameSounds*) { return TrackPlayer::trackSource() && TrackPlayer::trackSource()->isPlaying(); })

@@ -49,6 +49,9 @@ public:
     Ref<Tarnwick::Audio::MixerControl> master;
     int played = 0;  // effects started so far
 
+    // Plays of one effect so far.
+    static int Count(std::string effect);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -57,4 +60,5 @@ public:
 private:
     bool PlayEffect(std::string_view effect);
     std::map<std::string, double, std::less<>> lastPlayed_;
+    std::map<std::string, int, std::less<>> counts_;
 };

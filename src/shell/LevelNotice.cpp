@@ -3,6 +3,11 @@
 
 #include "framework/core/key.h"
 #include "framework/ui/popup_builder.h"
+#include "wallet/KeyRegistry.h"
+
+std::string LevelNotice::ShownKey(int level) {
+    return std::string(keys::LevelNotice_) + std::to_string(level);
+}
 
 void LevelNotice::Start() {
     if (Tarnwick::Key::ready())
@@ -12,7 +17,7 @@ void LevelNotice::Start() {
 }
 
 bool LevelNotice::Offer() {
-    const int level = Prefs::GetInt("Level_map");
+    const int level = Prefs::GetInt(keys::Level_map);
     if (shown || level < kFirstLevel || Prefs::GetInt(ShownKey(level)) == 1) return false;
     auto key = Tarnwick::Key::GetKey(AssetName(level));
     auto* builder = dynamic_cast<Tarnwick::UI::PopupBuilder*>(key.get());

@@ -15,7 +15,7 @@ public:
     bool shown = false;  // this scene queued its notice
 
     static std::string AssetName(int level) { return "NewLevel_" + std::to_string(level); }
-    static std::string ShownKey(int level) { return "LevelNotice_" + std::to_string(level); }
+    static std::string ShownKey(int level);
 
     void Start() override;
     // Queues the notice of the current level if it is due; true when it queued one.

@@ -36,6 +36,10 @@ inline constexpr std::string_view incomebooster_time = "incomebooster_time";
 // Settings switches.
 inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view Haptic = "Haptic";
+// The asset server's base URL (text; none: the packaged bundles only).
+inline constexpr std::string_view AssetServerURL = "AssetServerURL";
+// The new-level notice of level N was shown: base + N ("LevelNotice_2"), 0 or 1.
+inline constexpr std::string_view LevelNotice_ = "LevelNotice_";
 // The ranking board: the player's place, the names and cash of the entries it shows (entry 1 is
 // seeded once; 998 and 999 are the neighbours above and below the player).
 inline constexpr std::string_view curIndex = "curIndex";
