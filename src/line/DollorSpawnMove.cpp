@@ -1,10 +1,13 @@
-// The director's front: its lifecycle, the print cycle's timed sequences (the steps themselves
-// are PrintCycle's) and its registry entry.
+// The director's front: its lifecycle with what it hears from the layers below, the print
+// cycle's timed sequences (the steps themselves are PrintCycle's), the entry points of the boosts
+// and the cup entrance, and its registry entry.
 #include "line/DollorSpawnMove.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "ads/UpBtnsAdManager.h"
+#include "effects/EffectManagerFly.h"
 #include "framework/pooling/PoolManager.h"
 #include "line/Dollor.h"
 #include "line/LineMotion.h"
@@ -43,6 +46,13 @@ void DollorSpawnMove::Awake() {
     gotop = GameObject::FindWithTag("gotop");
     hearsWallet_ = false;
     HearWallet();
+    // The flying stars of the unlock bar land on the side-game buttons.
+    EffectManagerFly::animStarr = [](GameObject* star) {
+        if (instance) instance->AnimStarr(star);
+    };
+    EffectManagerFly::animStarr2 = [](GameObject* star) {
+        if (instance) instance->AnimStarr2(star);
+    };
 }
 
 // The wallet may wake after the line (it does in the level scenes): then this runs again at Start.
@@ -55,23 +65,63 @@ void DollorSpawnMove::HearWallet() {
 void DollorSpawnMove::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
+    EffectManagerFly::animStarr = nullptr;
+    EffectManagerFly::animStarr2 = nullptr;
 }
 
 void DollorSpawnMove::Start() {
     HearWallet();
-    if (GameManager* director = GameManager::instance) {
-        director->tapHintShown.Add(this, [this] { boostOfferDue.Invoke(1); });
-        director->cupSceneHiding.Add(this, [this] { 刷新所有按钮状态(); });
-    }
+    HearDirector();
+    ClaimRewards();
     RunLayout();
     if (printMachine) printMachine->根据印刷机模型model(印刷列数量临时, 印刷行数量);
     StartCoroutine(产生远端白纸(印刷行数量 + 5, true));
     刷新所有按钮状态();
 }
 
+// The director's announcements: the tap hint's offer, the cup entry and its scene, the
+// count-money game's end.
+void DollorSpawnMove::HearDirector() {
+    GameManager* director = GameManager::instance;
+    if (!director) return;
+    director->tapHintShown.Add(this, [this] { OfferBoost(1); });
+    director->cupSceneHiding.Add(this, [this] { 刷新所有按钮状态(); });
+    director->cupEntryRequested.Add(this, [this](CupEntryRequest& r) {
+        r.allowed = canPlayCup;
+        r.price = 当前玩一次杯子need;
+    });
+    director->cupEntered.Add(this, [this](bool paid) {
+        if (gussBtn) gussBtn->SetActive(false);
+        if (!paid && 提示面板) 提示面板->SetActive(false);
+    });
+    director->cupAvailableAgain.Add(this, [this] {
+        挑战过此数值的_cupchanllenge = true;
+        刷新cup按钮();
+    });
+    director->cupSceneHidden.Add(this, [this] {
+        if (gussBtn) gussBtn->SetActive(true);
+    });
+    director->countMoneyModeChanged.Add(this, [this](bool on) {
+        if (!on && btn2_countMoney) btn2_countMoney->SetActive(true);
+    });
+}
+
+// The rewards of the videos asked for on the line, and a refused offer's side buttons.
+void DollorSpawnMove::ClaimRewards() {
+    UpBtnsAdManager* ads = UpBtnsAdManager::instance;
+    if (!ads) return;
+    ads->Claim(RewardKind::upgrade, this, [this](int i) { RvAdBack(i); });
+    ads->Claim(RewardKind::skill, this, [this](int i) { RvAdBack_Special(i); });
+    ads->Claim(RewardKind::cupPlay, this, [this](int) { 当广告开始游戏(); });
+    ads->offerDeclined.Add(this, [this](int k) {
+        if (k == 2 || k == 3) 开启按钮侧边();
+    });
+}
+
 void DollorSpawnMove::Update() {
     生产线向前移动();
     切割刀向前移动();
+    boosts.Frame(*this);
 }
 
 // ---- paper ------------------------------------------------------------------------------------
@@ -316,7 +366,68 @@ void DollorSpawnMove::TrackProgress(const std::string& suffix) {
     Analytics::DesignEvent("area2:" + std::to_string(times) + suffix);
 }
 
-void DollorSpawnMove::OfferIncomeBooster() { boostOfferDue.Invoke(2); }
+void DollorSpawnMove::OfferIncomeBooster() { OfferBoost(2); }
+
+void DollorSpawnMove::OfferBoost(int k) {
+    boostOfferDue.Invoke(k);
+    展示三种技能面板中的一种(k);
+}
+
+// ---- boosts and rewarded upgrades (Boosts) ---------------------------------------------------------
+
+void DollorSpawnMove::RvAdBack(int index) { StartCoroutine(RealRvAdBack(index)); }
+
+void DollorSpawnMove::RvAdBack_Special(int index) { StartCoroutine(RealRvAdBack_Special(index)); }
+
+Co DollorSpawnMove::RealRvAdBack(int index) {
+    co_await WaitForSecondsRealtime(0.4f);
+    boosts.GrantUpgrade(*this, index);
+}
+
+Co DollorSpawnMove::RealRvAdBack_Special(int index) {
+    co_await WaitForSecondsRealtime(0.4f);
+    boosts.StartSkill(*this, index);
+}
+
+void DollorSpawnMove::展示三种技能面板中的一种(int k) { boosts.Offer(*this, k); }
+
+void DollorSpawnMove::开启自动点击侧边按钮() {
+    if (!skillRightBtns.empty() && skillRightBtns[0]) skillRightBtns[0]->SetActive(true);
+}
+
+void DollorSpawnMove::开启按钮侧边() {
+    CancelInvoke("开启自动点击侧边按钮");
+    Invoke("开启自动点击侧边按钮", Random::Range(10.0f, 25.0f));
+}
+
+void DollorSpawnMove::通过弹窗看视频(bool fromOffer) { 弹窗看激励 = fromOffer; }
+
+void DollorSpawnMove::监测是否该开启cup按钮() { cupEntry.ShowAfterSkill(*this); }
+
+// ---- the side games' entrances (CupEntry) ----------------------------------------------------------
+
+void DollorSpawnMove::刷新cup按钮() { cupEntry.Refresh(*this); }
+void DollorSpawnMove::刷新玩一次所需的钱() { cupEntry.RefreshPrice(*this); }
+void DollorSpawnMove::点击显示面板() { cupEntry.OpenPanel(*this); }
+void DollorSpawnMove::刷新一次面板() { cupEntry.RefreshPanel(*this); }
+void DollorSpawnMove::刷新提示面板上的两个显示数据() { cupEntry.RefreshPanelTexts(*this); }
+void DollorSpawnMove::点击开始游戏() { cupEntry.Start(*this); }
+
+void DollorSpawnMove::当广告开始游戏() {
+    if (GameManager::instance) GameManager::instance->GoToCupChallengeFree();
+}
+
+void DollorSpawnMove::关闭杯子挑战() { cupEntry.ClosePanel(*this); }
+void DollorSpawnMove::点击关闭了cup面板() { Analytics::DesignEvent("Exit_NewMode"); }
+void DollorSpawnMove::星星动画解锁() { starAinm = true; }
+void DollorSpawnMove::AnimStarr(GameObject* star) { cupEntry.AnimateStar(*this, star, false); }
+void DollorSpawnMove::AnimStarr2(GameObject* star) { cupEntry.AnimateStar(*this, star, true); }
+void DollorSpawnMove::AnimStarrAt(const std::string& path) {
+    AnimStarr(path.empty() ? nullptr : GameObject::Find(path));
+}
+void DollorSpawnMove::AnimStarr2At(const std::string& path) {
+    AnimStarr2(path.empty() ? nullptr : GameObject::Find(path));
+}
 
 // ---- rules per level, for scripts --------------------------------------------------------------
 
@@ -364,7 +475,43 @@ void DollorSpawnMove::Reflect(TypeBuilder<DollorSpawnMove>& t) {
         .Field("dietime", &DollorSpawnMove::dietime)
         .Field("dropNums", &DollorSpawnMove::dropNums)
         .Field("checkNums", &DollorSpawnMove::checkNums)
+        .Field("技能1生效", &DollorSpawnMove::技能1生效)
         .Field("技能2生效", &DollorSpawnMove::技能2生效)
+        .Field("技能3生效", &DollorSpawnMove::技能3生效)
+        .Field("skillTime", &DollorSpawnMove::skillTime)
+        .Field("skill1_time", &DollorSpawnMove::skill1_time)
+        .Field("skill2_time", &DollorSpawnMove::skill2_time)
+        .Field("skill3_time", &DollorSpawnMove::skill3_time)
+        .Field("skillTimePanel", &DollorSpawnMove::skillTimePanel)
+        .Field("skillTimeText", &DollorSpawnMove::skillTimeText)
+        .Field("skillPopPanels", &DollorSpawnMove::skillPopPanels)
+        .Field("skillRightBtns", &DollorSpawnMove::skillRightBtns)
+        .Field("自动点击动画", &DollorSpawnMove::自动点击动画)
+        .Field("panelCold", &DollorSpawnMove::panelCold)
+        .Field("panelColdTime", &DollorSpawnMove::panelColdTime)
+        .Field("pop1Nums", &DollorSpawnMove::pop1Nums)
+        .Field("pop2Nums", &DollorSpawnMove::pop2Nums)
+        .Field("pop3Nums", &DollorSpawnMove::pop3Nums)
+        .Field("弹窗看激励", &DollorSpawnMove::弹窗看激励)
+        .Field("gussBtn", &DollorSpawnMove::gussBtn)
+        .Field("btn2_countMoney", &DollorSpawnMove::btn2_countMoney)
+        .Field("cupBtnsShow", &DollorSpawnMove::cupBtnsShow)
+        .Field("cupNeedText", &DollorSpawnMove::cupNeedText)
+        .Field("canPlayCup", &DollorSpawnMove::canPlayCup)
+        .Field("当前玩一次杯子need", &DollorSpawnMove::当前玩一次杯子need)
+        .Field("挑战过此数值的_cupchanllenge", &DollorSpawnMove::挑战过此数值的_cupchanllenge)
+        .Field("提示面板", &DollorSpawnMove::提示面板)
+        .Field("花钱玩", &DollorSpawnMove::花钱玩)
+        .Field("广告玩", &DollorSpawnMove::广告玩)
+        .Field("needText", &DollorSpawnMove::needText)
+        .Field("total32GetText", &DollorSpawnMove::total32GetText)
+        .Field("huaorFree", &DollorSpawnMove::huaorFree)
+        .Field("starAinm", &DollorSpawnMove::starAinm)
+        .Property(
+            "cupFace",
+            [](DollorSpawnMove* d) {
+                return d->guessImg && d->guessSps.size() > 1 && d->guessImg->sprite == d->guessSps[1] ? 1 : 0;
+            })
         .Field("creditedStacks", &DollorSpawnMove::creditedStacks)
         .Field("第三关传送点", &DollorSpawnMove::第三关传送点)
         .Field("cuttype", &DollorSpawnMove::cuttype)
@@ -414,6 +561,25 @@ void DollorSpawnMove::Reflect(TypeBuilder<DollorSpawnMove>& t) {
         .Method("刷新所有按钮状态", &DollorSpawnMove::刷新所有按钮状态)
         .Method("判断是否没钱", &DollorSpawnMove::判断是否没钱)
         .Method("OfferIncomeBooster", &DollorSpawnMove::OfferIncomeBooster)
+        .Method("RvAdBack", &DollorSpawnMove::RvAdBack)
+        .Method("RvAdBack_Special", &DollorSpawnMove::RvAdBack_Special)
+        .Method("展示三种技能面板中的一种", &DollorSpawnMove::展示三种技能面板中的一种)
+        .Method("开启自动点击侧边按钮", &DollorSpawnMove::开启自动点击侧边按钮)
+        .Method("开启按钮侧边", &DollorSpawnMove::开启按钮侧边)
+        .Method("通过弹窗看视频", &DollorSpawnMove::通过弹窗看视频)
+        .Method("监测是否该开启cup按钮", &DollorSpawnMove::监测是否该开启cup按钮)
+        .Method("刷新cup按钮", &DollorSpawnMove::刷新cup按钮)
+        .Method("刷新玩一次所需的钱", &DollorSpawnMove::刷新玩一次所需的钱)
+        .Method("点击显示面板", &DollorSpawnMove::点击显示面板)
+        .Method("刷新一次面板", &DollorSpawnMove::刷新一次面板)
+        .Method("刷新提示面板上的两个显示数据", &DollorSpawnMove::刷新提示面板上的两个显示数据)
+        .Method("点击开始游戏", &DollorSpawnMove::点击开始游戏)
+        .Method("当广告开始游戏", &DollorSpawnMove::当广告开始游戏)
+        .Method("关闭杯子挑战", &DollorSpawnMove::关闭杯子挑战)
+        .Method("点击关闭了cup面板", &DollorSpawnMove::点击关闭了cup面板)
+        .Method("星星动画解锁", &DollorSpawnMove::星星动画解锁)
+        .Method("AnimStarr", &DollorSpawnMove::AnimStarrAt)
+        .Method("AnimStarr2", &DollorSpawnMove::AnimStarr2At)
         .Method("IsGreyed", &DollorSpawnMove::IsGreyed)
         .Static("DwellTime", &DollorSpawnMove::DwellTime)
         .Static("LevelMark", &DollorSpawnMove::LevelMark)

@@ -1,13 +1,15 @@
 // The printing line director: spawns blank paper onto the conveyor, runs the press, the knife
 // and the carriages, and credits each printed stack when its leader reaches the cash box. It also
 // lays the line out around the stored grid of its level, advances to the next level, prices and
-// runs the upgrades and keeps the upgrade buttons' texts and looks. One per level scene, reached
-// through `instance`.
+// runs the upgrades and keeps the upgrade buttons' texts and looks, runs the boost skills with
+// their offers and grants the rewarded upgrades, and keeps the side games' entrances. One per
+// level scene, reached through `instance`.
 //
 // The component is the front: the fields the scene fills and scripts reach, and the methods by
-// their names. The work is delegated to three plain classes it holds: PrintCycle (the steps of a
+// their names. The work is delegated to plain classes it holds: PrintCycle (the steps of a
 // print; the timed sequences stay here with their waits), LineLayout (stored state, layout,
-// camera, level advance) and UpgradeButtons (prices, purchases, button states). What differs
+// camera, level advance), UpgradeButtons (prices, purchases, button states), Boosts (skills,
+// offers, rewarded upgrades) and CupEntry (the cup and count-money entrances). What differs
 // between levels comes from `rules` (assets/levels/level_N.json).
 #pragma once
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "framework/pooling/Poolable.h"
+#include "line/Boosts.h"
+#include "line/CupEntry.h"
 #include "line/LevelRules.h"
 #include "line/LineLayout.h"
 #include "line/ObjectsLinker.h"
@@ -51,6 +55,8 @@ public:
     PrintCycle cycle;
     LineLayout layout;
     UpgradeButtons buttons;
+    Boosts boosts;
+    CupEntry cupEntry;
 
     // Level and layout state.
     int level = 1;
@@ -124,18 +130,53 @@ public:
     int time2xindex = 2;
     Vector3 defaultBtnSize{1, 1, 1};
 
+    // Boost skills: 1 auto click, 2 income booster, 3 turbo; panels, texts and buttons by k - 1.
+    float skillTime = 30.0f;  // seconds a skill runs
+    float skill1_time = 0, skill2_time = 0, skill3_time = 0;
+    std::vector<Ref<GameObject>> skillTimePanel;  // the running skills' timers
+    std::vector<Ref<Text>> skillTimeText;         // "27s"
+    std::vector<Ref<GameObject>> skillPopPanels;  // the offer panels
+    std::vector<Ref<GameObject>> skillRightBtns;  // the side buttons (entry 0: auto click)
+    Ref<GameObject> 自动点击动画;                 // shown while auto click runs
+    Ref<GameObject> offlinePanel;                 // no offers while it is open
+    bool panelCold = false;                       // the offers' shared cool-down runs
+    float panelColdTime = 60.0f;
+    int pop1Nums = 0, pop2Nums = 0, pop3Nums = 0;  // offers shown since the scene started
+    bool 弹窗看激励 = false;                       // the running video was asked for from an offer
+
+    // The side games' entrances.
+    std::vector<Ref<GameObject>> cupBtnsShow;  // the cup button's faces: 0 not yet, 1 the price
+    Ref<Image> guessImg;
+    std::vector<std::shared_ptr<Sprite>> guessSps;  // 0 cannot play now, 1 can pay
+    Ref<Text> cupNeedText;
+    bool canPlayCup = false;
+    std::int64_t 当前玩一次杯子need = 10000000;  // the price of one cup round
+    bool 挑战过此数值的_cupchanllenge = true;    // the price is to be recomputed
+    Ref<GameObject> 提示面板;                    // the cup tip panel
+    Ref<GameObject> 花钱玩, 广告玩;              // its pay and video buttons
+    Ref<Text> needText, total32GetText;          // its price and the possible win
+    int huaorFree = 1;                           // the panel's mode: 1 pay, 2 video
+    Ref<Transform> btnnnnn;                      // the cup button's holder (the star animation)
+    bool starAinm = false;                       // a star animation is under way
+
     // Statistics the tests and benchmarks read.
     std::int64_t creditedStacks = 0;
 
-    // The moment for one of the boost offers (展示三种技能面板中的一种): 1 auto click (the
-    // director's tap hint), 2 income booster (out of money), 3 turbo (the seal machine).
+    // The moment for one of the boost offers came (展示三种技能面板中的一种 follows): 1 auto
+    // click (the director's tap hint), 2 income booster (out of money), 3 turbo (the seal machine).
     Event<int> boostOfferDue;
 
     bool AutoClickRuns() const override { return 技能1生效; }
     bool TurboRuns() const override { return 技能3生效; }
+    bool VideoFromOffer() const override { return 弹窗看激励; }
 
 private:
     void HearWallet();
+    void HearDirector();
+    void ClaimRewards();
+    // Console forms of the star animations: the star by its object path ("" for none).
+    void AnimStarrAt(const std::string& path);
+    void AnimStarr2At(const std::string& path);
     bool hearsWallet_ = false;
 
 public:
@@ -192,6 +233,8 @@ public:
     void TrackProgress(const std::string& suffix);
     // The income booster offer that the out-of-money check schedules.
     void OfferIncomeBooster();
+    // An offer moment: announced, then 展示三种技能面板中的一种(k).
+    void OfferBoost(int k);
     // Whether a button shows its greyed sprite.
     bool IsGreyed(int button) const;
     // A price as the buttons show it: "$" + the compact number with one digit.
@@ -212,6 +255,31 @@ public:
     static int SealFace(int cashLevel);
     // The level's face scale: 1, 100, 10000, 1000000.
     static std::int64_t FaceScale(int level);
+
+    // ---- boosts and rewarded upgrades ----
+    void RvAdBack(int index);
+    void RvAdBack_Special(int index);
+    Co RealRvAdBack(int index);
+    Co RealRvAdBack_Special(int index);
+    void 展示三种技能面板中的一种(int k);
+    void 开启自动点击侧边按钮();
+    void 开启按钮侧边();
+    void 通过弹窗看视频(bool fromOffer);
+    void 监测是否该开启cup按钮();
+
+    // ---- the side games' entrances ----
+    void 刷新cup按钮();
+    void 刷新玩一次所需的钱();
+    void 点击显示面板();
+    void 刷新一次面板();
+    void 刷新提示面板上的两个显示数据();
+    void 点击开始游戏();
+    void 当广告开始游戏();
+    void 关闭杯子挑战();
+    void 点击关闭了cup面板();
+    void 星星动画解锁();
+    void AnimStarr(GameObject* star);
+    void AnimStarr2(GameObject* star);
 
     static void Reflect(TypeBuilder<DollorSpawnMove>& t);
 

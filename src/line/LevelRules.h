@@ -119,6 +119,9 @@ struct LevelRules {
     Formula seal{Formula::Kind::linear, 54, -69};
     Formula space{Formula::Kind::fourthPlusB, 42, 27};
     std::int64_t advancePrice = 15000000;
+    // One cup round costs S g cupPriceFactor + cupPriceBase (S the sum of the level's seals, g its
+    // thickness).
+    std::int64_t cupPriceFactor = 7, cupPriceBase = 100;
     std::vector<Fixed> firstMerges{{0, 25}, {1, 75}, {2, 125}};
     std::vector<Fixed> firstSeals{{1, 20}, {3, 59}};  // a count below the first entry's takes it
     std::vector<std::int64_t> 升级厚度花钱2;          // thickness prices
@@ -132,8 +135,10 @@ struct LevelRules {
     int panelLevelMax = 12;  // "addCashLevel" 2 ... this shows its face on the panel
     std::vector<std::array<int, 2>> startSeals{{1, 1}};  // (row, column) holding a 1 at first
     std::vector<std::array<int, 2>> shelves;             // drum k + 1 serves (columns, rows)[k]
-    // The side buttons (income, next level, ranking, missions) wait for the progress condition
-    // (the first level) instead of showing from the start.
+    // The first level's entrances wait: the side buttons (income, next level, ranking, missions,
+    // the cup and count-money entries) for the progress condition, the cup for a record seal of
+    // 10, the boost offers for the tutorial's thickness or second seal; elsewhere they show from
+    // the start.
     bool sideButtonsWait = true;
 
     // Layout constants.

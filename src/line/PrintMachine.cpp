@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "ads/UpBtnsAdManager.h"
 #include "line/DollorSpawnMove.h"
 #include "line/LevelRules.h"
 #include "platform/analytics.h"
@@ -39,10 +40,6 @@ void AddMission(const std::string& kind, int value) { MissionCounters::Add(kind,
 void ResetIdleTimer() {
     if (GameManager::instance) GameManager::instance->playerTouched.Invoke();
 }
-
-// The rewarded video of the cash upgrade ("Upgrade_AddDollar"); the video service that shows it
-// and calls AdBackUpgeadeTheCash back is not built yet.
-void RequestCashUpgradeVideo(GameObject* /*panel*/) {}
 
 bool StartupComplete() { return SdkInit::instance && SdkInit::instance->initok; }
 
@@ -143,7 +140,12 @@ void PrintMachine::OnDestroy() {
     instance = nullptr;
 }
 
-void PrintMachine::Start() { HearWallet(); }
+void PrintMachine::Start() {
+    HearWallet();
+    if (UpBtnsAdManager::instance)
+        UpBtnsAdManager::instance->Claim(RewardKind::cashUpgrade, this,
+                                         [this](int) { AdBackUpgeadeTheCash(); });
+}
 
 // Gem changes redraw the gem button (after the gem offers this machine refers to). The wallet
 // may wake after the machine (it does in the level scenes): then this runs again at Start.
@@ -491,7 +493,7 @@ void PrintMachine::弹出涡轮模式() {
         Prefs::SetInt(keys::waitometime, 1);
         return;
     }
-    if (DollorSpawnMove::instance) DollorSpawnMove::instance->boostOfferDue.Invoke(3);
+    if (DollorSpawnMove::instance) DollorSpawnMove::instance->OfferBoost(3);
 }
 
 // ---- cash upgrade -----------------------------------------------------------------------------
@@ -544,7 +546,10 @@ void PrintMachine::当点击不需要升级钱() {
     }
 }
 
-void PrintMachine::当点击升级钱按钮() { RequestCashUpgradeVideo(升级钱面板.get()); }
+// The rewarded video of the cash upgrade ("Upgrade_AddDollar"), paid out by AdBackUpgeadeTheCash.
+void PrintMachine::当点击升级钱按钮() {
+    if (UpBtnsAdManager::instance) UpBtnsAdManager::instance->当点击升级钱(升级钱面板.get());
+}
 
 void PrintMachine::当点击升级钱按钮_ByGem() {
     MultiHaptic::HapTic(kHapticLight);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "ads/UpBtnsAdManager.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
 #include "platform/analytics.h"
@@ -60,6 +61,12 @@ void ShowTapHint() {
 }
 
 }  // namespace
+
+int UpgradeButtons::Count(const DollorSpawnMove& d, std::string_view base) { return Key(d, base); }
+
+void UpgradeButtons::AddCount(const DollorSpawnMove& d, std::string_view base, int delta) {
+    AddKey(d, base, delta);
+}
 
 // ---- prices -------------------------------------------------------------------------------------
 
@@ -117,6 +124,15 @@ void UpgradeButtons::AddSeal(DollorSpawnMove& d) {
     AddKey(d, keys::addone, 1);
     d.Pay(price);
     Haptic();
+    SealTutorial(d);
+    Press(d, UpgradeButton::seal);
+    if (PrintMachine::instance)
+        PrintMachine::instance->增加一个面值存储(DollorSpawnMove::SealFace(Key(d, keys::addCashLevel)));
+    AfterUpgrade(d, "Click_addseal:" + std::to_string(Key(d, keys::addone)) + "times", "m_adddollars",
+                 ":seal");
+}
+
+void UpgradeButtons::SealTutorial(DollorSpawnMove& d) {
     if (Prefs::GetInt(keys::teach_adddallor_1) == 0) {
         Prefs::SetInt(keys::teach_adddallor_1, 1);
         ShowTapHint();
@@ -126,11 +142,33 @@ void UpgradeButtons::AddSeal(DollorSpawnMove& d) {
         SetActive(d.addArrow, false);
         SetActive(d.addMoneyArrow, true);
     }
-    Press(d, UpgradeButton::seal);
-    if (PrintMachine::instance)
-        PrintMachine::instance->增加一个面值存储(DollorSpawnMove::SealFace(Key(d, keys::addCashLevel)));
-    AfterUpgrade(d, "Click_addseal:" + std::to_string(Key(d, keys::addone)) + "times", "m_adddollars",
-                 ":seal");
+}
+
+void UpgradeButtons::ThicknessTutorial(DollorSpawnMove& d) {
+    if (Prefs::GetInt(keys::teach_addthink) == 0) {
+        Prefs::SetInt(keys::teach_addthink, 1);
+        SetActive(d.addMoneyArrow, false);
+    }
+}
+
+bool UpgradeButtons::GrowSpace(DollorSpawnMove& d) {
+    const LevelRules& r = d.Rules();
+    AddKey(d, keys::addspace, 1);
+    int columns = Key(d, keys::mp_lie), rows = Key(d, keys::mp_hang);
+    r.Grow(columns, rows);
+    Prefs::SetInt(keys::MarkedKey(keys::mp_lie, d.levelMark), columns);
+    Prefs::SetInt(keys::MarkedKey(keys::mp_hang, d.levelMark), rows);
+    d.印刷列数量临时 = columns;
+    d.印刷行数量 = rows;
+    if (r.press == LevelRules::Press::drum) return true;
+    d.RunLayout();
+    if (d.printMachine) d.printMachine->根据印刷机模型model(d.印刷列数量临时, d.印刷行数量);
+    return false;
+}
+
+void UpgradeButtons::ReloadForNewGrid() {
+    if (SdkInit::instance) SdkInit::instance->threeLevelNoPop = true;
+    SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
 }
 
 void UpgradeButtons::AddSpace(DollorSpawnMove& d) {
@@ -139,27 +177,12 @@ void UpgradeButtons::AddSpace(DollorSpawnMove& d) {
     if (!d.CanPay(price)) return;
     if (Key(d, keys::addspace) >= r.spaceLimit) return;
     Press(d, UpgradeButton::space);
-    AddKey(d, keys::addspace, 1);
-    int columns = Key(d, keys::mp_lie), rows = Key(d, keys::mp_hang);
-    r.Grow(columns, rows);
-    Prefs::SetInt(keys::MarkedKey(keys::mp_lie, d.levelMark), columns);
-    Prefs::SetInt(keys::MarkedKey(keys::mp_hang, d.levelMark), rows);
-    d.印刷列数量临时 = columns;
-    d.印刷行数量 = rows;
-    const bool drum = r.press == LevelRules::Press::drum;
-    if (!drum) {
-        d.RunLayout();
-        if (d.printMachine) d.printMachine->根据印刷机模型model(d.印刷列数量临时, d.印刷行数量);
-    }
+    const bool reload = GrowSpace(d);
     d.Pay(price);
     Haptic();
     AfterUpgrade(d, "Click_addarea:" + std::to_string(Key(d, keys::addspace)), "m_upspaces", ":area");
     if (Key(d, keys::addspace) > 1) Prefs::SetInt(keys::starttrack, 1);
-    if (drum) {
-        // The drum is built for one grid: the scene starts again around the new one.
-        if (SdkInit::instance) SdkInit::instance->threeLevelNoPop = true;
-        SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
-    }
+    if (reload) ReloadForNewGrid();  // the scene starts again around the new grid
 }
 
 void UpgradeButtons::AddThickness(DollorSpawnMove& d) {
@@ -169,10 +192,7 @@ void UpgradeButtons::AddThickness(DollorSpawnMove& d) {
     const int thickness = Key(d, keys::mp_gao);
     if (!r.ThicknessOpen(thickness)) return;
     d.印刷高度临时 = r.NextThickness(thickness);
-    if (Prefs::GetInt(keys::teach_addthink) == 0) {
-        Prefs::SetInt(keys::teach_addthink, 1);
-        SetActive(d.addMoneyArrow, false);
-    }
+    ThicknessTutorial(d);
     Press(d, UpgradeButton::thickness);
     d.Pay(price);
     Prefs::SetInt(keys::MarkedKey(keys::mp_gao, d.levelMark), d.印刷高度临时);
@@ -255,9 +275,11 @@ void UpgradeButtons::Refresh(DollorSpawnMove& d) {
     d.可以合成 = PrintMachine::instance && PrintMachine::instance->刷新是否可以合成(d.Rules().topSeal);
 
     RefreshNextLevel(d, p);
-    // Space and thickness (their texts come with the limits below).
+    // Space and thickness (their texts come with the limits below), a video where money is short.
     SetGreyed(d, UpgradeButton::space, p.money < p.space);
+    Video(d, 3, p.money < p.space, p.space);
     SetGreyed(d, UpgradeButton::thickness, p.money < p.thickness);
+    Video(d, 4, p.money < p.thickness, p.thickness);
     RefreshIncome(d, p);
     RefreshMerge(d, p);
     RefreshSeal(d, p);
@@ -265,7 +287,12 @@ void UpgradeButtons::Refresh(DollorSpawnMove& d) {
     RefreshLimits(d, p);
     RefreshArrows(d);
     RefreshSideButtons(d);
+    if (UpBtnsAdManager::instance) UpBtnsAdManager::instance->刷新双倍金币显示倍率();
     d.RefreshShortcuts();
+}
+
+void UpgradeButtons::Video(const DollorSpawnMove&, int index, bool offered, std::int64_t price) {
+    if (UpBtnsAdManager::instance) UpBtnsAdManager::instance->显示or隐藏(index, offered, price);
 }
 
 void UpgradeButtons::RefreshNextLevel(DollorSpawnMove& d, const Prices& p) {
@@ -275,6 +302,7 @@ void UpgradeButtons::RefreshNextLevel(DollorSpawnMove& d, const Prices& p) {
 
 void UpgradeButtons::RefreshIncome(DollorSpawnMove& d, const Prices& p) {
     SetGreyed(d, UpgradeButton::income, p.money < p.income);
+    Video(d, 5, p.money < p.income, p.income);
     SetPriceText(d, UpgradeButton::income, DollorSpawnMove::PriceText(p.income));
     if (!d.addCashShowText) return;
     // The multiplier after the next purchase.
@@ -295,15 +323,18 @@ void UpgradeButtons::RefreshMerge(DollorSpawnMove& d, const Prices& p) {
     }
     const std::string text = DollorSpawnMove::PriceText(p.merge);
     if (d.可以合成 && p.money >= p.merge) {
+        Video(d, 1, false, p.merge);
         SetGreyed(d, UpgradeButton::merge, false);
         SetPriceText(d, UpgradeButton::merge, text);
         SetActive(d.mixBtnObj, true);
         SetActive(d.mixArrow, !teachMix);
     } else if (d.可以合成) {
+        Video(d, 1, true, p.merge);
         SetGreyed(d, UpgradeButton::merge, true);
         SetPriceText(d, UpgradeButton::merge, text);
         SetActive(d.mixBtnObj, Prefs::GetInt(keys::teach_adddallor_1) == 1);
     } else {
+        Video(d, 1, false, p.merge);
         SetActive(d.mixBtnObj, false);
         SetGreyed(d, UpgradeButton::merge, false);
         SetPriceText(d, UpgradeButton::merge, text);
@@ -314,9 +345,11 @@ void UpgradeButtons::RefreshSeal(DollorSpawnMove& d, const Prices& p) {
     if (GridFull()) {
         SetPriceText(d, UpgradeButton::seal, "  NO SPACE  ");
         SetGreyed(d, UpgradeButton::seal, true);
+        Video(d, 2, false, p.seal);
     } else {
         SetPriceText(d, UpgradeButton::seal, DollorSpawnMove::PriceText(p.seal));
         SetGreyed(d, UpgradeButton::seal, p.money < p.seal);
+        Video(d, 2, p.money < p.seal, p.seal);
     }
 }
 
@@ -337,12 +370,14 @@ void UpgradeButtons::RefreshLimits(DollorSpawnMove& d, const Prices& p) {
     if (Key(d, keys::addspace) >= r.spaceLimit) {
         SetPriceText(d, UpgradeButton::space, "MAX");
         SetGreyed(d, UpgradeButton::space, true);
+        Video(d, 3, false, p.space);
     } else {
         SetPriceText(d, UpgradeButton::space, DollorSpawnMove::PriceText(p.space));
     }
     if (!r.ThicknessOpen(Key(d, keys::mp_gao))) {
         SetPriceText(d, UpgradeButton::thickness, "MAX");
         SetGreyed(d, UpgradeButton::thickness, true);
+        Video(d, 4, false, p.thickness);
     } else {
         SetPriceText(d, UpgradeButton::thickness, DollorSpawnMove::PriceText(p.thickness));
     }
@@ -381,6 +416,7 @@ void UpgradeButtons::RefreshSideButtons(DollorSpawnMove& d) {
             SetActive(d.rankBtn, true);
             SetActive(d.missionBtn, true);
             SetActive(d.gotop, showcase);
+            d.刷新cup按钮();
         } else {
             SetActive(d.gussBtn, false);
             SetActive(d.btn2_countMoney, false);
@@ -393,6 +429,7 @@ void UpgradeButtons::RefreshSideButtons(DollorSpawnMove& d) {
         return;
     }
     SetActive(d.gotop, showcase);
+    d.刷新cup按钮();
     SetActive(d.nextlevelBtn, progressed);
     SetActive(d.rankBtn, true);
     SetActive(d.missionBtn, true);
@@ -414,7 +451,7 @@ void UpgradeButtons::CheckOutOfMoney(DollorSpawnMove& d) {
         }
         d.time2xindex = 0;
         d.CancelInvoke("OfferIncomeBooster");
-        d.Invoke("OfferIncomeBooster", 1.5f);
+        d.Invoke("OfferIncomeBooster", 1.5f);  // 展示三种技能面板中的一种(2)
         return;
     }
     d.runoutoffmoney = false;

@@ -6,12 +6,14 @@
 // A plain class held by the director, like PrintCycle: the buttons, texts and arrows are the
 // director's fields (the scene fills them, scripts read them), so each step takes the director.
 //
-// Parts of the refresh that belong to subsystems not in the game yet (rewarded-video
-// alternatives, gem offers, the shop reveal, the cup button, the booster multiplier display) are
-// left out until those subsystems exist; the booster offer is announced (boostOfferDue).
+// The refresh also offers each upgrade's rewarded video where money is short (through the
+// advertising layer's 显示or隐藏), refreshes the cup button and the booster multiplier label.
+// Parts that belong to subsystems not in the game yet (gem offers, the shop reveal) are left out
+// until those exist.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "line/LevelRules.h"
 
@@ -36,6 +38,18 @@ public:
     void SetGreyed(DollorSpawnMove& d, UpgradeButton button, bool greyed);
     bool IsGreyed(const DollorSpawnMove& d, UpgradeButton button) const;
 
+    // Steps the purchases share with the rewarded upgrades.
+    // A level-scoped count of the line ("addone", "mp_gao" ...), and adding to it (saturating).
+    static int Count(const DollorSpawnMove& d, std::string_view base);
+    static void AddCount(const DollorSpawnMove& d, std::string_view base, int delta);
+    // The tutorial steps of a seal purchase, and of a thickness upgrade.
+    void SealTutorial(DollorSpawnMove& d);
+    void ThicknessTutorial(DollorSpawnMove& d);
+    // One more space: "addspace" + 1, the grid grown and stored, the layout and the seal grid.
+    // True on the drum, which is built for one grid: the scene must then start again.
+    bool GrowSpace(DollorSpawnMove& d);
+    void ReloadForNewGrid();
+
 private:
     // What every price read at one refresh needs.
     struct Prices {
@@ -45,6 +59,8 @@ private:
     // The common end of a money upgrade after its own steps.
     void AfterUpgrade(DollorSpawnMove& d, const std::string& event, const char* mission, const char* track);
     void SetPriceText(DollorSpawnMove& d, UpgradeButton button, const std::string& text);
+    // The rewarded-video alternative `index` (1 merge, 2 seal, 3 space, 4 thickness, 5 income).
+    void Video(const DollorSpawnMove& d, int index, bool offered, std::int64_t price);
     // The steps of Refresh.
     void RefreshNextLevel(DollorSpawnMove& d, const Prices& p);
     void RefreshIncome(DollorSpawnMove& d, const Prices& p);

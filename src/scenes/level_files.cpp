@@ -266,6 +266,11 @@ LevelRules Parse(const nlohmann::json& data, int level, std::string_view file) {
         ReadFormula(*p, "seal", r.seal);
         ReadFormula(*p, "space", r.space);
         p->Int("advance", r.advancePrice, 1, static_cast<double>(LevelRules::kMaxPrice));
+        if (auto c = p->Object("cup")) {
+            // The price saturates at the 64-bit limit (CupEntry::PriceFor).
+            c->Int("a", r.cupPriceFactor, 1, 1e12);
+            c->Int("b", r.cupPriceBase, 0, 1e12);
+        }
         ReadFixed(*p, "firstMerges", r.firstMerges);
         ReadFixed(*p, "firstSeals", r.firstSeals);
     }

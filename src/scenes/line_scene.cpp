@@ -26,6 +26,7 @@
 #include "platform/graphics.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "scenes/ads_ui.h"
 #include "scenes/line_assets.h"
 #include "scenes/line_ui.h"
 #include "scenes/shell_ui.h"
@@ -471,8 +472,8 @@ void LinkDirector(RectTransform* rootRect, GameManager* director, DollorSpawnMov
     director->dollorSpawnMove = line;
 }
 
-void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove* line, PrintMachine* machine,
-                    const LevelRules& rules) {
+void BuildInterface(SaveManager* wallet, GameManager* director, UpBtnsAdManager* ads, DollorSpawnMove* line,
+                    PrintMachine* machine, const LevelRules& rules) {
     RectTransform* rootRect = BuildCanvas();
     BuildMoneyBar(rootRect, wallet);
     BuildCashLabels(rootRect, director, rules);
@@ -480,9 +481,18 @@ void BuildInterface(SaveManager* wallet, GameManager* director, DollorSpawnMove*
     if (!director->mixPos && line->mixpos) director->mixPos = line->mixpos;
     line_ui::BuildUpgradeButtons(rootRect, line);
     line_ui::BuildSealControls(rootRect, machine);
+    line_ui::BuildUpgradeVideoButtons(line, ads);
+    // The line's pop-up panels (boost offers, the cup tip) draw over the seal machine's buttons.
+    GameObject* panels = GameObject::CreateWith<RectTransform>("LinePanels", rootRect);
+    UI::RectOf(panels->transform())->Stretch();
+    if (Transform* lineUi = rootRect->Find("Upgrades")) {
+        line_ui::BuildCupEntry(UI::RectOf(lineUi), UI::RectOf(panels->transform()), line, director, ads);
+        line_ui::BuildBoostControls(UI::RectOf(lineUi), UI::RectOf(panels->transform()), line, ads);
+    }
     slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
-    tap_effects::Install(rootRect);       // taps show over everything
+    ads_ui::BuildToast(rootRect);
+    tap_effects::Install(rootRect);  // taps show over everything
     LinkDirector(rootRect, director, line);
 }
 
@@ -493,7 +503,8 @@ void BuildLevelScene(Scene&, int level) {
     auto* wallet = managers->AddComponent<SaveManager>();
     auto* gm = managers->AddComponent<GameManager>();
     auto* ranking = managers->AddComponent<RankingManager>();
-    BuildInterface(wallet, gm, built.director, built.machine, LevelRules::For(level));
+    UpBtnsAdManager* ads = ads_ui::AddManager(managers);
+    BuildInterface(wallet, gm, ads, built.director, built.machine, LevelRules::For(level));
     if (GameObject* ui = GameObject::Find("UIRoot")) ranking_ui::Build(UI::RectOf(ui->transform()), ranking);
 }
 

@@ -3,7 +3,9 @@
 #include "platform/ui.h"
 
 class DollorSpawnMove;
+class GameManager;
 class PrintMachine;
+class UpBtnsAdManager;
 
 namespace line_ui {
 
@@ -11,5 +13,14 @@ namespace line_ui {
 void BuildUpgradeButtons(RectTransform* uiRoot, DollorSpawnMove* line);
 // The merge button and the cash-upgrade panel of the seal machine.
 void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine);
+// The boost skills' timers and side buttons under the line's interface (lineUi), their offer
+// panels under `panels` (a layer over the seal machine's controls).
+void BuildBoostControls(RectTransform* lineUi, RectTransform* panels, DollorSpawnMove* line,
+                        UpBtnsAdManager* ads);
+// Each upgrade button's video alternative, over the button in its holder (after the buttons).
+void BuildUpgradeVideoButtons(DollorSpawnMove* line, UpBtnsAdManager* ads);
+// The cup and count-money buttons under the line's interface, the cup tip panel under `panels`.
+void BuildCupEntry(RectTransform* lineUi, RectTransform* panels, DollorSpawnMove* line, GameManager* director,
+                   UpBtnsAdManager* ads);
 
 }  // namespace line_ui

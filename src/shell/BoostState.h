@@ -1,6 +1,7 @@
-// What the director reads of the boost skills. The skills belong to the printing line, which sits
-// above the director: the line implements this, and the director finds it in the scene at start
-// (GameManager::dollorSpawnMove, unless the scene filled it).
+// What the layers below the line (the director, advertising) read of its boost skills. The
+// skills belong to the printing line, which sits above both: the line implements this, the
+// director finds it in the scene at start (GameManager::dollorSpawnMove, unless the scene filled
+// it), and advertising reads it there.
 #pragma once
 
 class BoostState {
@@ -10,4 +11,7 @@ public:
     virtual bool AutoClickRuns() const = 0;
     // 技能3生效: the turbo skill runs (taps speed up to 3.5; nothing sets the scale back to 1).
     virtual bool TurboRuns() const = 0;
+    // 弹窗看激励: the rewarded video now running was started from a boost offer's panel (the
+    // advertising layer reports it as a window reward).
+    virtual bool VideoFromOffer() const = 0;
 };

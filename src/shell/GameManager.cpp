@@ -236,6 +236,11 @@ void GameManager::GoToCupChallenge() { EnterCup(true); }
 void GameManager::GoToCupChallengeFree() { EnterCup(false); }
 
 void GameManager::EnterCup(bool paid) {
+    // A scene without the cup challenge has nothing to enter: nothing is paid, the line stays.
+    if (!cupGame) {
+        Log::Warning("cup challenge: not in this scene, the entry is ignored");
+        return;
+    }
     CupEntryRequest request;
     request.paid = paid;
     cupEntryRequested.Invoke(request);

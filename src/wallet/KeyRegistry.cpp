@@ -20,4 +20,8 @@ std::string SealKey(int row, int column, std::string_view mark) {
     return key;
 }
 
+std::string SkillSideButton(int k) { return "spskillbtn_" + std::to_string(k); }
+
+std::string AdButtonSeen(int index) { return "imp1st" + std::to_string(index); }
+
 }  // namespace keys

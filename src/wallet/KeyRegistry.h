@@ -31,8 +31,10 @@ inline constexpr std::string_view 乐观评价_4 = "乐观评价_4";
 // Early-progress analytics: on once space was bought twice; events sent so far.
 inline constexpr std::string_view starttrack = "starttrack";
 inline constexpr std::string_view track_times = "track_times";
-// Income-booster strength.
+// Income-booster strength: booster videos watched minus one (-1 before the first).
 inline constexpr std::string_view incomebooster_time = "incomebooster_time";
+// The very first income-booster offer was skipped (1).
+inline constexpr std::string_view show_sk2 = "show_sk2";
 // Settings switches.
 inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view Haptic = "Haptic";
@@ -74,5 +76,9 @@ std::string LevelKey(std::string_view base, int level);
 std::string MarkedKey(std::string_view base, std::string_view mark);
 // The seal in row r, column c: "part_" + r + "_" + c + mark.
 std::string SealKey(int row, int column, std::string_view mark);
+// "spskillbtn_" + k: the side button of boost skill k (1 ... 3) is shown (1) or not (0).
+std::string SkillSideButton(int k);
+// "imp1st" + i: the upgrade video button i (1 ... 5) has passed its first eligible refresh (1).
+std::string AdButtonSeen(int index);
 
 }  // namespace keys
