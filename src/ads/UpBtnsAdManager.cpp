@@ -79,6 +79,8 @@ void UpBtnsAdManager::Update() {
     if (SdkReady() && TutorialDone()) 判断进游戏首次激励视频加载好了();
 }
 
+// Only a request arms the pending reward: the freeze leaves it alone, so a stray close after
+// another full-screen ad cannot pay it a second time.
 void UpBtnsAdManager::FreezeGameTime() {
     if (展示广告中) {
         Time::SetTimeScale(0.0f);
@@ -325,15 +327,21 @@ std::string UpBtnsAdManager::BoosterMultiplier(int times) {
     std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(m));
     std::string s = buf;
     if (s.size() >= 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-    if (s == "-0") s = "0";
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);  // "#.#" writes no leading zero
-    if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
     return s;
 }
 
+// Called at every button refresh: the texts are rebuilt only when the multiplier, the platform
+// or the labels changed.
 void UpBtnsAdManager::刷新双倍金币显示倍率() {
     const std::string m = BoosterMultiplier(Prefs::GetInt(keys::incomebooster_time));
     const bool iOS = Application::platform() == RuntimePlatform::IPhone;
+    if (m == shownMultiplier_ && iOS == shownIOS_ && 双倍金币Text.get() == shownOffer_ &&
+        btntext.get() == shownButton_)
+        return;
+    shownMultiplier_ = m;
+    shownIOS_ = iOS;
+    shownOffer_ = 双倍金币Text.get();
+    shownButton_ = btntext.get();
     if (双倍金币Text) 双倍金币Text->SetText("Gain x" + m + " Cash For\n" + (iOS ? "30 SEC" : "45 SEC"));
     if (btntext) btntext->SetText("x" + m);
 }

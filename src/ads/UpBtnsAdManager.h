@@ -104,8 +104,8 @@ public:
     static std::string GetStrByIndex_Special(int index);
     static std::string GetStrByIndex_MISSION() { return "Refresh_Mission"; }
     static std::string GetStrByIndex_MISSION_Double() { return "Double_Mission"; }
-    // The booster multiplier for "incomebooster_time" = times: times x 0.1 + 0.1 + 2 in single
-    // precision, as "#.#" (at most one decimal, no trailing zero).
+    // The booster multiplier for "incomebooster_time" = times (-1 or more): times x 0.1 + 0.1 + 2
+    // in single precision, as "#.#" (at most one decimal, no trailing zero).
     static std::string BoosterMultiplier(int times);
 
     static void Reflect(TypeBuilder<UpBtnsAdManager>& t);
@@ -129,4 +129,9 @@ private:
     void 当点击升级钱At(const std::string& path);
 
     std::array<Event<int>, kRewardKinds> owners_;  // at most one live listener each
+    // What the booster labels show now.
+    std::string shownMultiplier_;
+    bool shownIOS_ = false;
+    const Text* shownOffer_ = nullptr;
+    const Text* shownButton_ = nullptr;
 };

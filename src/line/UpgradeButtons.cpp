@@ -50,6 +50,12 @@ bool MachineMerging() { return PrintMachine::instance && PrintMachine::instance-
 
 bool GridFull() { return !PrintMachine::instance || PrintMachine::instance->是否满了(); }
 
+// The rewarded-video alternative `index` (1 merge, 2 seal, 3 space, 4 thickness, 5 income),
+// offered or not.
+void Video(int index, bool offered, std::int64_t price) {
+    if (UpBtnsAdManager::instance) UpBtnsAdManager::instance->显示or隐藏(index, offered, price);
+}
+
 // The interstitial idle timer, back to 20 s.
 void ResetIdleTimer() {
     if (GameManager::instance) GameManager::instance->playerTouched.Invoke();
@@ -277,9 +283,9 @@ void UpgradeButtons::Refresh(DollorSpawnMove& d) {
     RefreshNextLevel(d, p);
     // Space and thickness (their texts come with the limits below), a video where money is short.
     SetGreyed(d, UpgradeButton::space, p.money < p.space);
-    Video(d, 3, p.money < p.space, p.space);
+    Video(3, p.money < p.space, p.space);
     SetGreyed(d, UpgradeButton::thickness, p.money < p.thickness);
-    Video(d, 4, p.money < p.thickness, p.thickness);
+    Video(4, p.money < p.thickness, p.thickness);
     RefreshIncome(d, p);
     RefreshMerge(d, p);
     RefreshSeal(d, p);
@@ -291,10 +297,6 @@ void UpgradeButtons::Refresh(DollorSpawnMove& d) {
     d.RefreshShortcuts();
 }
 
-void UpgradeButtons::Video(const DollorSpawnMove&, int index, bool offered, std::int64_t price) {
-    if (UpBtnsAdManager::instance) UpBtnsAdManager::instance->显示or隐藏(index, offered, price);
-}
-
 void UpgradeButtons::RefreshNextLevel(DollorSpawnMove& d, const Prices& p) {
     SetGreyed(d, UpgradeButton::nextLevel, p.money < p.next);
     SetPriceText(d, UpgradeButton::nextLevel, DollorSpawnMove::PriceText(p.next));
@@ -302,7 +304,7 @@ void UpgradeButtons::RefreshNextLevel(DollorSpawnMove& d, const Prices& p) {
 
 void UpgradeButtons::RefreshIncome(DollorSpawnMove& d, const Prices& p) {
     SetGreyed(d, UpgradeButton::income, p.money < p.income);
-    Video(d, 5, p.money < p.income, p.income);
+    Video(5, p.money < p.income, p.income);
     SetPriceText(d, UpgradeButton::income, DollorSpawnMove::PriceText(p.income));
     if (!d.addCashShowText) return;
     // The multiplier after the next purchase.
@@ -323,18 +325,18 @@ void UpgradeButtons::RefreshMerge(DollorSpawnMove& d, const Prices& p) {
     }
     const std::string text = DollorSpawnMove::PriceText(p.merge);
     if (d.可以合成 && p.money >= p.merge) {
-        Video(d, 1, false, p.merge);
+        Video(1, false, p.merge);
         SetGreyed(d, UpgradeButton::merge, false);
         SetPriceText(d, UpgradeButton::merge, text);
         SetActive(d.mixBtnObj, true);
         SetActive(d.mixArrow, !teachMix);
     } else if (d.可以合成) {
-        Video(d, 1, true, p.merge);
+        Video(1, true, p.merge);
         SetGreyed(d, UpgradeButton::merge, true);
         SetPriceText(d, UpgradeButton::merge, text);
         SetActive(d.mixBtnObj, Prefs::GetInt(keys::teach_adddallor_1) == 1);
     } else {
-        Video(d, 1, false, p.merge);
+        Video(1, false, p.merge);
         SetActive(d.mixBtnObj, false);
         SetGreyed(d, UpgradeButton::merge, false);
         SetPriceText(d, UpgradeButton::merge, text);
@@ -345,11 +347,11 @@ void UpgradeButtons::RefreshSeal(DollorSpawnMove& d, const Prices& p) {
     if (GridFull()) {
         SetPriceText(d, UpgradeButton::seal, "  NO SPACE  ");
         SetGreyed(d, UpgradeButton::seal, true);
-        Video(d, 2, false, p.seal);
+        Video(2, false, p.seal);
     } else {
         SetPriceText(d, UpgradeButton::seal, DollorSpawnMove::PriceText(p.seal));
         SetGreyed(d, UpgradeButton::seal, p.money < p.seal);
-        Video(d, 2, p.money < p.seal, p.seal);
+        Video(2, p.money < p.seal, p.seal);
     }
 }
 
@@ -370,14 +372,14 @@ void UpgradeButtons::RefreshLimits(DollorSpawnMove& d, const Prices& p) {
     if (Key(d, keys::addspace) >= r.spaceLimit) {
         SetPriceText(d, UpgradeButton::space, "MAX");
         SetGreyed(d, UpgradeButton::space, true);
-        Video(d, 3, false, p.space);
+        Video(3, false, p.space);
     } else {
         SetPriceText(d, UpgradeButton::space, DollorSpawnMove::PriceText(p.space));
     }
     if (!r.ThicknessOpen(Key(d, keys::mp_gao))) {
         SetPriceText(d, UpgradeButton::thickness, "MAX");
         SetGreyed(d, UpgradeButton::thickness, true);
-        Video(d, 4, false, p.thickness);
+        Video(4, false, p.thickness);
     } else {
         SetPriceText(d, UpgradeButton::thickness, DollorSpawnMove::PriceText(p.thickness));
     }

@@ -59,8 +59,6 @@ private:
     // The common end of a money upgrade after its own steps.
     void AfterUpgrade(DollorSpawnMove& d, const std::string& event, const char* mission, const char* track);
     void SetPriceText(DollorSpawnMove& d, UpgradeButton button, const std::string& text);
-    // The rewarded-video alternative `index` (1 merge, 2 seal, 3 space, 4 thickness, 5 income).
-    void Video(const DollorSpawnMove& d, int index, bool offered, std::int64_t price);
     // The steps of Refresh.
     void RefreshNextLevel(DollorSpawnMove& d, const Prices& p);
     void RefreshIncome(DollorSpawnMove& d, const Prices& p);
