@@ -16,6 +16,7 @@
 #include "line/DollorSpawnMove.h"
 #include "platform/tween.h"
 #include "scenes/line_ui.h"
+#include "shell/GameSounds.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ Button* TextButton(const std::string& name, Transform* parent, Vector2 size, Vec
     Button* b = UI::CreateButton(name, parent, size, "", color);
     RectOf(b)->SetAnchoredPosition(position);
     UI::CreateLabel("Text", b->transform(), size, {0, 0}, text, fontSize);
+    b->onClick.AddListener([] { GameSounds::Play("click"); });
     return b;
 }
 
@@ -97,6 +99,7 @@ GameObject* BuildSideButton(Transform* column, int k, Text*& label) {
     label = UI::CreateLabel("Name", b->transform(), {180, 56}, {0, 18}, look.shortName, 36);
     UI::CreateLabel("Play", b->transform(), {180, 40}, {0, -26}, "FREE \u25B6", 26, Color::white());
     const int index = k + 1;
+    b->onClick.AddListener([] { GameSounds::Play("click"); });
     b->onClick.AddListener([index] {
         if (DollorSpawnMove* line = DollorSpawnMove::instance) line->通过弹窗看视频(false);
         if (UpBtnsAdManager* ads = UpBtnsAdManager::instance) ads->OnClickSpecialSkillAccept(index);
@@ -197,6 +200,7 @@ void BuildUpgradeVideoButtons(DollorSpawnMove* line, UpBtnsAdManager* ads) {
                         title ? title->text() : "", 40);
         UI::CreateLabel("Play", video->transform(), {size.x - 20, size.y * 0.45f}, {0, -size.y * 0.18f},
                         "FREE \u25B6", 50, Color::white());
+        video->onClick.AddListener([] { GameSounds::Play("click"); });
         video->onClick.AddListener([i] {
             if (UpBtnsAdManager* a = UpBtnsAdManager::instance) a->OnClickAd(i);
         });

@@ -11,6 +11,7 @@
 #include "line/DollorSpawnMove.h"
 #include "scenes/line_ui.h"
 #include "shell/GameManager.h"
+#include "shell/GameSounds.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ Button* TextButton(const std::string& name, Transform* parent, Vector2 size, Vec
     Button* b = UI::CreateButton(name, parent, size, "", color);
     RectOf(b)->SetAnchoredPosition(position);
     if (!text.empty()) UI::CreateLabel("Text", b->transform(), size, {0, 0}, text, fontSize);
+    b->onClick.AddListener([] { GameSounds::Play("click"); });
     return b;
 }
 
@@ -76,6 +78,7 @@ void BuildCupButton(Transform* root, DollorSpawnMove* line, GameManager* directo
         UI::CreateLabel("CoolDown", button->transform(), {200, 50}, {0, -36}, "", 40, Color::white());
     if (director) director->text2 = cooling;
 
+    button->onClick.AddListener([] { GameSounds::Play("click"); });
     OnLine(button, [](DollorSpawnMove* l) { l->点击显示面板(); });
     line->guessImg = image;
     line->gussBtn = button->gameObject();
@@ -92,6 +95,7 @@ void BuildCountMoneyButton(Transform* root, DollorSpawnMove* line, GameManager* 
     UI::CreateLabel("Title", count->transform(), {200, 50}, {0, 22}, "COUNT", 38);
     UI::CreateLabel("Title2", count->transform(), {200, 50}, {0, -24}, "MONEY", 38);
     count->onClick.AddListener([] {
+        GameSounds::Play("click");
         if (GameManager::instance) GameManager::instance->打开数钱面板();
     });
     count->gameObject()->SetActive(false);
