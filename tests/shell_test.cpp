@@ -10,6 +10,7 @@
 #include "line/DollorSpawnMove.h"
 #include "shell/Waiting.h"
 #include "platform/input.h"
+#include "scenes/avatar_scene.h"
 #include "scenes/shell_ui.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
@@ -889,6 +890,7 @@ TEST_F(DirectorTest, TheShellInterfaceTapsTheLineAndOpensTheSettings) {
     Canvas* canvas = UI::CreateCanvas("UIRoot", {1080, 1920}, 0.5f);
     GameObject* old = gm->taptospeed.get();
     shell_ui::Build(canvas->rectTransform(), gm);
+    avatar_scene::BuildPlayfield(canvas->rectTransform());
     Frames(1);
     EXPECT_TRUE(canvas->CompareTag("UIRoot"));
     ASSERT_NE(OptionManager::instance, nullptr);

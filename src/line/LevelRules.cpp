@@ -48,6 +48,13 @@ int LevelRules::FaceIndex(int value) const {
     return 0;
 }
 
+int LevelRules::UnlockWindowFor(int value) const {
+    int window = 0;
+    for (const UnlockWindow& w : unlockWindows)
+        if (value >= w.from) window = w.window;
+    return window;
+}
+
 int LevelRules::NextThickness(int thickness) const {
     return thickness < thicknessFastBelow ? thickness + thicknessFastStep : thickness + thicknessStep;
 }

@@ -152,6 +152,37 @@ struct LevelRules {
     int cutFrameFromRows = 0;         // from this many rows the cut-frame anchor moves ...
     std::vector<float> cutFrameZ;     // ... to entry min(R - from, last)
 
+    // The note-value bar above the line: its strip of five ladder entries starts at `window`
+    // once the level's highest merged value reaches `from` (the last entry reached applies;
+    // the entries rise in `from`, the first from 0).
+    struct UnlockWindow {
+        int from;
+        int window;
+    };
+    std::vector<UnlockWindow> unlockWindows{{0, 0}, {11, 4}, {201, 7}, {10001, 8}};
+
+    // The build sites of the level's top room (idle layout): groups whose sites appear one after
+    // another. A site's money is stored under its id written twice, so ids stay unique across
+    // the levels.
+    enum class Room { shelf, plant, sofa, lamp };  // what a completed site turns into
+    struct BuildSite {
+        std::string id;
+        std::int64_t price = 1000;
+        int slices = 10;          // the price is paid in this many slices
+        Room room = Room::shelf;  // a shelf room goes to the collection showcase
+        bool decoration = false;  // the room is not added to the collection showcase
+        float x = 0, z = 0;       // where the site lies on the room's floor
+    };
+    struct SiteGroup {
+        std::string key;       // the stored count of the group's visible sites
+        bool haveone = false;  // two sites visible from the start instead of one
+        std::vector<BuildSite> sites;
+    };
+    std::vector<SiteGroup> siteGroups;  // none unless the level file lists them
+
+    // The strip's first ladder entry for a highest merged value.
+    int UnlockWindowFor(int value) const;
+
     // The level's face scale: printFactor x creditFactor (1, 100, 10000, 1000000).
     std::int64_t FaceScale() const { return printFactor * creditFactor; }
     // Face index of a printed value: its place in noteFaces, 0 when absent.

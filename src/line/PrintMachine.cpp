@@ -408,7 +408,7 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
 
     // 2. The merge: effect, new record, B pulses, A goes.
     Effect(mixEfx.get(), b->transform()->position() + Vector3{0, 0.2f, 0}, 0.95f, 5.0f);
-    NewRecord(v);
+    NewRecord(b->transform(), v);
     Tween::NewSequence()
         .Append(Tween::Scale(b->transform(), s * 1.2f, 0.15f))
         .Append(Tween::Scale(b->transform(), s * 0.85f, 0.1f))
@@ -464,12 +464,12 @@ Vector3 PrintMachine::MixPoint() const {
     return (n > 0 ? sum * (1.0f / static_cast<float>(n)) : transform()->position()) + Vector3{0, 0.8f, 0};
 }
 
-void PrintMachine::NewRecord(int v) {
+void PrintMachine::NewRecord(Transform* from, int v) {
     const std::string recordKey = keys::MarkedKey(keys::MaxCashValue, levelMark);
     if (v <= Prefs::GetInt(recordKey)) return;
     Analytics::DesignEvent("Click_newseal:" + std::to_string(v));
     Prefs::SetInt(recordKey, v);
-    // The unlock progress bar (刷新进度条和界面 from B with v) joins here once it exists.
+    recordReached.Invoke(from, v);
     刷新弹窗(v);
     if (StartupComplete()) Publisher::ReportLevelCompleted(Prefs::GetInt(keys::Level_map, 1));
 }

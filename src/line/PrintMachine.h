@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/graphics.h"
 #include "platform/ui.h"
 
@@ -95,6 +96,10 @@ public:
     std::string levelMark;
     int m_levelIndex = 1;
 
+    // A merge set a new highest value ("MaxCashValue" is already stored): the merged seal it
+    // came from and the value (the unlock progress bar flies the new note from there).
+    Event<Transform*, int> recordReached;
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -148,7 +153,7 @@ private:
     void StartMerge(const std::vector<MachinePart*>& pair);
     // Steps of RealMixAnim: where the copies meet, the new-record branch, the end of a merge.
     Vector3 MixPoint() const;
-    void NewRecord(int v);
+    void NewRecord(Transform* from, int v);
     void FinishMerge(int v);
 
     // Scratch lists of the layout, kept between calls.

@@ -686,6 +686,13 @@ Text* CreateText(const std::string& name, Transform* parent, Vector2 size, const
                  int fontSize = 32, TextAnchor alignment = TextAnchor::MiddleCenter);
 Button* CreateButton(const std::string& name, Transform* parent, Vector2 size, const std::string& label,
                      Color color = Color::white());
+// Paints one line of `text` (UTF-8) into `target`'s pixels, centred in `area` (texture pixels,
+// origin bottom-left), at the largest glyph size up to `maxPixels` whose line fits the area's
+// width, blended over what is there in `color`; with `outline` > 0 an outline that many pixels
+// wide in `outlineColor` goes under it. Bumps the texture's version. For labels drawn in the
+// world (sprites, materials) whose text changes while playing.
+void PaintText(Texture& target, Rect area, std::string_view text, Color color, float maxPixels,
+               int outline = 0, Color outlineColor = Color::black());
 // A one-line label that takes no touches, centred at `position` in its parent.
 Text* CreateLabel(const std::string& name, Transform* parent, Vector2 size, Vector2 position,
                   const std::string& text, int fontSize, Color color = Color::white());

@@ -31,6 +31,7 @@ public:
         ++errors_;
     }
     int errors() const { return errors_; }
+    const std::string& file() const { return file_; }
 
     // A finite number in [lo, hi].
     std::optional<double> Number(const nlohmann::json& v, const std::string& field, double lo,
@@ -208,6 +209,124 @@ void ReadFixed(const Reader& prices, const char* key, std::vector<LevelRules::Fi
     out = std::move(read);
 }
 
+// The note-value bar's windows: [from, window] pairs rising in `from` from 0; the strip of five
+// entries must stay on the fifteen-entry ladder.
+void ReadUnlockWindows(const Reader& in, std::vector<LevelRules::UnlockWindow>& out) {
+    std::vector<std::array<int, 2>> pairs;
+    if (!in.Pairs("unlockWindows", pairs, 0, 1e9)) return;
+    std::vector<LevelRules::UnlockWindow> read;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const std::string field = "unlockWindows[" + std::to_string(i) + "]";
+        if ((i == 0 && pairs[i][0] != 0) || (i > 0 && pairs[i][0] <= pairs[i - 1][0])) {
+            in.Bad(field, "does not rise in its first value from 0");
+            return;
+        }
+        if (pairs[i][1] > 10) {
+            in.Bad(field, "has a window past 10");
+            return;
+        }
+        read.push_back({pairs[i][0], pairs[i][1]});
+    }
+    if (read.empty()) {
+        in.Bad("unlockWindows", "is empty");
+        return;
+    }
+    out = std::move(read);
+}
+
+// Ids and group keys become preference keys: short, letters, digits and underscores.
+bool PlainName(const nlohmann::json& v, std::size_t maxLength) {
+    if (!v.is_string()) return false;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.empty() || s.size() > maxLength) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+std::optional<LevelRules::BuildSite> ReadSite(const Reader& site) {
+    LevelRules::BuildSite b;
+    const nlohmann::json* id = site.Find("id");
+    if (!id || !PlainName(*id, 32)) {
+        site.Bad("id", "is not a name of 1 to 32 letters, digits or _");
+        return std::nullopt;
+    }
+    b.id = id->get<std::string>();
+    if (!site.Find("price")) site.Bad("price", "is missing");
+    site.Int("price", b.price, 1, static_cast<double>(LevelRules::kMaxPrice));
+    site.Int("slices", b.slices, 1, 1000);
+    site.Choice("room", b.room, std::array{"shelf", "plant", "sofa", "lamp"});
+    site.Flag("decoration", b.decoration);
+    std::vector<float> at;
+    const int before = site.errors();
+    site.List("at", at, -5, 5, false, 2);
+    if (site.errors() == before && at.size() != 2) site.Bad("at", "is not [x, z]");
+    if (site.errors() > 0) return std::nullopt;
+    b.x = at[0];
+    b.z = at[1];
+    return b;
+}
+
+// The top room's build sites, read whole: one bad entry leaves the level without sites.
+void ReadSiteGroups(const Reader& in, std::vector<LevelRules::SiteGroup>& out) {
+    const nlohmann::json* v = in.Find("buildSites");
+    if (!v) return;
+    if (!v->is_array()) {
+        in.Bad("buildSites", "is not a list of groups");
+        return;
+    }
+    std::vector<LevelRules::SiteGroup> read;
+    std::vector<std::string> ids;
+    for (std::size_t g = 0; g < v->size(); ++g) {
+        const std::string field = "buildSites[" + std::to_string(g) + "]";
+        const nlohmann::json& e = (*v)[g];
+        if (!e.is_object()) {
+            in.Bad(field, "is not an object");
+            return;
+        }
+        const Reader group(e, in.file() + ": " + field);
+        LevelRules::SiteGroup sg;
+        const nlohmann::json* key = group.Find("key");
+        if (!key || !PlainName(*key, 64)) {
+            group.Bad("key", "is not a name of 1 to 64 letters, digits or _");
+            in.Bad("buildSites", "is unusable");
+            return;
+        }
+        sg.key = key->get<std::string>();
+        group.Flag("haveone", sg.haveone);
+        const nlohmann::json* sites = group.Find("sites");
+        if (!sites || !sites->is_array() || sites->empty()) {
+            in.Bad(field + ".sites", "is not a list of at least one site");
+            return;
+        }
+        for (std::size_t i = 0; i < sites->size(); ++i) {
+            const std::string siteField = field + ".sites[" + std::to_string(i) + "]";
+            if (!(*sites)[i].is_object()) {
+                in.Bad(siteField, "is not an object");
+                return;
+            }
+            const Reader site((*sites)[i], in.file() + ": " + siteField);
+            std::optional<LevelRules::BuildSite> b = ReadSite(site);
+            if (!b) {
+                in.Bad(siteField, "is unusable");
+                return;
+            }
+            if (std::find(ids.begin(), ids.end(), b->id) != ids.end()) {
+                in.Bad(siteField + ".id", "repeats an id");
+                return;
+            }
+            ids.push_back(b->id);
+            sg.sites.push_back(std::move(*b));
+        }
+        if (group.errors() > 0) {
+            in.Bad(field, "is unusable");
+            return;
+        }
+        read.push_back(std::move(sg));
+    }
+    out = std::move(read);
+}
+
 }  // namespace
 
 namespace level_files {
@@ -287,6 +406,8 @@ LevelRules Parse(const nlohmann::json& data, int level, std::string_view file) {
     in.Pairs("startSeals", r.startSeals, 1, 39);
     in.Pairs("shelves", r.shelves, 1, 39);
     in.Flag("sideButtonsWait", r.sideButtonsWait);
+    ReadUnlockWindows(in, r.unlockWindows);
+    ReadSiteGroups(in, r.siteGroups);
 
     if (auto l = in.Object("layout")) {
         l->Float("blockTolerance", r.blockTolerance, 0, 2);

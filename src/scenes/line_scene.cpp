@@ -1,7 +1,8 @@
 // The level scenes "Level_1" ... "Level_4" (build indices 1 ... 4): the printing line (conveyor,
 // press or rotating shelf, knife beds and cutters, carriages, cash box, triggers), the seal
-// machine, the follow camera and the interface, assembled from templates and from the level's
-// rules (assets/levels/level_N.json: note sizes, shape, press, widest grid, speeds, prices).
+// machine, the follow camera, the interface with the note-value bar, and the top room with its
+// avatar and build sites, assembled from templates and from the level's rules
+// (assets/levels/level_N.json: note sizes, shape, press, widest grid, speeds, prices, sites).
 //
 // Geometry: the conveyor runs towards -z. Paper is spawned upstream (+z) under `movetrans`; the
 // stop trigger stands at z = kStopZ, the press (level 3: the drum) over the first row there.
@@ -27,10 +28,12 @@
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "scenes/ads_ui.h"
+#include "scenes/avatar_scene.h"
 #include "scenes/line_assets.h"
 #include "scenes/line_ui.h"
 #include "scenes/shell_ui.h"
 #include "scenes/slice_entry.h"
+#include "scenes/unlock_ui.h"
 #include "effects/tap_effects.h"
 #include "meta/RankingManager.h"
 #include "meta/ranking_ui.h"
@@ -489,6 +492,14 @@ void BuildInterface(SaveManager* wallet, GameManager* director, UpBtnsAdManager*
         line_ui::BuildCupEntry(UI::RectOf(lineUi), UI::RectOf(panels->transform()), line, director, ads);
         line_ui::BuildBoostControls(UI::RectOf(lineUi), UI::RectOf(panels->transform()), line, ads);
     }
+    avatar_scene::BuildPlayfield(rootRect);
+    Transform* lineInterface = rootRect->Find("Upgrades");
+    unlock_ui::Build(lineInterface ? UI::RectOf(lineInterface) : nullptr, rootRect, rules.level);
+    avatar_scene::LineParts parts;
+    parts.lineInterface = lineInterface ? lineInterface->gameObject() : nullptr;
+    if (Transform* labels = rootRect->Find("CashLabels")) parts.cashLabels = labels->gameObject();
+    if (line->followCamera) parts.lineCamera = line->followCamera->GetComponent<Camera>();
+    avatar_scene::BuildTopRoom(rules, rootRect, parts);
     slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     ads_ui::BuildToast(rootRect);

@@ -1,4 +1,4 @@
-// Building the shell's interface of a level scene: playfield tap area, tap hint, settings.
+// Building the shell's interface of a level scene: tap hint, settings.
 #include "scenes/shell_ui.h"
 
 #include "platform/engine.h"
@@ -22,19 +22,6 @@ Text* Label(const std::string& name, Transform* parent, Vector2 size, const std:
     t->color = color;
     t->raycastTarget = false;
     return t;
-}
-
-// The whole screen behind every other element: a tap there is a tap on the playfield.
-void BuildPlayfield(RectTransform* root, GameManager* director) {
-    Image* area = UI::CreateImage("Playfield", root, {}, Color::clear());
-    RectOf(area)->Stretch();
-    area->transform()->SetAsFirstSibling();
-    auto* button = area->gameObject()->AddComponent<Button>();
-    button->transition = Button::Transition::None;
-    Ref<GameManager> gm(director);
-    button->onClick.AddListener([gm] {
-        if (gm) gm->点击加速();
-    });
 }
 
 GameObject* BuildTapHint(RectTransform* root) {
@@ -155,7 +142,6 @@ void Build(RectTransform* uiRoot, GameManager* director) {
     uiRoot->gameObject()->tag = "UIRoot";
     auto* options = director->gameObject()->AddComponent<OptionManager>();
     BindSounds(options);
-    BuildPlayfield(uiRoot, director);
     director->taptospeed = BuildTapHint(uiRoot);
     BuildSettings(uiRoot, director, options);
     popup_ui::BuildNotice(uiRoot);

@@ -14,6 +14,8 @@ std::string MarkedKey(std::string_view base, std::string_view mark) {
     return key;
 }
 
+std::string BuildSiteKey(std::string_view siteKey) { return MarkedKey(currBuildValue_, siteKey); }
+
 std::string SealKey(int row, int column, std::string_view mark) {
     std::string key = "part_" + std::to_string(row) + "_" + std::to_string(column);
     key.append(mark);

@@ -42,6 +42,13 @@ inline constexpr std::string_view Haptic = "Haptic";
 inline constexpr std::string_view AssetServerURL = "AssetServerURL";
 // The new-level notice of level N was shown: base + N ("LevelNotice_2"), 0 or 1.
 inline constexpr std::string_view LevelNotice_ = "LevelNotice_";
+// The note-value bar's stars: 1 once the star for 10 (the cup challenge), resp. 50 (the
+// count-money game), has flown on level 1.
+inline constexpr std::string_view flyanioms = "flyanioms";
+inline constexpr std::string_view flyanioms50 = "flyanioms50";
+// Tutorial keys of the avatar, created as 0 at its first start.
+inline constexpr std::string_view unlock_teach = "unlock_teach";
+inline constexpr std::string_view getpic_teach2 = "getpic_teach2";
 // The ranking board: the player's place, the names and cash of the entries it shows (entry 1 is
 // seeded once; 998 and 999 are the neighbours above and below the player).
 inline constexpr std::string_view curIndex = "curIndex";
@@ -55,6 +62,11 @@ inline constexpr std::string_view no2_cash = "no2_cash";
 inline constexpr std::string_view no3_cash = "no3_cash";
 inline constexpr std::string_view no998_cash = "no998_cash";
 inline constexpr std::string_view no999_cash = "no999_cash";
+
+// Money paid into a build site so far (decimal text): this prefix and the site key, the site's
+// id written twice (BuildSiteKey). How many sites of a group of build sites are visible is kept
+// under the group's key from the level file (`buildSites`).
+inline constexpr std::string_view currBuildValue_ = "currBuildValue_";
 
 // ---- level-scoped base names (LevelKey appends the mark) ----
 inline constexpr std::string_view mp_lie = "mp_lie";              // columns of the print grid
@@ -74,6 +86,8 @@ std::string LevelMark(int level);
 std::string LevelKey(std::string_view base, int level);
 // base + an already computed mark (components keep theirs in `levelMark`).
 std::string MarkedKey(std::string_view base, std::string_view mark);
+// currBuildValue_ + the site key of a build site (its id written twice).
+std::string BuildSiteKey(std::string_view siteKey);
 // The seal in row r, column c: "part_" + r + "_" + c + mark.
 std::string SealKey(int row, int column, std::string_view mark);
 // "spskillbtn_" + k: the side button of boost skill k (1 ... 3) is shown (1) or not (0).
