@@ -61,6 +61,11 @@ public:
         g_frames.push_back(Summary());
         if (Input::GetKeyDown(KeyCode::Space)) g_frames.back() += " space=down";
         if (Input::GetKeyUp(KeyCode::Space)) g_frames.back() += " space=up";
+        if (Input::GetKeyDown(KeyCode::W))
+            g_frames.back() += " w=down";
+        else if (Input::GetKey(KeyCode::W))
+            g_frames.back() += " w=held";
+        if (Input::GetKeyUp(KeyCode::W)) g_frames.back() += " w=up";
         for (int i = 0; i < Input::touchCount(); ++i) touches.push_back(Input::GetTouch(i));
     }
     std::vector<Touch> touches;
@@ -359,6 +364,16 @@ TEST_F(InputConsoleTest, KeyPressesAndReleasesTheNamedKey) {
     EXPECT_NE(g_frames[1].find("space=up"), std::string::npos);
 }
 
+TEST_F(InputConsoleTest, KeyHeldForSecondsStaysDownOverThoseFrames) {
+    // 0.05 s at 1/120 s per frame: six frames down, then the release frame.
+    EXPECT_EQ(console.Execute("key w 0.05", 1), "ok");
+    ASSERT_EQ(g_frames.size(), 7u);
+    EXPECT_NE(g_frames[0].find("w=down"), std::string::npos) << g_frames[0];
+    for (std::size_t i = 1; i < 6; ++i)
+        EXPECT_NE(g_frames[i].find("w=held"), std::string::npos) << g_frames[i];
+    EXPECT_NE(g_frames[6].find("w=up"), std::string::npos) << g_frames[6];
+}
+
 TEST_F(InputConsoleTest, PlatformAndScreenPretendToBeAPhone) {
     EXPECT_EQ(console.Execute("platform ios", 1), "ok");
     EXPECT_EQ(Application::platform(), RuntimePlatform::IPhone);
@@ -375,10 +390,10 @@ TEST_F(InputConsoleTest, PlatformAndScreenPretendToBeAPhone) {
 
 TEST_F(InputConsoleTest, BadArgumentsAreErrorsAndInjectNothing) {
     const char* lines[] = {
-        "tap",          "tap 1",         "tap x 2",         "tap 1 2 -1",
-        "tap 1 2 3 4",  "drag 1 2 3 4",  "drag 1 2 3 4 -1", "drag 1 2 3 4 nan",
-        "key",          "key NoSuchKey", "key a b",         "platform windows",
-        "screen 0 100", "screen 100",    "screen a b",
+        "tap",          "tap 1",           "tap x 2",          "tap 1 2 -1", "tap 1 2 3 4",
+        "drag 1 2 3 4", "drag 1 2 3 4 -1", "drag 1 2 3 4 nan", "key",        "key NoSuchKey",
+        "key a b",      "key a -1",        "key a 1e9",        "key a 1 2",  "platform windows",
+        "screen 0 100", "screen 100",      "screen a b",
     };
     for (const char* line : lines) EXPECT_EQ(console.Execute(line, 9).rfind("ERROR 9: ", 0), 0u) << line;
     EXPECT_TRUE(g_frames.empty()) << "no frames ran";

@@ -3,6 +3,7 @@
 // with its file and replaced by its default; a purchase never drives money below zero or wraps
 // it; a stored grid or count past what the level reaches is corrected once and the level starts
 // (and keeps running) as usual; the floating labels of a large grid never run out.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ostream>
@@ -68,6 +69,24 @@ TEST_F(LevelRulesTest, EveryShippedLevelFileLoadsWithoutAnError) {
     }
 }
 
+// A site's money is kept under its id, a group's count under its key, whatever the level: two
+// levels sharing one would share their progress.
+TEST_F(LevelRulesTest, BuildSiteIdsAndGroupKeysAreTheirLevelsOwn) {
+    std::vector<std::string> ids, groups;
+    for (int level = 1; level <= LevelRules::kLevels; ++level) {
+        const LevelRules& r = LevelRules::For(level);
+        EXPECT_FALSE(r.siteGroups.empty()) << "level " << level << " has a top room";
+        for (const LevelRules::SiteGroup& g : r.siteGroups) {
+            EXPECT_EQ(std::count(groups.begin(), groups.end(), g.key), 0) << g.key;
+            groups.push_back(g.key);
+            for (const LevelRules::BuildSite& site : g.sites) {
+                EXPECT_EQ(std::count(ids.begin(), ids.end(), site.id), 0) << site.id;
+                ids.push_back(site.id);
+            }
+        }
+    }
+}
+
 TEST_F(LevelRulesTest, ShelvesOfTheDrumLevelServeEveryGridItsSpaceUpgradesReach) {
     const LevelRules& r = LevelRules::For(3);
     ASSERT_EQ(r.press, LevelRules::Press::drum);
@@ -94,6 +113,17 @@ struct BadFieldCase {
 };
 
 void PrintTo(const BadFieldCase& c, std::ostream* os) { *os << c.name; }
+
+bool SameWindows(const LevelRules& r, const LevelRules& d) {
+    if (r.unlockWindows.size() != d.unlockWindows.size()) return false;
+    for (std::size_t i = 0; i < r.unlockWindows.size(); ++i)
+        if (r.unlockWindows[i].from != d.unlockWindows[i].from ||
+            r.unlockWindows[i].window != d.unlockWindows[i].window)
+            return false;
+    return true;
+}
+// A bad build site leaves the level without sites (the default), not with part of them.
+bool NoSites(const LevelRules& r, const LevelRules&) { return r.siteGroups.empty(); }
 
 class BadFieldTest : public LevelRulesTest, public ::testing::WithParamInterface<BadFieldCase> {};
 
@@ -139,7 +169,32 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const LevelRules& r, const LevelRules& d) { return r.maxColumns == d.maxColumns; }},
         BadFieldCase{
             "AThicknessLimitPastItsMaximum", R"({"thickness": {"buyMax": 40}})", "thickness.max",
-            [](const LevelRules& r, const LevelRules& d) { return r.thicknessBuyMax == d.thicknessBuyMax; }}),
+            [](const LevelRules& r, const LevelRules& d) { return r.thicknessBuyMax == d.thicknessBuyMax; }},
+        BadFieldCase{"UnlockWindowsThatDoNotRise", R"({"unlockWindows": [[0, 0], [50, 4], [20, 7]]})",
+                     "unlockWindows[2]", SameWindows},
+        BadFieldCase{"AnUnlockWindowPastTheLadder", R"({"unlockWindows": [[0, 0], [11, 11]]})",
+                     "unlockWindows[1]", SameWindows},
+        BadFieldCase{"UnlockWindowsNotFromZero", R"({"unlockWindows": [[5, 0]]})", "unlockWindows[0]",
+                     SameWindows},
+        BadFieldCase{"ABuildSiteWithoutAPrice",
+                     R"({"buildSites": [{"key": "g", "sites": [{"id": "a", "price": 5, "at": [0, 0]},
+                                                               {"id": "b", "at": [1, 0]}]}]})",
+                     "sites[1]: price", NoSites},
+        BadFieldCase{"TwoBuildSitesWithOneId",
+                     R"({"buildSites": [{"key": "g", "sites": [{"id": "a", "price": 5, "at": [0, 0]}]},
+                                        {"key": "h", "sites": [{"id": "a", "price": 9, "at": [1, 0]}]}]})",
+                     "sites[0].id", NoSites},
+        BadFieldCase{
+            "ABuildSiteIdThatIsNoKeyName",
+            R"({"buildSites": [{"key": "g", "sites": [{"id": "a'; b", "price": 5, "at": [0, 0]}]}]})",
+            "sites[0]: id", NoSites},
+        BadFieldCase{"ABuildSiteOffTheFloor",
+                     R"({"buildSites": [{"key": "g", "sites": [{"id": "a", "price": 5, "at": [9, 0]}]}]})",
+                     "at[0]", NoSites},
+        BadFieldCase{"TwoSiteGroupsWithOneKey",
+                     R"({"buildSites": [{"key": "g", "sites": [{"id": "a", "price": 5, "at": [0, 0]}]},
+                                        {"key": "g", "sites": [{"id": "b", "price": 9, "at": [1, 0]}]}]})",
+                     "buildSites[1]: key", NoSites}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- purchases and the wallet ----------------------------------------------------------------

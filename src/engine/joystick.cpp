@@ -67,7 +67,8 @@ void Joystick::Update() {
         }
         Follow(at);
     } else {
-        Vector2 keys = keyboard && Application::platform() == RuntimePlatform::Desktop ? KeysValue() : Vector2{};
+        Vector2 keys =
+            keyboard && Application::platform() == RuntimePlatform::Desktop ? KeysValue() : Vector2{};
         if (keys.x == 0.0f && keys.y == 0.0f) {
             if (keysHeld_) Let();
             return;

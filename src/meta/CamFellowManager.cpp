@@ -43,14 +43,16 @@ void CamFellowManager::LateUpdate() {
         Transform* arrow = lookatt->transform();
         const Vector3 to = looktarrrr->position();
         const Vector3 from = arrow->position();
-        if (Vector3::Distance({to.x, 0, to.z}, {from.x, 0, from.z}) > 0.0001f) arrow->LookAt({to.x, from.y, to.z});
+        if (Vector3::Distance({to.x, 0, to.z}, {from.x, 0, from.z}) > 0.0001f)
+            arrow->LookAt({to.x, from.y, to.z});
     }
     const Transform* avatar = playerTarget.get();
     if (needtarget) {
         if (!curLead) {
             needtarget = false;
             FollowAvatar();
-        } else if (avatar && Vector3::Distance(avatar->position(), curLead->transform()->position()) < kArriveDistance) {
+        } else if (avatar && Vector3::Distance(avatar->position(), curLead->transform()->position()) <
+                                 kArriveDistance) {
             Destroy(curLead.get());
         }
     }
@@ -73,7 +75,8 @@ void CamFellowManager::StopMove() {
 void CamFellowManager::SetFollowTarget(Transform* target, float height) {
     if (!target) return;
     fellowed = target;
-    if (auto* controller = target->gameObject()->GetComponent<PlayerController>()) playerController = controller;
+    if (auto* controller = target->gameObject()->GetComponent<PlayerController>())
+        playerController = controller;
     目标跟随高度 = height;
 }
 
@@ -90,12 +93,13 @@ void CamFellowManager::设置临时跟随视角(Transform* target, bool lead, bo
     if (lead) {
         if (curLead) Destroy(curLead.get());
         if (GameObject* arrowTemplate = Resources::Load<GameObject>(kGuideArrow)) {
-            curLead = Instantiate(arrowTemplate, target->position() - Vector3{0, 0.3f, 0}, Quaternion::identity(),
-                                  transform()->parent());
+            curLead = Instantiate(arrowTemplate, target->position() - Vector3{0, 0.3f, 0},
+                                  Quaternion::identity(), transform()->parent());
             needtarget = true;
             // What in the arrow faces a camera faces the rig's.
             if (const Camera* cam = GetComponentInChildren<Camera>(true))
-                if (auto* face = curLead->GetComponentInChildren<TargetCam>(true)) face->target = cam->transform();
+                if (auto* face = curLead->GetComponentInChildren<TargetCam>(true))
+                    face->target = cam->transform();
         } else {
             Log::Warning(std::string("CamFellowManager: no guide arrow at ") + kGuideArrow);
         }
@@ -124,7 +128,9 @@ void CamFellowManager::去引导箭头() {
     if (lookatt && looktarrrr) lookatt->SetActive(true);
 }
 
-void CamFellowManager::FollowByPath(const std::string& path, float height) { SetFollowTarget(FindPath(path), height); }
+void CamFellowManager::FollowByPath(const std::string& path, float height) {
+    SetFollowTarget(FindPath(path), height);
+}
 
 void CamFellowManager::TemporaryFollowByPath(const std::string& path, bool lead, bool arrow, float t) {
     设置临时跟随视角(FindPath(path), lead, arrow, t);

@@ -18,7 +18,8 @@ Vector3 Flat(const Vector3& v) { return Normalised({v.x, 0.0f, v.z}); }
 
 }  // namespace
 
-Vector3 PlayerController::GroundDirection(const Vector3& camRight, const Vector3& camForward, float h, float v) {
+Vector3 PlayerController::GroundDirection(const Vector3& camRight, const Vector3& camForward, float h,
+                                          float v) {
     return Normalised(Flat(camRight) * h + Flat(camForward) * v);
 }
 
@@ -61,7 +62,9 @@ void PlayerController::Step(float dt) {
     const Vector3 local = t->localPosition();
     if (local.z < backWallZ) t->SetLocalPosition({local.x, groundY, backWallZ});
 
-    if (anim) anim->SetBool("Hold", holdPos && holdPos->childCount() > 0 && holdPos->gameObject()->activeInHierarchy());
+    if (anim)
+        anim->SetBool("Hold",
+                      holdPos && holdPos->childCount() > 0 && holdPos->gameObject()->activeInHierarchy());
 }
 
 void PlayerController::SetWalk(bool on) {
@@ -111,6 +114,8 @@ void PlayerController::Reflect(TypeBuilder<PlayerController>& t) {
         .Field("backWallZ", &PlayerController::backWallZ)
         .Property("position", [](PlayerController* p) { return p->transform()->position(); })
         .Property("localPosition", [](PlayerController* p) { return p->transform()->localPosition(); })
+        .Property("x", [](PlayerController* p) { return p->transform()->localPosition().x; })
+        .Property("z", [](PlayerController* p) { return p->transform()->localPosition().z; })
         .Property("facing", [](PlayerController* p) { return p->transform()->forward(); })
         .Property("Walk", [](PlayerController* p) { return p->anim && p->anim->GetBool("Walk"); })
         .Method("Move", &PlayerController::Move)

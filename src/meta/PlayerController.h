@@ -20,9 +20,9 @@ public:
     float _horizontalMovement = 0.0f;
     float _verticalMovement = 0.0f;
     Ref<Rigidbody> rigbody;
-    Ref<Animator> anim;  // bools "Walk" and "Hold"
-    bool freeza = false;  // frozen: no movement at all
-    bool move = false;    // the joystick is held
+    Ref<Animator> anim;      // bools "Walk" and "Hold"
+    bool freeza = false;     // frozen: no movement at all
+    bool move = false;       // the joystick is held
     Ref<Transform> holdPos;  // the hand: carrying while it has children and is active
     Ref<Camera> cam;         // whose orientation gives the directions
     // The back wall: below this local z the avatar is put back on it, at the ground's height.

@@ -17,12 +17,12 @@ bool TopRoom::IdleLayout() { return SdkInit::instance && SdkInit::instance->Game
 
 void TopRoom::Awake() {
     instance = this;
-    IdleShelves::instance = this;
+    IdleShelves::keeper = this;
 }
 
 void TopRoom::OnDestroy() {
     if (instance == this) instance = nullptr;
-    if (IdleShelves::instance == this) IdleShelves::instance = nullptr;
+    if (IdleShelves::keeper == this) IdleShelves::keeper = nullptr;
 }
 
 void TopRoom::Start() {

@@ -19,12 +19,12 @@ class TopRoom : public Component, public IdleShelves {
 public:
     static inline TopRoom* instance = nullptr;
 
-    Ref<GameObject> idelScene;     // the room (hidden while closed)
-    Ref<GameObject> idleUI;        // its interface: back button, joystick
-    Ref<GameObject> idleJoyStick;  // the joystick
-    Ref<GameObject> entry;         // the line's button into the room
-    Ref<Camera> lineCamera;        // draws nothing while the room is open
-    Ref<Transform> followPoint;    // the room camera's pivot that drags turn
+    Ref<GameObject> idelScene;                   // the room (hidden while closed)
+    Ref<GameObject> idleUI;                      // its interface: back button, joystick
+    Ref<GameObject> idleJoyStick;                // the joystick
+    Ref<GameObject> entry;                       // the line's button into the room
+    Ref<Camera> lineCamera;                      // draws nothing while the room is open
+    Ref<Transform> followPoint;                  // the room camera's pivot that drags turn
     std::vector<Ref<GameObject>> hideWhileOpen;  // the line's interface, its floating labels
     std::vector<Ref<GameObject>> itemShelves;    // shelf rooms handed over, in order
     bool isInTopRoom = false;

@@ -45,7 +45,8 @@ void UnlockBar::OnDestroy() {
 
 void UnlockBar::Start() {
     if (PrintMachine::instance)
-        PrintMachine::instance->recordReached.Add(this, [this](Transform* from, int v) { 刷新进度条和界面(from, v); });
+        PrintMachine::instance->recordReached.Add(
+            this, [this](Transform* from, int v) { 刷新进度条和界面(from, v); });
     const int m = 获取当前最大面值();
     Show(flyStar2, false);
     Show(flyStar, level == 1 && SideModes() != 0 && m <= 9);
@@ -56,7 +57,9 @@ void UnlockBar::Start() {
 
 int UnlockBar::SideModes() { return SdkInit::instance ? SdkInit::instance->IfHaveSpecialMode : 1; }
 
-int UnlockBar::获取当前最大面值() const { return Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark)); }
+int UnlockBar::获取当前最大面值() const {
+    return Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark));
+}
 
 int UnlockBar::Window() const { return LevelRules::For(level).UnlockWindowFor(获取当前最大面值()); }
 
@@ -167,8 +170,9 @@ void UnlockBar::刷新进度条和界面(Transform* from, int value) {
     if (images.size() <= static_cast<std::size_t>(slot) || !images[static_cast<std::size_t>(slot)]) return;
     Transform* parent = parenttrans ? parenttrans.get() : transform();
     EffectManagerFly::Instance()->ShowAwardEffectGoldUnlock(
-        this, ScreenToInterface(start, parent), images[static_cast<std::size_t>(slot)]->transform()->position(),
-        parent, PicturePath(level, value), -1, 1);
+        this, ScreenToInterface(start, parent),
+        images[static_cast<std::size_t>(slot)]->transform()->position(), parent, PicturePath(level, value),
+        -1, 1);
 }
 
 void UnlockBar::RefreshFromPath(const std::string& path, int value) {

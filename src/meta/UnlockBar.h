@@ -21,15 +21,15 @@ public:
     static inline UnlockBar* instance = nullptr;
     static constexpr int kSlots = 5;
 
-    Ref<Image> fillImg;                               // the fill bar under the strip
-    Ref<GameObject> flyStar, flyStar2;                // the stars waiting on the bar
-    Ref<Transform> endpos, endpos2;                   // where they fly: cup and count-money buttons
-    Ref<Transform> parenttrans;                       // parent of the flying pictures and stars
-    std::string levelMark;                            // "" on level 1, "_N_" on the others
-    std::vector<std::shared_ptr<Sprite>> 所有面值;    // the ladder's note pictures, in order
-    std::vector<Ref<GameObject>> rightMarks;          // five check marks
-    std::vector<int> 所有面值Index;                   // the ladder's values, same order
-    std::vector<Ref<Image>> images;                   // the five slot pictures (their parents scale)
+    Ref<Image> fillImg;                             // the fill bar under the strip
+    Ref<GameObject> flyStar, flyStar2;              // the stars waiting on the bar
+    Ref<Transform> endpos, endpos2;                 // where they fly: cup and count-money buttons
+    Ref<Transform> parenttrans;                     // parent of the flying pictures and stars
+    std::string levelMark;                          // "" on level 1, "_N_" on the others
+    std::vector<std::shared_ptr<Sprite>> 所有面值;  // the ladder's note pictures, in order
+    std::vector<Ref<GameObject>> rightMarks;        // five check marks
+    std::vector<int> 所有面值Index;                 // the ladder's values, same order
+    std::vector<Ref<Image>> images;                 // the five slot pictures (their parents scale)
     int level = 1;
 
     void 刷新进度条和界面(Transform* from, int value);

@@ -40,7 +40,8 @@ void UnlockIt::Start() {
 void UnlockIt::UpdateGroundText() {
     if (!unlockUI) return;
     const std::int64_t paid = Paid();
-    const float fill = needValeM > 0 ? static_cast<float>(static_cast<double>(paid) / static_cast<double>(needValeM)) : 1.0f;
+    const float fill =
+        needValeM > 0 ? static_cast<float>(static_cast<double>(paid) / static_cast<double>(needValeM)) : 1.0f;
     unlockUI->SetValue(fill, SaveManager::NumDispose(std::max<std::int64_t>(0, needValeM - paid), 2));
 }
 
@@ -54,7 +55,8 @@ void UnlockIt::CheckIfUnlockOk(bool init) {
         petroom->transform()->SetParent(transform()->parent(), true);
         petroom->SetActive(true);
         const bool idleLayout = SdkInit::instance && SdkInit::instance->GameOpt5 == 1;
-        if (idleLayout && !zhuangshi && IdleShelves::instance) IdleShelves::instance->通过idle模式添加架子组(petroom.get());
+        if (idleLayout && !zhuangshi && IdleShelves::keeper)
+            IdleShelves::keeper->通过idle模式添加架子组(petroom.get());
     }
     if (unlockUI) unlockUI->gameObject()->SetActive(false);
     if (!init) {
@@ -77,7 +79,8 @@ std::int64_t UnlockIt::Slice(std::int64_t price, int slices, std::int64_t wallet
     // count still fills, one unit at a time.
     const float s = static_cast<float>(price) / static_cast<float>(slices > 0 ? slices : 1);
     const std::int64_t whole = std::max<std::int64_t>(1, static_cast<std::int64_t>(s));
-    if (missing > wallet) return static_cast<double>(s) < static_cast<double>(wallet) ? std::min(whole, wallet) : wallet;
+    if (missing > wallet)
+        return static_cast<double>(s) < static_cast<double>(wallet) ? std::min(whole, wallet) : wallet;
     return static_cast<double>(s) > static_cast<double>(missing) ? missing : std::min(whole, missing);
 }
 
@@ -99,7 +102,7 @@ void UnlockIt::Update() {
     if (!saveManager) saveManager = SaveManager::instance;
     if (!saveManager || !saveManager->HaveMoney()) return;
     if (playerController && playerController->IsMove()) return;
-    if (!IdleShelves::instance) return;
+    if (!IdleShelves::keeper) return;
     curUnSpeed += Time::deltaTime();
     if (curUnSpeed < unSpeed) return;
     curUnSpeed = 0.0f;

@@ -21,10 +21,10 @@
 
 // Where the rooms of completed sites go in the idle layout. A room is handed over at every
 // start (sites completed earlier) and when it completes; the keeper finds the room's shelf in it
-// and ignores a room it already has. It sets `instance` while it lives.
+// and ignores a room it already has. It sets `keeper` while it lives.
 class IdleShelves {
 public:
-    static inline IdleShelves* instance = nullptr;
+    static inline IdleShelves* keeper = nullptr;
     virtual void 通过idle模式添加架子组(GameObject* room) = 0;
 
 protected:
@@ -36,13 +36,13 @@ class UnlockBySort;
 class UnlockIt : public Component {
     COMPONENT(UnlockIt)
 public:
-    bool zhuangshi = false;        // decoration: the room is not handed to the showcase
-    std::string savestr;           // the id; written twice at creation, which is the site key
-    std::int64_t needValeM = 0;    // price
-    int 解锁次数 = 10;             // slices the price is paid in
-    Ref<GameObject> unlockEfx;     // burst template shown at completion
-    Ref<GameObject> petroom;       // the room the site turns into (hidden under the site)
-    Ref<GameObject> unlockuiTemplate;  // the ground label; its copy at start
+    bool zhuangshi = false;             // decoration: the room is not handed to the showcase
+    std::string savestr;                // the id; written twice at creation, which is the site key
+    std::int64_t needValeM = 0;         // price
+    int 解锁次数 = 10;                  // slices the price is paid in
+    Ref<GameObject> unlockEfx;          // burst template shown at completion
+    Ref<GameObject> petroom;            // the room the site turns into (hidden under the site)
+    Ref<GameObject> unlockuiTemplate;   // the ground label; its copy at start
     std::int64_t currentNeedValue = 0;  // money still missing, as last computed
     bool unlocking = false;             // the avatar stands inside
     Ref<SaveManager> saveManager;

@@ -18,7 +18,8 @@ void UnlockUI::SetValue(float fillAmount, const std::string& text) {
     if (!textMesh || text == text_) return;
     text_ = text;
     if (!picture_) {
-        const float unitsWide = textMesh->sprite ? textMesh->sprite->rect.width / textMesh->sprite->pixelsPerUnit : 1.4f;
+        const float unitsWide =
+            textMesh->sprite ? textMesh->sprite->rect.width / textMesh->sprite->pixelsPerUnit : 1.4f;
         picture_ = std::make_shared<Texture>(kTextWidth, kTextHeight);
         picture_->name = "build site label";
         textMesh->sprite = Sprite::Create(picture_, Rect{0, 0, kTextWidth, kTextHeight}, {0.5f, 0.5f},
@@ -31,8 +32,9 @@ void UnlockUI::SetValue(float fillAmount, const std::string& text) {
 }
 
 void UnlockUI::Reflect(TypeBuilder<UnlockUI>& t) {
-    t.Property("text", [](UnlockUI* u) { return u->text(); })
-        .Property("fill", [](UnlockUI* u) { return u->fillAmount(); });
+    t.Property("text", [](UnlockUI* u) { return u->text(); }).Property("fill", [](UnlockUI* u) {
+        return u->fillAmount();
+    });
 }
 
 REGISTER_TYPE(UnlockUI);

@@ -71,8 +71,9 @@ void ViewControl::Reflect(TypeBuilder<ViewControl>& t) {
     t.Field("锁定视角", &ViewControl::锁定视角)
         .Field("rotateSpeed", &ViewControl::rotateSpeed)
         .Field("相机跟随点", &ViewControl::相机跟随点)
-        .Property("yaw",
-                  [](ViewControl* v) { return v->相机跟随点 ? WrapYaw(v->相机跟随点->eulerAngles().y) : 0.0f; })
+        .Property(
+            "yaw",
+            [](ViewControl* v) { return v->相机跟随点 ? WrapYaw(v->相机跟随点->eulerAngles().y) : 0.0f; })
         .Method("Tap", &ViewControl::Tap)
         .Static("ClampYaw", &ViewControl::ClampYaw);
 }

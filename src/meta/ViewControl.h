@@ -7,7 +7,10 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 
-class ViewControl : public Component, public IPointerClickHandler, public IBeginDragHandler, public IDragHandler {
+class ViewControl : public Component,
+                    public IPointerClickHandler,
+                    public IBeginDragHandler,
+                    public IDragHandler {
     COMPONENT(ViewControl)
 public:
     static inline ViewControl* instance = nullptr;

@@ -34,12 +34,13 @@ const Color kArrow = Color::FromBytes(255, 206, 60);
 // panel, clear of the line and its cash box on every level.
 constexpr Vector2 kRoomButtonAt{-150, -500};
 
-GameObject* Part(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh, Color color, Vector3 at,
-                 Vector3 size, Vector3 euler = {}) {
+GameObject* Part(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh, Color color,
+                 Vector3 at, Vector3 size, Vector3 euler = {}) {
     GameObject* go = CreatePrimitive(name, std::move(mesh), color, parent);
     go->transform()->SetLocalPosition(at);
     go->transform()->SetLocalScale(size);
-    if (euler.x != 0 || euler.y != 0 || euler.z != 0) go->transform()->SetLocalRotation(Quaternion::Euler(euler));
+    if (euler.x != 0 || euler.y != 0 || euler.z != 0)
+        go->transform()->SetLocalRotation(Quaternion::Euler(euler));
     return go;
 }
 
@@ -212,7 +213,8 @@ void BuildShell(Transform* room) {
     Solid("WallLeft", room, kWall * 0.93f, {-5.75f, 0.5f, 0.1f}, {0.3f, 1.4f, 11.8f});
     Solid("WallRight", room, kWall * 0.93f, {5.75f, 0.5f, 0.1f}, {0.3f, 1.4f, 11.8f});
     Solid("Front", room, kWall, {0, 0.5f, 6.15f}, {11.6f, 1.4f, 0.3f}, false);
-    Part("Rug", room, Mesh::Cylinder(), Color::FromBytes(176, 96, 92), {0, -0.19f, 0.4f}, {3.0f, 0.01f, 2.2f});
+    Part("Rug", room, Mesh::Cylinder(), Color::FromBytes(176, 96, 92), {0, -0.19f, 0.4f},
+         {3.0f, 0.01f, 2.2f});
 }
 
 struct Avatar {
@@ -249,8 +251,10 @@ Avatar BuildAvatar(Transform* room) {
     Part("HandR", m, Mesh::Sphere(), kSkin, {0.33f, 0.46f, 0}, {0.13f, 0.13f, 0.13f});
     Part("Head", m, Mesh::Sphere(), kSkin, {0, 1.2f, 0}, {0.44f, 0.44f, 0.44f});
     Part("Hair", m, Mesh::Sphere(), kHair, {0, 1.3f, -0.03f}, {0.47f, 0.3f, 0.46f});
-    Part("EyeL", m, Mesh::Sphere(), Color::FromBytes(30, 30, 36), {-0.08f, 1.22f, 0.2f}, {0.06f, 0.07f, 0.04f});
-    Part("EyeR", m, Mesh::Sphere(), Color::FromBytes(30, 30, 36), {0.08f, 1.22f, 0.2f}, {0.06f, 0.07f, 0.04f});
+    Part("EyeL", m, Mesh::Sphere(), Color::FromBytes(30, 30, 36), {-0.08f, 1.22f, 0.2f},
+         {0.06f, 0.07f, 0.04f});
+    Part("EyeR", m, Mesh::Sphere(), Color::FromBytes(30, 30, 36), {0.08f, 1.22f, 0.2f},
+         {0.06f, 0.07f, 0.04f});
     GameObject* hold = GameObject::Create("holdPos", m);
     hold->transform()->SetLocalPosition({0, 0.8f, 0.35f});
 
@@ -312,7 +316,8 @@ void BuildSites(const LevelRules& rules, Transform* room, CamFellowManager* rig)
             for (int e = 0; e < 4; ++e) {
                 const bool alongX = e < 2;
                 const float off = (e % 2 == 0 ? -1.0f : 1.0f) * 0.85f;
-                Box("Edge", siteGo->transform(), kSiteEdge, alongX ? Vector3{0, 0.012f, off} : Vector3{off, 0.012f, 0},
+                Box("Edge", siteGo->transform(), kSiteEdge,
+                    alongX ? Vector3{0, 0.012f, off} : Vector3{off, 0.012f, 0},
                     alongX ? Vector3{1.8f, 0.014f, 0.08f} : Vector3{0.08f, 0.014f, 1.8f});
             }
             auto* trigger = siteGo->AddComponent<BoxCollider>();
@@ -363,7 +368,8 @@ RoomInterface BuildRoomInterface(RectTransform* uiRoot, CamFellowManager* rig) {
         if (TopRoom::instance) TopRoom::instance->Close();
     });
 
-    Image* base = UI::CreateImage("Joystick", root, {300, 300}, Color{1, 1, 1, 0.28f}, UI::RoundedSprite(Color::white(), 64));
+    Image* base = UI::CreateImage("Joystick", root, {300, 300}, Color{1, 1, 1, 0.28f},
+                                  UI::RoundedSprite(Color::white(), 64));
     RectOf(base)->SetAnchors({0.5f, 0}, {0.5f, 0});
     RectOf(base)->SetAnchoredPosition({0, 330});
     Image* knob = UI::CreateImage("Knob", base->transform(), {130, 130}, Color{1, 1, 1, 0.85f},
@@ -424,8 +430,8 @@ TopRoom* BuildTopRoom(const LevelRules& rules, RectTransform* uiRoot, const Line
     if (line.cashLabels) top->hideWhileOpen.emplace_back(line.cashLabels);
 
     if (line.lineInterface) {
-        Button* entry =
-            RoundButton("TopRoomBtn", line.lineInterface->transform(), {260, 120}, "⌂ ROOM", Color::FromBytes(120, 90, 200));
+        Button* entry = RoundButton("TopRoomBtn", line.lineInterface->transform(), {260, 120}, "⌂ ROOM",
+                                    Color::FromBytes(120, 90, 200));
         RectOf(entry)->SetAnchors({1, 1}, {1, 1});
         RectOf(entry)->SetAnchoredPosition(kRoomButtonAt);
         entry->onClick.AddListener([] {

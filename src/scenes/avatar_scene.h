@@ -8,7 +8,7 @@
 //
 // How a shelf registers with a site: a site whose room is a shelf (`room` "shelf", not a
 // decoration) hands its room object, when it completes and at every start once completed, to
-// IdleShelves::instance->通过idle模式添加架子组(room) (meta/UnlockIt.h). The room object holds the
+// IdleShelves::keeper->通过idle模式添加架子组(room) (meta/UnlockIt.h). The room object holds the
 // child "ItemShelf" with nine slot transforms "slot_1" ... "slot_9" (three boards of three, left
 // to right, bottom board first); the collection showcase finds its shelf there.
 #pragma once

@@ -267,7 +267,8 @@ std::optional<LevelRules::BuildSite> ReadSite(const Reader& site) {
     return b;
 }
 
-// The top room's build sites, read whole: one bad entry leaves the level without sites.
+// The top room's build sites, read whole: one bad entry (logged with its place) leaves the level
+// without sites, the default.
 void ReadSiteGroups(const Reader& in, std::vector<LevelRules::SiteGroup>& out) {
     const nlohmann::json* v = in.Find("buildSites");
     if (!v) return;
@@ -289,10 +290,14 @@ void ReadSiteGroups(const Reader& in, std::vector<LevelRules::SiteGroup>& out) {
         const nlohmann::json* key = group.Find("key");
         if (!key || !PlainName(*key, 64)) {
             group.Bad("key", "is not a name of 1 to 64 letters, digits or _");
-            in.Bad("buildSites", "is unusable");
             return;
         }
         sg.key = key->get<std::string>();
+        for (const LevelRules::SiteGroup& earlier : read)
+            if (earlier.key == sg.key) {
+                group.Bad("key", "repeats a key");
+                return;
+            }
         group.Flag("haveone", sg.haveone);
         const nlohmann::json* sites = group.Find("sites");
         if (!sites || !sites->is_array() || sites->empty()) {
@@ -307,10 +312,7 @@ void ReadSiteGroups(const Reader& in, std::vector<LevelRules::SiteGroup>& out) {
             }
             const Reader site((*sites)[i], in.file() + ": " + siteField);
             std::optional<LevelRules::BuildSite> b = ReadSite(site);
-            if (!b) {
-                in.Bad(siteField, "is unusable");
-                return;
-            }
+            if (!b) return;
             if (std::find(ids.begin(), ids.end(), b->id) != ids.end()) {
                 in.Bad(siteField + ".id", "repeats an id");
                 return;
@@ -318,10 +320,7 @@ void ReadSiteGroups(const Reader& in, std::vector<LevelRules::SiteGroup>& out) {
             ids.push_back(b->id);
             sg.sites.push_back(std::move(*b));
         }
-        if (group.errors() > 0) {
-            in.Bad(field, "is unusable");
-            return;
-        }
+        if (group.errors() > 0) return;
         read.push_back(std::move(sg));
     }
     out = std::move(read);

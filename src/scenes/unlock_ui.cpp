@@ -132,10 +132,12 @@ UnlockBar* Build(RectTransform* lineInterface, Transform* flyParent, int level) 
     // the second of the next.
     auto star = [&](const char* name, int slotIndex) -> GameObject* {
         GameObject* tpl = Resources::Load<GameObject>("Others/FlyStar");
-        GameObject* go = tpl ? Instantiate(tpl, bar, false) : GameObject::CreateWith<RectTransform>(name, bar);
+        GameObject* go =
+            tpl ? Instantiate(tpl, bar, false) : GameObject::CreateWith<RectTransform>(name, bar);
         go->name = name;
         go->transform()->SetLocalScale({0.55f, 0.55f, 0.55f});
-        RectOf(go->transform())->SetAnchoredPosition({kFirstX + kStep * static_cast<float>(slotIndex) + 30, 44});
+        RectOf(go->transform())
+            ->SetAnchoredPosition({kFirstX + kStep * static_cast<float>(slotIndex) + 30, 44});
         go->SetActive(false);
         return go;
     };

@@ -3,7 +3,8 @@
 //   tap X Y [ID]                 pointer ID (0, the mouse) down, one frame, up, one frame
 //   drag X1 Y1 X2 Y2 SECONDS     pointer 0 down at X1 Y1 (one frame), moved in a straight line
 //                                over SECONDS of frames, up at X2 Y2 (one frame)
-//   key NAME                     key down, one frame, key up, one frame (F1, Escape, A, 1 ...)
+//   key NAME [SECONDS]           key down, one frame (or held over SECONDS of frames), key up,
+//                                one frame (F1, Escape, A, 1 ...)
 //   platform [android|ios|desktop]   the pretend platform (no argument: the current one)
 //   screen [W H]                 the pretend screen size in pixels (no argument: "WxH")
 #include <algorithm>
@@ -32,7 +33,10 @@ constexpr const char* kTapUsage =
 constexpr const char* kDragUsage =
     "drag X1 Y1 X2 Y2 SECONDS (screen pixels, origin bottom-left; pointer 0 down, moved over SECONDS of "
     "frames, up)";
-constexpr const char* kKeyUsage = "key NAME (down, one frame, up, one frame; F1, Escape, Space, A, 1 ...)";
+constexpr const char* kKeyUsage =
+    "key NAME [SECONDS] (down, one frame or held over SECONDS of frames, up, one frame; F1, Escape, Space, "
+    "A, "
+    "1 ...)";
 constexpr const char* kPlatformUsage = "platform [android|ios|desktop]";
 constexpr const char* kScreenUsage = "screen [W H] (pretend screen size in pixels)";
 
@@ -69,11 +73,14 @@ Result DragCommand(const Args& a) {
 }
 
 Result KeyCommand(const Args& a) {
-    if (a.size() != 1) return Result::Error(std::string("usage: ") + kKeyUsage);
+    float seconds = 0;
+    if ((a.size() != 1 && a.size() != 2) ||
+        (a.size() == 2 && (!ParseFloat(a[1], seconds) || seconds < 0 || seconds > 86400)))
+        return Result::Error(std::string("usage: ") + kKeyUsage);
     KeyCode k = Input::KeyFromName(a[0]);
     if (k == KeyCode::None) return Result::Error("unknown key '" + a[0] + "'");
     Input::Key(k, true);
-    engine::RunFrames(1);
+    engine::RunFrames(a.size() == 2 ? std::max(1LL, std::llround(seconds / engine::HeadlessStep())) : 1);
     Input::Key(k, false);
     engine::RunFrames(1);
     return Result::Ok();

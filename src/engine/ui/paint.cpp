@@ -41,7 +41,8 @@ struct Placed {
 };
 
 // Glyphs by value, gathered again if making one changed the atlas (a full atlas is cleared).
-void Place(Font& font, const std::vector<std::uint32_t>& cps, float size, std::vector<Placed>& out, Rect& ink) {
+void Place(Font& font, const std::vector<std::uint32_t>& cps, float size, std::vector<Placed>& out,
+           Rect& ink) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::uint32_t generation = font.atlasGeneration();
         out.clear();
@@ -55,7 +56,8 @@ void Place(Font& font, const std::vector<std::uint32_t>& cps, float size, std::v
                 minY = std::min(minY, g.box.y * size);
                 maxY = std::max(maxY, g.box.yMax() * size);
             }
-            pen += (font.Advance(cps[i]) + (i + 1 < cps.size() ? font.Kerning(cps[i], cps[i + 1]) : 0.0f)) * size;
+            pen += (font.Advance(cps[i]) + (i + 1 < cps.size() ? font.Kerning(cps[i], cps[i + 1]) : 0.0f)) *
+                   size;
         }
         ink = {minX, minY, maxX - minX, maxY - minY};
         if (font.atlasGeneration() == generation) return;
@@ -72,15 +74,15 @@ Color Over(Color dst, Color src, float alpha) {
 
 }  // namespace
 
-void UI::PaintText(Texture& target, Rect area, std::string_view text, Color color, float maxPixels, int outline,
-                   Color outlineColor) {
+void UI::PaintText(Texture& target, Rect area, std::string_view text, Color color, float maxPixels,
+                   int outline, Color outlineColor) {
     std::shared_ptr<Font> font = Font::Default();
     const std::vector<std::uint32_t> cps = Codepoints(text);
     if (!font || !font->valid() || cps.empty() || area.width <= 0 || area.height <= 0) return;
     float size = static_cast<float>(kSizes[std::size(kSizes) - 1]);
     for (int s : kSizes)
-        if (static_cast<float>(s) <= maxPixels && LineWidth(*font, cps, static_cast<float>(s)) + 2.0f * outline <=
-                                                      area.width) {
+        if (static_cast<float>(s) <= maxPixels &&
+            LineWidth(*font, cps, static_cast<float>(s)) + 2.0f * outline <= area.width) {
             size = static_cast<float>(s);
             break;
         }
@@ -121,7 +123,8 @@ void UI::PaintText(Texture& target, Rect area, std::string_view text, Color colo
             float around = 0;
             for (int oy = -outline; oy <= outline; ++oy)
                 for (int ox = -outline; ox <= outline; ++ox)
-                    if (ox * ox + oy * oy <= outline * outline + 1) around = std::max(around, coverAt(x + ox, y + oy));
+                    if (ox * ox + oy * oy <= outline * outline + 1)
+                        around = std::max(around, coverAt(x + ox, y + oy));
             const float ink = coverAt(x, y);
             if (around <= 0.0f && ink <= 0.0f) continue;
             Color c = target.GetPixel(px, py);
