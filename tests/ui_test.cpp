@@ -1,5 +1,6 @@
 // The interface toolkit: rect layout, canvas scaling, rich text and text layout, image fills,
 // mesh effects, the interface raycast, pointer events, buttons and the ui console commands.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -396,6 +397,45 @@ TEST_F(UiTest, GlyphQuadsSampleRasterisedPixelsOfTheAtlas) {
     }
     // The mesh is a triangle list: six vertices per glyph.
     EXPECT_EQ(t->GetMesh().size(), 12u);
+}
+
+// Painted text stays inside its area and over what was there, with the outline around the ink;
+// a line too long for the area is painted smaller rather than cut.
+TEST_F(UiTest, PaintedTextFitsItsAreaWithItsOutline) {
+    struct Box {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    };
+    auto paint = [](const std::string& text, Box& ink, Box& any) {
+        Texture tex(200, 100);
+        tex.Fill(Color{0, 0, 1, 1});
+        UI::PaintText(tex, Rect{20, 10, 160, 60}, text, Color{1, 1, 1, 1}, 48, 2, Color{1, 0, 0, 1});
+        for (int y = 0; y < tex.height(); ++y)
+            for (int x = 0; x < tex.width(); ++x) {
+                const Color c = tex.GetPixel(x, y);
+                auto grow = [x, y](Box& b) {
+                    b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x),
+                    b.y1 = std::max(b.y1, y);
+                };
+                if (c.b < 0.99f) grow(any);  // touched at all (ink or outline)
+                if (c.g > 0.9f) grow(ink);   // white ink
+            }
+    };
+    Box ink, any;
+    paint("$1.5K", ink, any);
+    ASSERT_GE(ink.x1, 0) << "something was painted";
+    EXPECT_GE(any.x0, 20);
+    EXPECT_LE(any.x1, 179);
+    EXPECT_GE(any.y0, 10);
+    EXPECT_LE(any.y1, 69);
+    EXPECT_LT(any.x0, ink.x0) << "the outline reaches past the ink";
+    EXPECT_GT(any.y1, ink.y1);
+    EXPECT_NEAR((ink.x0 + ink.x1) * 0.5, 100.0, 3.0) << "centred";
+
+    Box longInk, longAny;
+    paint("$123,456,789,000", longInk, longAny);
+    EXPECT_GE(longAny.x0, 20);
+    EXPECT_LE(longAny.x1, 179);
+    EXPECT_LT(longInk.y1 - longInk.y0, ink.y1 - ink.y0) << "smaller glyphs";
 }
 
 // ---- mesh effects ------------------------------------------------------------------------------

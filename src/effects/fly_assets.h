@@ -1,7 +1,9 @@
 // The icons of the fly-to-counter effect, drawn in code and registered as templates:
 // "Others/FlyCash" (a banknote), "Others/FlyGem" (a gem), "Others/FlyStar" (a star) and the
 // unlock pictures "Unlocks/Level_N/u_" + note value (N = 1..4). Each is an interface element
-// whose child "icon" carries the picture and an Animator with the trigger "jump".
+// whose child "icon" carries the picture and an Animator with the trigger "jump". The level
+// scenes put their own unlock pictures under those paths (scenes/unlock_ui.h); these plain ones
+// stand in where none are registered.
 #pragma once
 
 namespace fly_assets {

@@ -97,6 +97,7 @@ void UI::PaintText(Texture& target, Rect area, std::string_view text, Color colo
     const float originX = std::round((area.width - ink.width) * 0.5f - ink.x);
     const float originY = std::round((area.height - ink.height) * 0.5f - ink.y);
     const Texture& atlas = *font->atlas();
+    int x0 = W, y0 = H, x1 = -1, y1 = -1;  // the pixels the glyphs cover
     for (const Placed& p : placed) {
         const Font::Glyph& g = p.glyph;
         const int dx0 = static_cast<int>(std::round(originX + p.x + g.box.x * size));
@@ -109,15 +110,18 @@ void UI::PaintText(Texture& target, Rect area, std::string_view text, Color colo
                 if (tx < 0 || ty < 0 || tx >= W || ty >= H) continue;
                 float& c = cover[static_cast<std::size_t>(ty * W + tx)];
                 c = std::max(c, atlas.GetPixel(ax + x, ay + y).a);
+                x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
             }
     }
+    if (x1 < 0) return;
     auto coverAt = [&](int x, int y) {
         return x < 0 || y < 0 || x >= W || y >= H ? 0.0f : cover[static_cast<std::size_t>(y * W + x)];
     };
 
+    // Only around the ink: the outline reaches `outline` pixels past it.
     const int left = static_cast<int>(area.x), bottom = static_cast<int>(area.y);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
+    for (int y = std::max(0, y0 - outline); y <= std::min(H - 1, y1 + outline); ++y)
+        for (int x = std::max(0, x0 - outline); x <= std::min(W - 1, x1 + outline); ++x) {
             const int px = left + x, py = bottom + y;
             if (px < 0 || py < 0 || px >= target.width() || py >= target.height()) continue;
             float around = 0;
