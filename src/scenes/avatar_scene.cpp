@@ -71,21 +71,23 @@ void BuildGuideArrow(GameObject* root) {
     controller->AddState("Bob", clip);
     bob->AddComponent<Animator>()->controller = controller;
     Part("Tip", bob->transform(), Mesh::Cone(), kArrow, {0, 1.55f, 0}, {0.55f, 0.6f, 0.55f}, {180, 0, 0});
-    Part("Shaft", bob->transform(), Mesh::Cylinder(), kArrow, {0, 2.15f, 0}, {0.22f, 0.3f, 0.22f});
+    Part("Shaft", bob->transform(), Mesh::Cylinder(), kArrow, {0, 2.25f, 0}, {0.24f, 0.42f, 0.24f});
     GameObject* halo = GameObject::Create("Halo", bob->transform());
     halo->transform()->SetLocalPosition({0, 1.9f, 0});
     halo->AddComponent<TargetCam>();
-    Part("Ring", halo->transform(), Mesh::Ring(), Color::FromBytes(255, 250, 220), {}, {1.3f, 1.3f, 1.3f},
+    Part("Ring", halo->transform(), Mesh::Ring(), Color::FromBytes(255, 236, 150), {}, {1.05f, 1.05f, 1.05f},
          {90, 0, 0});
 }
 
-// The ground label: the missing amount, the fill bar under it and the cash icon above it, lying
-// on the floor so that it reads from the room's camera.
+// The ground label: the missing amount with the fill bar in front of it and the cash icon behind
+// it, lying on the floor so that it reads from the room's camera.
 void BuildSiteLabel(GameObject* root) {
     auto* label = root->AddComponent<UnlockUI>();
     root->transform()->SetLocalPosition({0, 0.03f, 0});
 
+    // The text and the bar in front of the avatar standing in the middle, the cash icon behind.
     GameObject* text = GameObject::Create("Text", root->transform());
+    text->transform()->SetLocalPosition({0, 0, 0.3f});
     // Flat on the floor, upright for the camera that looks towards -z.
     text->transform()->SetLocalRotation(Quaternion::Euler(90, 180, 0));
     auto* sprite = text->AddComponent<SpriteRenderer>();
@@ -95,15 +97,15 @@ void BuildSiteLabel(GameObject* root) {
     sprite->sortingOrder = 2;
     label->textMesh = sprite;
 
-    Box("FillBack", root->transform(), Color::FromBytes(40, 70, 50), {0, 0.0f, 0.45f}, {1.3f, 0.02f, 0.16f});
+    Box("FillBack", root->transform(), Color::FromBytes(40, 70, 50), {0, 0.0f, 0.66f}, {1.3f, 0.02f, 0.16f});
     GameObject* fill = GameObject::Create("Fill", root->transform());
-    fill->transform()->SetLocalPosition({-0.62f, 0.012f, 0.45f});
+    fill->transform()->SetLocalPosition({-0.62f, 0.012f, 0.66f});
     fill->transform()->SetLocalScale({0, 1, 1});
     Box("Bar", fill->transform(), Color::FromBytes(255, 214, 70), {0.62f, 0, 0}, {1.24f, 0.02f, 0.11f});
     label->fill = fill->transform();
 
     GameObject* cash = GameObject::Create("Cash", root->transform());
-    cash->transform()->SetLocalPosition({0, 0.0f, -0.42f});
+    cash->transform()->SetLocalPosition({0, 0.0f, -0.5f});
     Box("Note", cash->transform(), Color::FromBytes(70, 160, 80), {}, {0.5f, 0.03f, 0.26f});
     Box("Mark", cash->transform(), Color::FromBytes(190, 235, 170), {0, 0.01f, 0}, {0.16f, 0.03f, 0.16f});
     label->cashObj = cash;
