@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "effects/EffectManagerFly.h"
+#include "line/DollorSpawnMove.h"
 #include "line/LevelRules.h"
 #include "line/PrintMachine.h"
 #include "platform/application.h"
@@ -110,7 +111,6 @@ void UnlockBar::FirstStarCheck(int m) {
     if (m != 10 || level != 1 || Prefs::GetInt(keys::flyanioms) != 0) return;
     Prefs::SetInt(keys::flyanioms, 1);
     if (SideModes() != 1) return;
-    TellLineStarFlies();
     Show(flyStar, false);
     FlyStar(false);
 }
@@ -119,7 +119,6 @@ void UnlockBar::SecondStarCheck(int m) {
     if (m != 50 || level != 1 || Prefs::GetInt(keys::flyanioms50) != 0) return;
     Prefs::SetInt(keys::flyanioms50, 1);
     if (SideModes() != 1) return;
-    TellLineStarFlies();
     Show(flyStar2, false);
     FlyStar(true);
 }
@@ -131,6 +130,8 @@ void UnlockBar::FlyStar(bool second) {
         Log::Warning("UnlockBar: a star has nowhere to fly");
         return;
     }
+    // The line holds its cup button still until the star has landed on it.
+    TellLineStarFlies();
     EffectManagerFly* fx = EffectManagerFly::Instance();
     const Vector3 from = star->transform()->position();
     if (second)
@@ -139,7 +140,9 @@ void UnlockBar::FlyStar(bool second) {
         fx->ShowAwardEffectGoldStar(from, to->position(), parenttrans.get(), kStarPath, -1, 1);
 }
 
-void UnlockBar::TellLineStarFlies() {}
+void UnlockBar::TellLineStarFlies() {
+    if (DollorSpawnMove::instance) DollorSpawnMove::instance->星星动画解锁();
+}
 
 void UnlockBar::ShowPictures(int w) {
     for (int i = 0; i < kSlots && static_cast<std::size_t>(i) < images.size(); ++i) {

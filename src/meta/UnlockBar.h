@@ -53,7 +53,7 @@ private:
     void FirstStarCheck(int m);
     void SecondStarCheck(int m);
     void FlyStar(bool second);
-    // The line runs a star animation until the star has landed on its button.
+    // The line runs a star animation (星星动画解锁) until the star has landed on its button.
     void TellLineStarFlies();
     void ShowPictures(int w);
     // The console's form: the merged seal by its object path.

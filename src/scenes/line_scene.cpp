@@ -36,6 +36,7 @@
 #include "scenes/unlock_ui.h"
 #include "effects/tap_effects.h"
 #include "meta/RankingManager.h"
+#include "meta/UnlockBar.h"
 #include "meta/ranking_ui.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
@@ -494,7 +495,12 @@ void BuildInterface(SaveManager* wallet, GameManager* director, UpBtnsAdManager*
     }
     avatar_scene::BuildPlayfield(rootRect);
     Transform* lineInterface = rootRect->Find("Upgrades");
-    unlock_ui::Build(lineInterface ? UI::RectOf(lineInterface) : nullptr, rootRect, rules.level);
+    // The bar's stars fly to the cup button and the count-money button, which take them over.
+    if (UnlockBar* bar =
+            unlock_ui::Build(lineInterface ? UI::RectOf(lineInterface) : nullptr, rootRect, rules.level)) {
+        bar->endpos = line->btnnnnn.get();
+        if (line->btn2_countMoney) bar->endpos2 = line->btn2_countMoney->transform();
+    }
     avatar_scene::LineParts parts;
     parts.lineInterface = lineInterface ? lineInterface->gameObject() : nullptr;
     if (Transform* labels = rootRect->Find("CashLabels")) parts.cashLabels = labels->gameObject();
