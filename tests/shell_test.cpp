@@ -503,6 +503,19 @@ TEST_F(DirectorTest, TheTapHintComesAfterTwentyFiveSecondsWithoutATap) {
     EXPECT_FLOAT_EQ(gm->tipTime, 0.0f);
 }
 
+TEST_F(DirectorTest, TheTapHintWaitsWhileASideGameIsOnScreen) {
+    gm->GoToCupChallengeFree();
+    Seconds(40);
+    EXPECT_FALSE(Active(gm->taptospeed));
+    EXPECT_EQ(tapHints, 0);
+    gm->BackToNormalGame();
+    Seconds(1.5);
+    EXPECT_FALSE(gm->cuping);
+    Seconds(25);
+    EXPECT_TRUE(Active(gm->taptospeed)) << "counted again on the line";
+    EXPECT_EQ(tapHints, 1);
+}
+
 struct CupCase {
     const char* name;
     bool paid;

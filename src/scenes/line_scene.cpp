@@ -29,6 +29,7 @@
 #include "platform/ui.h"
 #include "scenes/ads_ui.h"
 #include "scenes/avatar_scene.h"
+#include "scenes/cup_scene.h"
 #include "scenes/line_assets.h"
 #include "scenes/line_ui.h"
 #include "scenes/shell_ui.h"
@@ -523,6 +524,7 @@ void BuildLevelScene(Scene&, int level) {
     UpBtnsAdManager* ads = ads_ui::AddManager(managers);
     BuildInterface(wallet, gm, ads, built.director, built.machine, LevelRules::For(level));
     if (GameObject* ui = GameObject::Find("UIRoot")) ranking_ui::Build(UI::RectOf(ui->transform()), ranking);
+    cup_scene::Build(gm, wallet);
 }
 
 const bool kRegistered = [] {

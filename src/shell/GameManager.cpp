@@ -165,7 +165,8 @@ void GameManager::RunSpeedUp(float dt, float realDt) {
         return;
     }
     normalSpeed();
-    if (taptospeed && !taptospeed->activeSelf()) {
+    // The hint invites taps on the line: it waits while a side game is on screen.
+    if (taptospeed && !taptospeed->activeSelf() && !cuping && !countgameing) {
         tipTime += dt;
         if (tipTime >= 25.0f) {
             tipTime = 0.0f;

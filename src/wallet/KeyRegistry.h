@@ -25,12 +25,15 @@ inline constexpr std::string_view tspeed_1 = "tspeed_1";
 inline constexpr std::string_view waitometime = "waitometime";
 inline constexpr std::string_view unlock50 = "unlock50";
 inline constexpr std::string_view pingjia_1 = "pingjia_1";
+inline constexpr std::string_view 乐观评价_1 = "乐观评价_1";
 inline constexpr std::string_view 乐观评价_2 = "乐观评价_2";
 inline constexpr std::string_view 乐观评价_3 = "乐观评价_3";
 inline constexpr std::string_view 乐观评价_4 = "乐观评价_4";
 // Early-progress analytics: on once space was bought twice; events sent so far.
 inline constexpr std::string_view starttrack = "starttrack";
 inline constexpr std::string_view track_times = "track_times";
+// The cup challenge was entered once (0 or 1).
+inline constexpr std::string_view FirstEnter_cupchallenge = "FirstEnter_cupchallenge";
 // Income-booster strength: booster videos watched minus one (-1 before the first).
 inline constexpr std::string_view incomebooster_time = "incomebooster_time";
 // The very first income-booster offer was skipped (1).
