@@ -188,16 +188,29 @@ Color StepAhead(float x, float y) {
     return Disc(x, y, Color::FromBytes(120, 124, 140), Color::FromBytes(80, 82, 96));
 }
 
-// A money bag with a dollar-ish band.
+// A money bag with a dollar sign.
+bool DollarSign(float x, float y) {
+    constexpr float r = 0.16f, w = 0.055f;
+    auto arc = [](float px, float py, float from, float to) {
+        float d = std::sqrt(px * px + py * py);
+        if (std::fabs(d - r) > w) return false;
+        float a = std::atan2(py, px) * 57.29578f;
+        if (a < from) a += 360.0f;
+        return a >= from && a <= to;
+    };
+    // The upper bowl opens to the lower right, the lower one to the upper left.
+    bool s = arc(x, y - r, 20.0f, 270.0f) || arc(x, y + r, 200.0f, 450.0f);
+    bool bar = std::fabs(x) < 0.03f && std::fabs(y) < 0.46f;
+    return s || bar;
+}
+
 Color MoneyBag(float x, float y) {
     float bodyR = std::sqrt(x * x + (y + 0.25f) * (y + 0.25f) * 1.3f);
     bool knot = std::fabs(x) < 0.18f && y > 0.28f && y < 0.5f;
     bool top = std::fabs(x) < 0.32f - (y - 0.5f) * 0.4f && y >= 0.5f && y < 0.8f;
     if (bodyR > 0.72f && !knot && !top) return Color::clear();
     if (knot) return Color::FromBytes(150, 95, 40);
-    bool mark = std::fabs(x) < 0.08f && std::fabs(y + 0.25f) < 0.36f;
-    bool s = std::fabs(std::sqrt(x * x + (y + 0.25f) * (y + 0.25f)) - 0.22f) < 0.06f;
-    if (mark || s) return Color::FromBytes(40, 120, 50);
+    if (DollarSign(x / 0.9f, (y + 0.25f) / 0.9f)) return Color::FromBytes(40, 120, 50);
     return bodyR > 0.64f ? Color::FromBytes(190, 130, 30) : kGold;
 }
 

@@ -259,7 +259,7 @@ Steps BuildSteps(Transform* parent, float y, float width, bool pictures) {
         RectTransform* dot = Box("Dot_" + std::to_string(k + 1), parent, {120, 120}, {x, y});
         dot->SetLocalScale({0.667f, 0.667f, 0.667f});
         Image* picture =
-            UI::CreateImage("Step", dot, {120, 120}, Color::white(), pictures ? step[2] : step[1]);
+            UI::CreateImage("Step", dot, {120, 120}, Color::white(), pictures ? step[2] : step[0]);
         picture->raycastTarget = false;
         Label("Number", dot, {0, 0}, std::to_string(k + 1), 54, Color::FromBytes(40, 36, 50), 120)
             ->GetComponent<Shadow>()
