@@ -456,12 +456,15 @@ TEST_F(BoostsTest, TheTipPanelPaysForARoundWhenMoneyCoversIt) {
     EXPECT_TRUE(Shown(line->花钱玩));
 
     // Without the cup challenge in the scene nothing is entered and nothing paid.
+    Ref<GameObject> cupGame = GameManager::instance->cupGame;
+    ASSERT_TRUE(cupGame) << "the level scene has its cup challenge";
+    GameManager::instance->cupGame = nullptr;
     Click("UIRoot/LinePanels/CupTip/Box/Pay");
     EXPECT_FALSE(GameManager::instance->cuping);
     EXPECT_EQ(Money(), 1000);
     EXPECT_EQ(Log::Count("cup challenge: not in this scene"), 1u);
 
-    GameManager::instance->cupGame = GameObject::Create("cupGame");
+    GameManager::instance->cupGame = cupGame;
     line->点击显示面板();
     Click("UIRoot/LinePanels/CupTip/Box/Pay");
     EXPECT_TRUE(GameManager::instance->cuping);

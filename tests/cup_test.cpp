@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "fixture.h"
+#include "ads/Tip.h"
+#include "ads/UpBtnsAdManager.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/application.h"
@@ -212,9 +214,9 @@ TEST(CupLevelData, MoreBallsThanCupsIsData) {
 
 namespace {
 
-// A level scene's cup challenge without the line: the director, the wallet with its money
-// counter under a "UIRoot" canvas, a main camera (so the payout's fly effect runs), and the cup
-// scene as the level scenes build it.
+// A level scene's cup challenge without the line: a ready publisher, the director, the
+// advertising service, the wallet with its money counter under a "UIRoot" canvas, a main camera
+// (so the payout's fly effect runs), and the cup scene as the level scenes build it.
 class CupRound : public EngineTest {
 protected:
     void SetUp() override {
@@ -224,6 +226,9 @@ protected:
         Screen::SetSize(720, 1280);
         SdkInit::headlessLevelsStandAlone = true;
         Prefs::SetString("Money", "50000");
+        Prefs::SetInt("Level_map", 1);
+        GameObject::Create("Sdk")->AddComponent<SdkInit>();
+        services::SetSdkReady();
         GameObject* main = GameObject::Create("Main Camera");
         main->tag = "MainCamera";
         main->AddComponent<Camera>();
@@ -236,15 +241,17 @@ protected:
         wallet->moneyText->raycastTarget = false;
         UI::RectOf(wallet->moneyText)->SetAnchoredPosition({0, 880});
         gm = managers->AddComponent<GameManager>();
+        ads = managers->AddComponent<UpBtnsAdManager>();
         playfield = UI::CreateImage("Playfield", uiRoot, {1080, 1920})->gameObject();
-        cup_scene::Build(gm, wallet);
+        cup_scene::Build(gm, wallet, ads);
         gm->cupEntryRequested.Add([this](CupEntryRequest& r) {
             r.allowed = true;
             r.price = stake;
         });
-        Frames(1);
+        Frames(2);
         cc = CupChallenge::instance;
         ASSERT_TRUE(cc);
+        ASSERT_TRUE(SdkInit::instance && SdkInit::instance->initok);
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -314,6 +321,7 @@ protected:
     RectTransform* uiRoot = nullptr;
     SaveManager* wallet = nullptr;
     GameManager* gm = nullptr;
+    UpBtnsAdManager* ads = nullptr;
     CupChallenge* cc = nullptr;
     GameObject* playfield = nullptr;
     std::int64_t stake = 1000;
@@ -384,6 +392,49 @@ TEST_F(CupRound, TheDoubleClaimPaysSixtyFourStakesAfterItsVideo) {
     EXPECT_EQ(Money(), 50000 + 64000);
     EXPECT_EQ(Analytics::Count("RewardVideo_DoubleClaim"), 1);
     EXPECT_EQ(Analytics::Count("Click_Settlement:5"), 0);
+}
+
+TEST_F(CupRound, TheVideosRemoveAWrongCupAndPickAgain) {
+    cc->testMode = true;
+    cc->杯子数量 = 5;
+    cc->小球数量 = 1;
+    cc->捣乱次数 = 1;
+    gm->GoToCupChallengeFree();
+    ToThePick();
+    Seconds(0.8);
+    ASSERT_TRUE(Shown(cc->移除一个错误));
+
+    services::SetFill(AdKind::Rewarded, false);
+    ASSERT_TRUE(Click("CupUI/RemoveWrong"));
+    Frames(2);
+    EXPECT_EQ(cc->当前查看答案次数, 0) << "no video, nothing removed";
+    EXPECT_TRUE(Shown(cc->移除一个错误));
+
+    services::SetFill(AdKind::Rewarded, true);
+    ASSERT_TRUE(Click("CupUI/RemoveWrong"));
+    Frames(2);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f) << "game time stands still under the video";
+    EXPECT_EQ(cc->当前查看答案次数, 0) << "paid on close";
+    ASSERT_TRUE(services::CloseAd());
+    Frames(2);
+    EXPECT_EQ(cc->当前查看答案次数, 1);
+    EXPECT_EQ(Analytics::Count("RewardVideo_RemoveWrong"), 1);
+    int opened = 0;
+    for (const Ref<Cup>& cup : cc->cupsAll) opened += cup->opened;
+    EXPECT_EQ(opened, 1);
+
+    Pick(cc->WrongCup());
+    ASSERT_TRUE(RunUntil([this] { return Shown(cc->再选一次); }, 2));
+    ASSERT_TRUE(Click("CupUI/ChooseAgain/Card/PickAgain"));
+    Frames(2);
+    EXPECT_FALSE(Shown(cc->再选一次)) << "hidden when the video starts";
+    ASSERT_TRUE(services::CloseAd());
+    Frames(2);
+    EXPECT_EQ(Analytics::Count("RewardVideo_TryAgain"), 1);
+    EXPECT_TRUE(Shown(cc->tipToFindText));
+    for (const Ref<Cup>& cup : cc->cupsAll) EXPECT_EQ(cup->canClick, !cup->opened);
+    Pick(cc->RightCup());
+    EXPECT_EQ(cc->curLevel, 2);
 }
 
 TEST_F(CupRound, ALossAtTheFirstChallengePaysNothing) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "ads/UpBtnsAdManager.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/follow_camera.h"
@@ -413,7 +414,7 @@ void BuildResultPanel(RectTransform* ui, CupChallenge* cc, const std::shared_ptr
 
 }  // namespace
 
-void Build(GameManager* director, SaveManager* wallet) {
+void Build(GameManager* director, SaveManager* wallet, UpBtnsAdManager* ads) {
     cup_assets::RegisterAll();
     GameObject* root = GameObject::Create("CupChallenge");
     auto* cc = root->AddComponent<CupChallenge>();
@@ -437,7 +438,8 @@ void Build(GameManager* director, SaveManager* wallet) {
     world->SetActive(false);
     GameObject* camera = BuildCamera(cc);
 
-    Canvas* canvas = UI::CreateCanvas("CupUI", {1080, 1920}, 0.5f, 5);
+    // Under the line's canvas: its money bar, toast and flying cash draw over the cup's panels.
+    Canvas* canvas = UI::CreateCanvas("CupUI", {1080, 1920}, 0.5f, -1);
     RectTransform* ui = canvas->rectTransform();
     GameObject* labels = GameObject::CreateWith<RectTransform>("CashLabels", ui);
     RectOf(labels->GetComponent<RectTransform>())->Stretch();
@@ -454,13 +456,14 @@ void Build(GameManager* director, SaveManager* wallet) {
     // The line's own interface outside the director's cutUI, put away while the cup is up.
     if (GameObject* uiRoot = GameObject::Find("UIRoot")) {
         cc->parents = uiRoot->transform();
-        for (const char* name :
-             {"Playfield", "CashLabels", "TapToSpeed", "SealControls", "RankBtn", "SettingBtn", "SliceGame"})
+        for (const char* name : {"Playfield", "CashLabels", "TapToSpeed", "SealControls", "RankBtn",
+                                 "SettingBtn", "SliceGame", "LinePanels"})
             if (Transform* t = uiRoot->transform()->Find(name))
                 cc->lineInterface.emplace_back(t->gameObject());
     }
     if (wallet && wallet->moneyText) cc->endpos = wallet->moneyText->transform();
 
+    if (ads) ads->胜利失败面板 = cc->胜利失败面板;
     if (director) {
         director->cupGame = world;
         director->cupCam = camera;

@@ -4,10 +4,12 @@
 
 class GameManager;
 class SaveManager;
+class UpBtnsAdManager;
 
 namespace cup_scene {
 
-// After the line's interface ("UIRoot") is built.
-void Build(GameManager* director, SaveManager* wallet);
+// After the line's interface ("UIRoot") is built; the advertising service hides the result
+// panel when the double claim's video starts.
+void Build(GameManager* director, SaveManager* wallet, UpBtnsAdManager* ads);
 
 }  // namespace cup_scene

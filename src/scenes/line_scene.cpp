@@ -524,7 +524,7 @@ void BuildLevelScene(Scene&, int level) {
     UpBtnsAdManager* ads = ads_ui::AddManager(managers);
     BuildInterface(wallet, gm, ads, built.director, built.machine, LevelRules::For(level));
     if (GameObject* ui = GameObject::Find("UIRoot")) ranking_ui::Build(UI::RectOf(ui->transform()), ranking);
-    cup_scene::Build(gm, wallet);
+    cup_scene::Build(gm, wallet, ads);
 }
 
 const bool kRegistered = [] {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "ads/UpBtnsAdManager.h"
 #include "effects/EffectManagerFly.h"
-#include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/application.h"
 #include "platform/input.h"
@@ -149,13 +149,11 @@ void CupChallenge::Start() {
         director->cupSceneHiding.Add(this, [this] { 清理存钱罐(); });
         director->cupSceneHidden.Add(this, [this] { PutAwayLine(false); });
     }
-    Ads::onRewardedClosed.Add(this, [this] {
-        const int index = pendingVideo_;
-        pendingVideo_ = 0;
-        if (index == 6) 当双倍领取回();
-        if (index == 8) 移除一个错误答案();
-        if (index == 9) 再选一次杯子();
-    });
+    if (UpBtnsAdManager* ads = UpBtnsAdManager::instance) {
+        ads->Claim(RewardKind::cupDouble, this, [this](int) { 当双倍领取回(); });
+        ads->Claim(RewardKind::cupExclude, this, [this](int) { 移除一个错误答案(); });
+        ads->Claim(RewardKind::cupExtraChance, this, [this](int) { 再选一次杯子(); });
+    }
 }
 
 void CupChallenge::OnDestroy() {
@@ -670,19 +668,23 @@ void CupChallenge::当双倍领取回() {
 }
 
 // ---- rewarded videos and the interstitial ----------------------------------------------------------
+// The videos are asked for through the advertising service; their rewards come back through the
+// kinds claimed in Start.
 
-void CupChallenge::AskVideo(int index, const char* placement, GameObject* hideOnShow) {
-    Haptic();
-    if (!Ads::IsRewardedVideoAvailable()) return;
-    if (hideOnShow) hideOnShow->SetActive(false);
-    pendingVideo_ = index;
-    Ads::ShowRewardedVideo(placement);
+void CupChallenge::当双倍领取杯子挑战() {
+    if (UpBtnsAdManager* ads = UpBtnsAdManager::instance) ads->当双倍领取杯子挑战();
 }
 
-void CupChallenge::当双倍领取杯子挑战() { AskVideo(6, "GuessCup_Double", 胜利失败面板.get()); }
-void CupChallenge::点击移除一个错误() { AskVideo(8, "GuessCup_Exclude", nullptr); }
-void CupChallenge::当点击再选一次杯子() { AskVideo(9, "GuessCup_ExtraChance", 再选一次.get()); }
+void CupChallenge::点击移除一个错误() {
+    if (UpBtnsAdManager* ads = UpBtnsAdManager::instance) ads->点击移除一个错误();
+}
 
+void CupChallenge::当点击再选一次杯子() {
+    if (UpBtnsAdManager* ads = UpBtnsAdManager::instance) ads->点击再选一次杯子(再选一次.get());
+}
+
+// The side game's interstitial allowance is the advertising service's; the interstitial request
+// itself belongs to its cadence, which has none to make yet, so an allowance shows nothing.
 void CupChallenge::监测播放插屏() {}
 
 // ---- scripts -------------------------------------------------------------------------------------

@@ -190,9 +190,6 @@ private:
     void PutAwayLine(bool away);
     Vector2 CupScreenPoint(int i) const;
 
-    // Rewarded videos: the request of each kind, and its delivery on close.
-    void AskVideo(int index, const char* placement, GameObject* hideOnShow);
-    int pendingVideo_ = 0;
     std::int64_t payout_ = 0;      // what the delayed payout credits
     std::vector<bool> lineShown_;  // what of lineInterface was shown when it was put away
 };
