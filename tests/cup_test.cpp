@@ -18,6 +18,7 @@
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/ui.h"
 #include "scenes/cup_assets.h"
 #include "scenes/cup_scene.h"
@@ -491,8 +492,14 @@ TEST_F(CupRound, TheNextLevelPanelShowsThePrizeTheCostAndFiveCoins) {
     EXPECT_FALSE(cc->panelX2Showicon[0]->activeSelf());
     EXPECT_EQ(cc->panelX2ShowImg[0]->sprite, cc->threeTypeImgs[1]);
     EXPECT_EQ(cc->panelX2ShowImg[2]->sprite, cc->threeTypeImgs[2]);
+    for (Transform* coin : cc->pigCashParent->children())
+        EXPECT_FALSE(coin->GetComponent<Rigidbody>()->isKinematic) << "still falling";
     Seconds(3);
     EXPECT_NEAR(cc->panrlBar->fillAmount, 0.25f, 0.02f);
+    for (Transform* coin : cc->pigCashParent->children()) {
+        EXPECT_TRUE(coin->GetComponent<Rigidbody>()->isKinematic) << "landed coins lie still";
+        EXPECT_GT(coin->position().y, cc->pigSpawnPos->position().y - 2.2f) << "in the bank, above its floor";
+    }
     Continue();
     EXPECT_FALSE(Shown(cc->下一关面板));
     EXPECT_TRUE(Shown(cc->topBar));

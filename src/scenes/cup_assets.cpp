@@ -367,8 +367,8 @@ void RegisterCupAndBall() {
         box->size = {0.28f, 0.05f, 0.28f};
         auto* body = root->AddComponent<Rigidbody>();
         body->mass = 0.05f;
-        body->drag = 0.1f;
-        body->angularDrag = 0.5f;
+        body->drag = 0.5f;
+        body->angularDrag = 3.0f;
     });
 }
 

@@ -65,6 +65,7 @@ std::int64_t CostLabel(std::int64_t stake, int lev) {
 }
 
 const std::string kFindBall = "Find the ball!";
+constexpr float kCoinSettle = 2.5f;  // seconds from a coin's drop until it lies still
 
 }  // namespace
 
@@ -588,6 +589,13 @@ Co CupChallenge::掉落一些钱(int n) {
             coin->transform()->SetLocalEulerAngles({static_cast<float>(Random::Range(-180, 180)),
                                                     static_cast<float>(Random::Range(-180, 180)),
                                                     static_cast<float>(Random::Range(-180, 180))});
+            // Landed coins stay where they lie: a settled heap costs the physics nothing.
+            if (auto* body = coin->GetComponent<Rigidbody>()) {
+                Ref<Rigidbody> settle(body);
+                Tween::NewSequence().SetTarget(body).AppendInterval(kCoinSettle).AppendCallback([settle] {
+                    if (settle) settle->isKinematic = true;
+                });
+            }
         }
         co_await WaitForSeconds(0.1f);
         Haptic();
