@@ -154,6 +154,8 @@ struct ScaleCase {
     double expectedReal;  // real seconds until the wait ends (-1: never)
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << "scale " << c.scale << ", wait " << c.wait; }
+
 class CoroutineScaleTest : public CoreTest, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(CoroutineScaleTest, GameTimeWaitsFollowTheTimeScale) {

@@ -108,6 +108,8 @@ struct VariantCase {
     int pulsesPerIcon;
 };
 
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
 class FlyVariantTest : public FlyTest, public ::testing::WithParamInterface<VariantCase> {};
 
 TEST_P(FlyVariantTest, EachVariantLandsAndActsOnArrival) {

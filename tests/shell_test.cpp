@@ -75,6 +75,8 @@ struct BootCase {
     int realLevel;  // "real_level" after
 };
 
+void PrintTo(const BootCase& c, std::ostream* os) { *os << c.name; }
+
 class BootTest : public ShellTest, public ::testing::WithParamInterface<BootCase> {};
 
 TEST_P(BootTest, TheLoaderBringsInTheSavedLevel) {
@@ -135,6 +137,8 @@ struct WaitCase {
     double waitAfterBar;  // seconds from the full bar to the level
     bool ready;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class SdkWaitTest : public ShellTest, public ::testing::WithParamInterface<WaitCase> {};
 
@@ -232,6 +236,8 @@ struct CanvasCase {
     int w, h;
     Vector2 expected;
 };
+
+void PrintTo(const CanvasCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
 class CanvasScaleTest : public ShellTest, public ::testing::WithParamInterface<CanvasCase> {};
 
@@ -362,6 +368,10 @@ struct StartCase {
     float barY;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << "platform " << static_cast<int>(c.platform) << ", height " << c.height;
+}
+
 class DirectorStartTest : public ShellTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(DirectorStartTest, RenderScaleAndButtonBarFollowThePlatform) {
@@ -427,6 +437,8 @@ struct TapCase {
     float afterScale;
 };
 
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+
 class TapSpeedTest : public DirectorTest, public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(TapSpeedTest, ATapSpeedsUpForPointFourRealSeconds) {
@@ -457,6 +469,8 @@ struct IgnoredTapCase {
     const char* name;
     int blocker;  // 0 count-money game, 1 auto click, 2 rewarded video on screen
 };
+
+void PrintTo(const IgnoredTapCase& c, std::ostream* os) { *os << c.name; }
 
 class IgnoredTapTest : public DirectorTest, public ::testing::WithParamInterface<IgnoredTapCase> {};
 
@@ -524,6 +538,8 @@ struct CupCase {
     std::int64_t stake;  // 0: no round
     float uiAfter;
 };
+
+void PrintTo(const CupCase& c, std::ostream* os) { *os << c.name; }
 
 class CupEntryTest : public DirectorTest, public ::testing::WithParamInterface<CupCase> {};
 
@@ -593,16 +609,20 @@ TEST_F(DirectorTest, LeavingTheCupChallengeStartsItsRealTimeCoolDown) {
     EXPECT_FLOAT_EQ(gm->animCupIcon->speed, 3.5f);
 }
 
-struct PanelCase {
+struct CountPanelCase {
     int level;
     int unlock50;
     bool opens;
 };
 
-class CountPanelTest : public DirectorTest, public ::testing::WithParamInterface<PanelCase> {};
+void PrintTo(const CountPanelCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", unlock50 " << c.unlock50;
+}
+
+class CountPanelTest : public DirectorTest, public ::testing::WithParamInterface<CountPanelCase> {};
 
 TEST_P(CountPanelTest, TheCountMoneyPanelIsLockedOnLevelOneOnly) {
-    const PanelCase& c = GetParam();
+    const CountPanelCase& c = GetParam();
     Prefs::SetInt("Level_map", c.level);
     Prefs::SetInt("unlock50", c.unlock50);
     gm->打开数钱面板();
@@ -613,8 +633,8 @@ TEST_P(CountPanelTest, TheCountMoneyPanelIsLockedOnLevelOneOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CountPanelTest,
-                         ::testing::Values(PanelCase{1, 0, false}, PanelCase{1, 1, true},
-                                           PanelCase{2, 0, true}, PanelCase{4, 0, true}));
+                         ::testing::Values(CountPanelCase{1, 0, false}, CountPanelCase{1, 1, true},
+                                           CountPanelCase{2, 0, true}, CountPanelCase{4, 0, true}));
 
 TEST_F(DirectorTest, AfterTheCountMoneyGameOnlyTheVideoEntryUntilTheCoolDownEnds) {
     Prefs::SetInt("unlock50", 1);
@@ -688,6 +708,8 @@ struct ReviewCase {
     const char* name;
     ReviewErrorCode request, launch;
 };
+
+void PrintTo(const ReviewCase& c, std::ostream* os) { *os << c.name; }
 
 class ReviewTest : public DirectorTest, public ::testing::WithParamInterface<ReviewCase> {};
 
