@@ -14,6 +14,7 @@
 #include "shell/BoostState.h"
 #include "shell/GameManager.h"
 #include "shell/MultiHaptic.h"
+#include "shell/OfflineMgr.h"
 #include "shell/SdkInit.h"
 #include "wallet/KeyRegistry.h"
 #include "wallet/MissionCounters.h"
@@ -61,6 +62,7 @@ void UpBtnsAdManager::Awake() {
 
 // The director's announcements: touches, the count-money game on and off, its video.
 void UpBtnsAdManager::Start() {
+    HearOffline();
     GameManager* director = GameManager::instance;
     if (!director) return;
     director->playerTouched.Add(this, [this] { 点击按钮时重置20s插屏倒计时(); });
@@ -94,6 +96,7 @@ void UpBtnsAdManager::FreezeGameTime() {
 void UpBtnsAdManager::判断进游戏首次激励视频加载好了() {
     if (激励加载好了 || !Publisher::IsRewardedVideoAvailable()) return;
     激励加载好了 = true;
+    if (OfflineMgr::instance) OfflineMgr::instance->sdkInitOk = true;
     firstRewardedAvailable.Invoke();
 }
 
@@ -425,6 +428,8 @@ void UpBtnsAdManager::Reflect(TypeBuilder<UpBtnsAdManager>& t) {
         .Method("OnClickPanelnoThanks", &UpBtnsAdManager::OnClickPanelnoThanks)
         .Method("显示or隐藏", &UpBtnsAdManager::显示or隐藏)
         .Method("刷新双倍金币显示倍率", &UpBtnsAdManager::刷新双倍金币显示倍率)
+        .Method("获取离线收益", &UpBtnsAdManager::获取离线收益)
+        .Method("ClimbOffline", &UpBtnsAdManager::ClimbOffline)
         .Method("Offlinevvv", &UpBtnsAdManager::Offlinevvv)
         .Method("加钱offline", &UpBtnsAdManager::加钱offline)
         .Method("展示加钱", &UpBtnsAdManager::展示加钱)

@@ -91,6 +91,8 @@ public:
     void OnClickPanelnoThanks(int index);
     void 显示or隐藏(int btnIdx, bool show, std::int64_t need);
     void 刷新双倍金币显示倍率();
+    void 获取离线收益(double seconds);
+    void ClimbOffline();
     void Offlinevvv();
     void 加钱offline();
     void 展示加钱();
@@ -118,6 +120,7 @@ private:
     void FreezeGameTime();
     void SetSideButton(int k, bool shown);
     void SetPanel(std::size_t i, bool shown);
+    void HearOffline();  // UpBtnsAdManager_offline.cpp
 
     void OnRewardedOpened();
     void OnRewardedRewarded(const AdPlacement& placement);

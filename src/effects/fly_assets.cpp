@@ -122,6 +122,9 @@ std::shared_ptr<Sprite> UnlockPicture() {
 
 }  // namespace
 
+std::shared_ptr<Sprite> CashSprite() { return CashPicture(); }
+std::shared_ptr<Sprite> GemSprite() { return GemPicture(); }
+
 void RegisterAll() {
     static bool done = false;
     if (done) return;

@@ -5,10 +5,17 @@
 // scenes put their own unlock pictures under those paths (scenes/unlock_ui.h); these plain ones
 // stand in where none are registered.
 #pragma once
+#include <memory>
+
+struct Sprite;
 
 namespace fly_assets {
 
 // Registers every path above. Idempotent.
 void RegisterAll();
+
+// The banknote and gem pictures, for interface that shows what a reward pays.
+std::shared_ptr<Sprite> CashSprite();
+std::shared_ptr<Sprite> GemSprite();
 
 }  // namespace fly_assets

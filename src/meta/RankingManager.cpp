@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/MultiHaptic.h"
+#include "shell/OfflineMgr.h"
 #include "wallet/KeyRegistry.h"
 #include "wallet/SaveManager.h"
 
@@ -110,7 +111,16 @@ void RankingManager::Awake() {
     }
     curIndex = StoredIndex();
     hearsWallet_ = false;
+    hearsOffline_ = false;
     HearWallet();
+    HearOffline();
+}
+
+// The time away re-seeds the board (the offline check runs when the level scene starts).
+void RankingManager::HearOffline() {
+    if (hearsOffline_ || !OfflineMgr::instance) return;
+    hearsOffline_ = true;
+    OfflineMgr::instance->measured.Add(this, [this](double seconds) { 通过离线时间来确定初始化(seconds); });
 }
 
 // A wallet that wakes after the board is heard from Start.
@@ -122,6 +132,7 @@ void RankingManager::HearWallet() {
 
 void RankingManager::Start() {
     HearWallet();
+    HearOffline();
     更新玩家数值();
     UpdateMoneyText();
 }
@@ -221,7 +232,8 @@ void RankingManager::更新其他玩家的数值(double d) {
 
 void RankingManager::通过离线时间来确定初始化(double seconds) {
     lastValue = static_cast<float>(PlayerScore());
-    if (seconds < 0)
+    // A board never seeded (no first launch was measured) is seeded as on the first launch.
+    if (seconds < 0 || Prefs::GetString(keys::nick_1).empty())
         重新排名和随机名字(false);
     else if (seconds > 3600)
         重新排名和随机名字(true);

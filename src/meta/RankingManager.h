@@ -60,6 +60,8 @@ public:
 
 private:
     void HearWallet();
+    void HearOffline();
     bool hearsWallet_ = false;
+    bool hearsOffline_ = false;
     std::int64_t PlayerScore() const;
 };

@@ -36,9 +36,13 @@
 #include "scenes/slice_entry.h"
 #include "scenes/unlock_ui.h"
 #include "effects/tap_effects.h"
+#include "meta/MissionSystem.h"
 #include "meta/RankingManager.h"
 #include "meta/UnlockBar.h"
 #include "meta/ranking_ui.h"
+#include "scenes/mission_assets.h"
+#include "scenes/mission_ui.h"
+#include "shell/OfflineMgr.h"
 #include "shell/GameManager.h"
 #include "wallet/SaveManager.h"
 
@@ -477,8 +481,16 @@ void LinkDirector(RectTransform* rootRect, GameManager* director, DollorSpawnMov
     director->dollorSpawnMove = line;
 }
 
+// The missions and the offline earnings: their panels draw over the line's interface, under the
+// toast and the taps.
+struct MetaParts {
+    RankingManager* ranking = nullptr;
+    MissionSystem* missions = nullptr;
+    OfflineMgr* offline = nullptr;
+};
+
 void BuildInterface(SaveManager* wallet, GameManager* director, UpBtnsAdManager* ads, DollorSpawnMove* line,
-                    PrintMachine* machine, const LevelRules& rules) {
+                    PrintMachine* machine, const LevelRules& rules, const MetaParts& meta) {
     RectTransform* rootRect = BuildCanvas();
     BuildMoneyBar(rootRect, wallet);
     BuildCashLabels(rootRect, director, rules);
@@ -509,6 +521,9 @@ void BuildInterface(SaveManager* wallet, GameManager* director, UpBtnsAdManager*
     avatar_scene::BuildTopRoom(rules, rootRect, parts);
     slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
+    ranking_ui::Build(rootRect, meta.ranking);
+    mission_ui::Build(rootRect, meta.missions, wallet);
+    offline_ui::Build(rootRect, meta.offline, ads, line, wallet);
     ads_ui::BuildToast(rootRect);
     tap_effects::Install(rootRect);  // taps show over everything
     LinkDirector(rootRect, director, line);
@@ -520,10 +535,14 @@ void BuildLevelScene(Scene&, int level) {
     GameObject* managers = GameObject::Create("Managers");
     auto* wallet = managers->AddComponent<SaveManager>();
     auto* gm = managers->AddComponent<GameManager>();
-    auto* ranking = managers->AddComponent<RankingManager>();
+    MetaParts meta;
+    meta.offline = managers->AddComponent<OfflineMgr>();  // before the board, which hears its measurement
+    meta.ranking = managers->AddComponent<RankingManager>();
     UpBtnsAdManager* ads = ads_ui::AddManager(managers);
-    BuildInterface(wallet, gm, ads, built.director, built.machine, LevelRules::For(level));
-    if (GameObject* ui = GameObject::Find("UIRoot")) ranking_ui::Build(UI::RectOf(ui->transform()), ranking);
+    meta.missions = managers->AddComponent<MissionSystem>();
+    meta.missions->missionData = mission_assets::Load("missionData/missionData");
+    meta.missions->levelScale = LevelRules::For(level).FaceScale();
+    BuildInterface(wallet, gm, ads, built.director, built.machine, LevelRules::For(level), meta);
     cup_scene::Build(gm, wallet, ads);
 }
 

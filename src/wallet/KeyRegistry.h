@@ -70,6 +70,34 @@ inline constexpr std::string_view no999_cash = "no999_cash";
 // id written twice (BuildSiteKey). How many sites of a group of build sites are visible is kept
 // under the group's key from the level file (`buildSites`).
 inline constexpr std::string_view currBuildValue_ = "currBuildValue_";
+// Offline earnings: the moment of the last pause or exit, or the running game's latest stamp
+// (decimal text of the 64-bit tick form), and whether the running game wrote it (1: it was alive
+// then and stamps again within its heartbeat) or a pause or exit did (0).
+inline constexpr std::string_view lastOffline = "lastOffline";
+inline constexpr std::string_view lastOfflineLive = "lastOfflineLive";
+// Missions: the next mission to hand out, claim presses so far, the big mission's progress and
+// count, each slot's title, mission index (-1 none), fixed reward and cash scale; the counters
+// of the eight kinds are the kinds' own names ("m_merges", ...).
+inline constexpr std::string_view misIndex = "misIndex";
+inline constexpr std::string_view finishNums = "finishNums";
+inline constexpr std::string_view misfin4 = "misfin4";
+inline constexpr std::string_view finbigcounts = "finbigcounts";
+inline constexpr std::string_view m4_give = "m4_give";
+inline constexpr std::string_view mis_1_title_new = "mis_1_title_new";
+inline constexpr std::string_view mis_2_title = "mis_2_title";
+inline constexpr std::string_view mis_3_title = "mis_3_title";
+inline constexpr std::string_view m_1_mark = "m_1_mark";
+inline constexpr std::string_view m_2_mark = "m_2_mark";
+inline constexpr std::string_view m_3_mark = "m_3_mark";
+inline constexpr std::string_view m1_give = "m1_give";
+inline constexpr std::string_view m2_give = "m2_give";
+inline constexpr std::string_view m3_give = "m3_give";
+inline constexpr std::string_view m_1_scale = "m_1_scale";
+inline constexpr std::string_view m_2_scale = "m_2_scale";
+inline constexpr std::string_view m_3_scale = "m_3_scale";
+inline constexpr std::string_view fins_1_nums = "fins_1_nums";
+inline constexpr std::string_view fins_2_nums = "fins_2_nums";
+inline constexpr std::string_view fins_3_nums = "fins_3_nums";
 
 // ---- level-scoped base names (LevelKey appends the mark) ----
 inline constexpr std::string_view mp_lie = "mp_lie";              // columns of the print grid

@@ -1,6 +1,8 @@
 // Core console commands: the preference store, scenes, time, reflection (call / get / set),
 // object activity and the log.
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 
@@ -95,6 +97,26 @@ Result RunCommand(const Args& a) {
         return Result::Error("usage: run SECONDS");
     engine::RunSeconds(seconds);
     return Result::Ok();
+}
+
+// The application going to the background and back, or killed (no quit, nothing more saved:
+// what the last frame committed is what the next start finds).
+Result AppCommand(const Args& a) {
+    if (a.size() == 1 && a[0] == "pause") {
+        engine::SendFocus(false);
+        engine::SendPause(true);
+        return Result::Ok();
+    }
+    if (a.size() == 1 && a[0] == "resume") {
+        engine::SendFocus(true);
+        engine::SendPause(false);
+        return Result::Ok();
+    }
+    if (a.size() == 1 && a[0] == "kill") {
+        std::fflush(nullptr);
+        std::raise(SIGKILL);
+    }
+    return Result::Error("usage: app pause | app resume | app kill");
 }
 
 Result FramesCommand(const Args& a) {
@@ -255,6 +277,7 @@ void AddCoreCommands(Interpreter& in) {
     in.AddCommand("scene", SceneCommand, "scene load INDEX|NAME | scene name | scene index");
     in.AddCommand("run", RunCommand, "run SECONDS (real seconds of frames)");
     in.AddCommand("frames", FramesCommand, "frames N");
+    in.AddCommand("app", AppCommand, "app pause | app resume | app kill (no quit, as a crash)");
     in.AddCommand("timescale", TimescaleCommand, "timescale [VALUE]");
     in.AddCommand("call", CallCommand, "call Component.method [ARGS...]");
     in.AddCommand("get", GetCommand, "get Component.field[INDEX]");
