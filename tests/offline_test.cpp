@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include <unistd.h>
+
 #include "ads/Tip.h"
 #include "ads/UpBtnsAdManager.h"
 #include "fixture.h"
@@ -335,7 +337,7 @@ public:
         OfflineTest::SetUp();
         saved = services::Baseline();
         services::Config c = saved;
-        c.dataDir = ::testing::TempDir() + "/offline_wall_clock";
+        c.dataDir = ::testing::TempDir() + "/offline_wall_clock-" + std::to_string(::getpid());
         std::filesystem::remove_all(c.dataDir);
         std::filesystem::create_directories(c.dataDir);
         services::Configure(c);
@@ -389,7 +391,7 @@ bool Clean(const std::string& out) {
 
 // The player leaves (a quit), the clock moves five hours, the game starts again on the same data.
 TEST(OfflineGame, AQuitAndARestartFiveHoursLaterOfferTheOfflineReward) {
-    const std::string dir = ::testing::TempDir() + "/offline_game_quit";
+    const std::string dir = ::testing::TempDir() + "/offline_game_quit-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string first = RunGame(dir, Scripts() + "leave.mls");
@@ -403,7 +405,7 @@ TEST(OfflineGame, AQuitAndARestartFiveHoursLaterOfferTheOfflineReward) {
 // Killed 10 s after the running game's last stamp, back 300 s later: paid at least for the time
 // after the next heartbeat would have come, never for more than the time away.
 TEST(OfflineGame, AKilledProcessIsPaidOnlyForTheTimeItCanProve) {
-    const std::string dir = ::testing::TempDir() + "/offline_game_kill";
+    const std::string dir = ::testing::TempDir() + "/offline_game_kill-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string first = RunGame(dir, Scripts() + "killed.mls");
