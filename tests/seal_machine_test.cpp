@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AbGemBuyOrNot.h"
 #include "fixture.h"
 #include "line/Dollor.h"
 #include "line/DollorSpawnMove.h"
@@ -61,6 +62,10 @@ protected:
         if (!Prefs::HasKey("Money")) Prefs::SetString("Money", "10000");
         engine::BeginBuild();
         GameObject::Create("Wallet")->AddComponent<SaveManager>();
+        offers = GameObject::Create("GemOffers")->AddComponent<AbGemBuyOrNot>();
+        offers->升级加等级按钮 = {20, 30, 40, 60, 80};
+        offers->upAddObj = GameObject::CreateWith<RectTransform>("gemCashUp");
+        offers->upAddObj->SetActive(false);
         GameObject* go = GameObject::Create("Seals");
         auto* m = go->AddComponent<PrintMachine>();
         anchor = GameObject::Create("anchor", go->transform())->transform();
@@ -89,7 +94,6 @@ protected:
             m->所有升级时现实的面值.push_back(s);
         }
         m->sps = {std::make_shared<Sprite>(), std::make_shared<Sprite>()};
-        m->gemPrices = {20, 30, 40, 60, 80};
         panel->SetActive(false);
         video->SetActive(false);
         gem->SetActive(false);
@@ -133,6 +137,7 @@ protected:
     }
 
     Ref<Transform> anchor;
+    Ref<AbGemBuyOrNot> offers;
     std::map<std::string, int> missions;
 };
 
@@ -521,11 +526,11 @@ TEST_F(SealTest, GemUpgradeNeedsEnoughGems) {
     }
 }
 
-TEST_F(SealTest, ClosingThePanelLeavesTheLinesCashUpButtonWhileAnUpgradeIsOpen) {
+TEST_F(SealTest, ClosingThePanelLeavesTheLinesCashUpButtonOrTheGemOfferWhileAnUpgradeIsOpen) {
     struct Case {
         int record, cashLevel;
-        bool button;
-    } cases[] = {{20, 1, true}, {20, 2, false}, {200, 3, false}, {5000, 8, false}};
+        bool button, gemOffer;
+    } cases[] = {{20, 1, true, false}, {20, 2, false, false}, {200, 3, false, true}, {5000, 8, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.record << " " << c.cashLevel);
         Prefs::DeleteAll();
@@ -537,6 +542,10 @@ TEST_F(SealTest, ClosingThePanelLeavesTheLinesCashUpButtonWhileAnUpgradeIsOpen) 
         m->当点击不需要升级钱();
         EXPECT_FALSE(m->升级钱面板->activeSelf());
         EXPECT_EQ(m->升级钱按钮->activeSelf(), c.button);
+        EXPECT_EQ(offers->upAddObj->activeSelf(), c.gemOffer) << "from cash level 3 the upgrade costs gems";
+        if (c.gemOffer) {
+            EXPECT_EQ(offers->curNeedUpAdd, 20) << "step addCashLevel - 3 of the list";
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/ABtestFunc.h"
+#include "ads/AbGemBuyOrNot.h"
 #include "ads/UpBtnsAdManager.h"
 #include "effects/EffectManagerFly.h"
 #include "framework/pooling/PoolManager.h"
@@ -73,6 +75,7 @@ void DollorSpawnMove::Start() {
     HearWallet();
     HearDirector();
     ClaimRewards();
+    HearGemOffers();
     RunLayout();
     if (printMachine) printMachine->根据印刷机模型model(印刷列数量临时, 印刷行数量);
     StartCoroutine(产生远端白纸(印刷行数量 + 5, true));
@@ -116,6 +119,17 @@ void DollorSpawnMove::ClaimRewards() {
     ads->offerDeclined.Add(this, [this](int k) {
         if (k == 2 || k == 3) 开启按钮侧边();
     });
+}
+
+// The income upgrade bought with gems, and the start-up step of the boost and shop controls.
+void DollorSpawnMove::HearGemOffers() {
+    if (AbGemBuyOrNot* offers = AbGemBuyOrNot::instance)
+        offers->upCashBought.Add(this, [this] { GemBackAddCash(); });
+    if (ABtestFunc* startUp = ABtestFunc::instance)
+        startUp->startUpApplied.Add(this, [this] {
+            skillTime = ABtestFunc::kSkillTime;
+            刷新所有按钮状态();
+        });
 }
 
 void DollorSpawnMove::Update() {

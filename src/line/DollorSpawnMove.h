@@ -174,6 +174,7 @@ private:
     void HearWallet();
     void HearDirector();
     void ClaimRewards();
+    void HearGemOffers();
     // Console forms of the star animations: the star by its object path ("" for none).
     void AnimStarrAt(const std::string& path);
     void AnimStarr2At(const std::string& path);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "ads/AbGemBuyOrNot.h"
 #include "ads/UpBtnsAdManager.h"
 #include "line/DollorSpawnMove.h"
 #include "line/LevelRules.h"
@@ -145,6 +146,23 @@ void PrintMachine::Start() {
     if (UpBtnsAdManager::instance)
         UpBtnsAdManager::instance->Claim(RewardKind::cashUpgrade, this,
                                          [this](int) { AdBackUpgeadeTheCash(); });
+    HearGemOffers();
+}
+
+// The gem offers wake after the machine in the level scenes: the offer of the cash upgrade
+// creation asked for is shown now.
+void PrintMachine::HearGemOffers() {
+    AbGemBuyOrNot* offers = AbGemBuyOrNot::instance;
+    if (!offers) return;
+    offers->upAddBought.Add(this, [this] { GemBackUpSuccess(); });
+    if (Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark)) >= 20) 当点击不需要升级钱();
+}
+
+int PrintMachine::GemPrice() const {
+    const int level = Prefs::GetInt(keys::MarkedKey(keys::addCashLevel, levelMark));
+    return AbGemBuyOrNot::instance
+               ? AbGemBuyOrNot::PriceAt(AbGemBuyOrNot::instance->升级加等级按钮, level - 3)
+               : -1;
 }
 
 // Gem changes redraw the gem button (after the gem offers this machine refers to). The wallet
@@ -521,8 +539,9 @@ void PrintMachine::显示升级钱面板() {
     if (通过钱面值获取index(Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark))) - level <= 2)
         return;
     if (level > 2) {
-        std::size_t step = static_cast<std::size_t>(level - 3);
-        curNeeddd = step < gemPrices.size() ? gemPrices[step] : 0;
+        const int price = GemPrice();
+        if (price < 0) return;  // no gem offers in this scene
+        curNeeddd = price;
         if (升级钱按钮_Gem) 升级钱按钮_Gem->SetActive(true);
         if (upBtnGemText) upBtnGemText->SetText(std::to_string(curNeeddd));
         外部刷新gem按钮();
@@ -538,11 +557,16 @@ void PrintMachine::当点击不需要升级钱() {
     bool open =
         level < CashLevelCap() &&
         通过钱面值获取index(Prefs::GetInt(keys::MarkedKey(keys::MaxCashValue, levelMark))) - level > 2;
-    if (open) {
-        // From cash level 3 on the gem offers show their own offer for it (not built yet).
-        if (level < 3 && 升级钱按钮) 升级钱按钮->SetActive(true);
-    } else if (升级钱按钮) {
-        升级钱按钮->SetActive(false);
+    AbGemBuyOrNot* offers = AbGemBuyOrNot::instance;
+    if (open && level >= 3) {
+        // From cash level 3 on the upgrade is sold for gems, in the video button's place.
+        if (升级钱按钮) 升级钱按钮->SetActive(false);
+        if (offers) offers->展示当前关卡下需要花费的钻石_UpAdd(level - 3);
+    } else if (open) {
+        if (升级钱按钮) 升级钱按钮->SetActive(true);
+    } else {
+        if (升级钱按钮) 升级钱按钮->SetActive(false);
+        if (offers) offers->关闭upadd按钮();
     }
 }
 
@@ -554,9 +578,8 @@ void PrintMachine::当点击升级钱按钮() {
 void PrintMachine::当点击升级钱按钮_ByGem() {
     MultiHaptic::HapTic(kHapticLight);
     int level = Prefs::GetInt(keys::MarkedKey(keys::addCashLevel, levelMark));
-    if (level < 3 || static_cast<std::size_t>(level - 3) >= gemPrices.size() || !SaveManager::instance)
-        return;
-    int price = gemPrices[static_cast<std::size_t>(level - 3)];
+    const int price = GemPrice();
+    if (level < 3 || price < 0 || !SaveManager::instance) return;
     if (SaveManager::instance->MyGems() < price) return;
     SaveManager::instance->UpdateGems(-static_cast<double>(price));
     AdBackUpgeadeTheCash();

@@ -88,10 +88,7 @@ public:
     std::vector<Ref<Image>> updownImgs;                         // current and next face
     std::vector<std::shared_ptr<Sprite>> 所有升级时现实的面值;  // face sprite by cash level - 1
     std::vector<std::shared_ptr<Sprite>> sps;                   // gem button: gems short, gems enough
-    int curNeeddd = 0;
-    // Gem prices of the cash upgrade by "addCashLevel" - 3. The gem offers own this list; until
-    // they exist it comes from assets/levels/gem_prices.json.
-    std::vector<int> gemPrices;
+    int curNeeddd = 0;  // from the gem offers' note-value level prices, step "addCashLevel" - 3
 
     std::string levelMark;
     int m_levelIndex = 1;
@@ -147,6 +144,10 @@ public:
 private:
     void HearWallet();
     bool hearsWallet_ = false;
+    // The gem offers: the price of the cash upgrade's next step (-1 without offers), and the
+    // offer's purchase granted here.
+    int GemPrice() const;
+    void HearGemOffers();
     void ClearSlots();
     void SetSlot(std::size_t i, int v);  // slot, list value and seal key
     void Effect(GameObject* tpl, const Vector3& at, float scale, float lifetime);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "ads/ABtestFunc.h"
+#include "ads/AbGemBuyOrNot.h"
 #include "ads/UpBtnsAdManager.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
@@ -54,6 +56,19 @@ bool GridFull() { return !PrintMachine::instance || PrintMachine::instance->是�
 // offered or not.
 void Video(int index, bool offered, std::int64_t price) {
     if (UpBtnsAdManager::instance) UpBtnsAdManager::instance->显示or隐藏(index, offered, price);
+}
+
+// The income upgrade for gems at a step of its price list, or not offered.
+void IncomeForGems(int step) {
+    if (AbGemBuyOrNot::instance) AbGemBuyOrNot::instance->展示当前关卡下需要花费的钻石_UpCash(step);
+}
+void NoIncomeForGems() {
+    if (AbGemBuyOrNot::instance) AbGemBuyOrNot::instance->关闭upcash按钮();
+}
+
+// The gem shop's buttons, once the player has progressed.
+void RevealShop() {
+    if (ABtestFunc::instance) ABtestFunc::instance->设置延迟显示商店相关();
 }
 
 // The interstitial idle timer, back to 20 s.
@@ -305,6 +320,11 @@ void UpgradeButtons::RefreshNextLevel(DollorSpawnMove& d, const Prices& p) {
 void UpgradeButtons::RefreshIncome(DollorSpawnMove& d, const Prices& p) {
     SetGreyed(d, UpgradeButton::income, p.money < p.income);
     Video(5, p.money < p.income, p.income);
+    const int bought = Key(d, keys::addcash_time);
+    if (p.money >= p.income)
+        NoIncomeForGems();
+    else if (bought > 1)
+        IncomeForGems(bought - 2);  // the offers hold the last price past the end of the list
     SetPriceText(d, UpgradeButton::income, DollorSpawnMove::PriceText(p.income));
     if (!d.addCashShowText) return;
     // The multiplier after the next purchase.
@@ -418,6 +438,7 @@ void UpgradeButtons::RefreshSideButtons(DollorSpawnMove& d) {
             SetActive(d.rankBtn, true);
             SetActive(d.missionBtn, true);
             SetActive(d.gotop, showcase);
+            RevealShop();
             d.刷新cup按钮();
         } else {
             SetActive(d.gussBtn, false);
@@ -435,6 +456,7 @@ void UpgradeButtons::RefreshSideButtons(DollorSpawnMove& d) {
     SetActive(d.nextlevelBtn, progressed);
     SetActive(d.rankBtn, true);
     SetActive(d.missionBtn, true);
+    RevealShop();
     SetActive(d.addCashBtn, true);
 }
 

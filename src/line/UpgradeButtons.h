@@ -7,9 +7,8 @@
 // director's fields (the scene fills them, scripts read them), so each step takes the director.
 //
 // The refresh also offers each upgrade's rewarded video where money is short (through the
-// advertising layer's 显示or隐藏), refreshes the cup button and the booster multiplier label.
-// Parts that belong to subsystems not in the game yet (gem offers, the shop reveal) are left out
-// until those exist.
+// advertising layer's 显示or隐藏) and the income upgrade for gems (AbGemBuyOrNot), reveals the
+// gem shop's buttons (ABtestFunc), refreshes the cup button and the booster multiplier label.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -435,6 +435,28 @@ LevelRules Load(int level) {
     return r;
 }
 
+GemRules ParseGems(const nlohmann::json& data, std::string_view file) {
+    GemRules g;
+    if (!data.is_object()) return g;  // Parse has said so
+    const Reader in(data, std::string(file));
+    auto gems = in.Object("gems");
+    if (!gems) {
+        in.Bad("gems", "is missing");
+        return g;
+    }
+    gems->Int("incomeFactor", g.incomeFactor, 1, 1e9);
+    gems->List("升级加等级按钮", g.upAdd, 1, 1e6, true, 1);
+    gems->List("升级加cash级按钮", g.upCash, 1, 1e6, true, 1);
+    return g;
+}
+
+GemRules LoadGems(int level) {
+    const std::string path = "levels/level_" + std::to_string(level);
+    if (const nlohmann::json* data = Resources::LoadJson(path))
+        return ParseGems(*data, "assets/" + path + ".json");
+    return GemRules{};  // Load has said the file is missing
+}
+
 namespace {
 const bool kInstalled [[maybe_unused]] = (LevelRules::SetSource(&Load), true);
 }  // namespace

@@ -1,15 +1,13 @@
 // The seal machine's interface and scene wiring: the merge button on the line with its price
 // text, the line's cash-upgrade button, the cash-upgrade panel (current and next face, video
-// button, gem button with its price, close), the gem price list, the cut frames of levels 2 and 4,
-// the merge and birth effects, and the merge point the merged seals fly to.
+// button, gem button with its price, close), the cut frames of levels 2 and 4, the merge and birth
+// effects, and the merge point the merged seals fly to. The gem prices are the gem offers'.
 //
 //   UIRoot/SealControls/MixHolder/MixBtn  merge (PrintMachine.点击合成按钮), price in MixBtn/Price;
 //                                         the holder takes the line's press animation
 //   UIRoot/SealControls/CashUpBtn         cash upgrade by video (hidden until offered)
 //   UIRoot/SealControls/CashUpPanel       the panel: Box/FaceNow, Box/FaceNext, Box/VideoBtn,
 //                                         Box/GemBtn (price in Box/GemBtn/Price), Box/CloseBtn
-#include <nlohmann/json.hpp>
-
 #include "line/DollorSpawnMove.h"
 #include "line/LevelRules.h"
 #include "wallet/KeyRegistry.h"
@@ -97,18 +95,6 @@ GameObject* CutFrameTemplate(float length, float width) {
         });
     }
     return Resources::Load<GameObject>(path);
-}
-
-std::vector<int> GemPrices() {
-    std::vector<int> prices;
-    const nlohmann::json* data = Resources::LoadJson("levels/gem_prices");
-    if (!data || !data->contains("升级加等级按钮") || !(*data)["升级加等级按钮"].is_array()) {
-        Log::Warning("gem_prices: no cash-upgrade gem prices");
-        return prices;
-    }
-    for (const auto& v : (*data)["升级加等级按钮"])
-        if (v.is_number_integer()) prices.push_back(v.get<int>());
-    return prices;
 }
 
 // The panel's two faces, current and next, with the arrow between them.
@@ -245,7 +231,6 @@ void BuildSealControls(RectTransform* uiRoot, PrintMachine* machine) {
     GameObject* holder = BuildMergeButton(rootRect, machine, mix, price);
     BuildCashUpButton(rootRect, machine);
     BuildPanel(rootRect, machine, level);
-    machine->gemPrices = GemPrices();
 
     // Narrow lines cut their coins with frames.
     if (rules.shape == LevelRules::Shape::narrow && !machine->切割框)

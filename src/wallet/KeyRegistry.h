@@ -52,6 +52,11 @@ inline constexpr std::string_view flyanioms50 = "flyanioms50";
 // Tutorial keys of the avatar, created as 0 at its first start.
 inline constexpr std::string_view unlock_teach = "unlock_teach";
 inline constexpr std::string_view getpic_teach2 = "getpic_teach2";
+// The gem shop: cash paid for 20, 70 and 100 gems, the best seen so far (decimal text of a
+// 64-bit integer, -1 before the shop first opened).
+inline constexpr std::string_view gem2cash20 = "gem2cash20";
+inline constexpr std::string_view gem2cash70 = "gem2cash70";
+inline constexpr std::string_view gem2cash100 = "gem2cash100";
 // The ranking board: the player's place, the names and cash of the entries it shows (entry 1 is
 // seeded once; 998 and 999 are the neighbours above and below the player).
 inline constexpr std::string_view curIndex = "curIndex";
