@@ -503,9 +503,11 @@ TEST_F(BoostsTest, TheStarsHoldTheCupButtonUntilTheyLandAndTheSecondUnlocksCount
 TEST_F(BoostsTest, TheUpgradeVideoButtonsAndTheCashUpgradeVideoPayOut) {
     Progressed(1);
     Load(1);
-    // The scene's first refresh was the first eligible one: the video buttons stayed hidden.
+    // The scene's first refresh was the first eligible one and left the video hidden; the
+    // refresh of the start-up step (the publisher is ready) offers it.
     const std::string space = "UIRoot/Upgrades/BarAnchor/Bar/Space/Video";
-    EXPECT_FALSE(engine::FindByPath(space)->activeSelf());
+    EXPECT_EQ(Prefs::GetInt("imp1st3"), 1);
+    EXPECT_TRUE(engine::FindByPath(space)->activeSelf());
     SetMoney(0);
     line->刷新所有按钮状态();
     Click(space);

@@ -30,6 +30,7 @@
 #include "scenes/ads_ui.h"
 #include "scenes/avatar_scene.h"
 #include "scenes/cup_scene.h"
+#include "scenes/gem_ui.h"
 #include "scenes/line_assets.h"
 #include "scenes/line_ui.h"
 #include "scenes/shell_ui.h"
@@ -489,8 +490,9 @@ struct MetaParts {
     OfflineMgr* offline = nullptr;
 };
 
-void BuildInterface(SaveManager* wallet, GameManager* director, UpBtnsAdManager* ads, DollorSpawnMove* line,
-                    PrintMachine* machine, const LevelRules& rules, const MetaParts& meta) {
+void BuildInterface(GameObject* managers, SaveManager* wallet, GameManager* director, UpBtnsAdManager* ads,
+                    DollorSpawnMove* line, PrintMachine* machine, const LevelRules& rules,
+                    const MetaParts& meta) {
     RectTransform* rootRect = BuildCanvas();
     BuildMoneyBar(rootRect, wallet);
     BuildCashLabels(rootRect, director, rules);
@@ -524,6 +526,7 @@ void BuildInterface(SaveManager* wallet, GameManager* director, UpBtnsAdManager*
     ranking_ui::Build(rootRect, meta.ranking);
     mission_ui::Build(rootRect, meta.missions, wallet);
     offline_ui::Build(rootRect, meta.offline, ads, line, wallet);
+    gem_ui::Build(rootRect, managers, wallet, line, rules.level);  // the open shop over every control
     ads_ui::BuildToast(rootRect);
     tap_effects::Install(rootRect);  // taps show over everything
     LinkDirector(rootRect, director, line);
@@ -542,7 +545,7 @@ void BuildLevelScene(Scene&, int level) {
     meta.missions = managers->AddComponent<MissionSystem>();
     meta.missions->missionData = mission_assets::Load("missionData/missionData");
     meta.missions->levelScale = LevelRules::For(level).FaceScale();
-    BuildInterface(wallet, gm, ads, built.director, built.machine, LevelRules::For(level), meta);
+    BuildInterface(managers, wallet, gm, ads, built.director, built.machine, LevelRules::For(level), meta);
     cup_scene::Build(gm, wallet, ads);
 }
 

@@ -94,11 +94,15 @@ public:
         }
         using services::detail::Label;
         using services::detail::Panel;
-        RectTransform* box = Panel("CrossPromo", services::detail::Overlay(), {0.62f, 0.71f}, {0.97f, 0.79f},
+        // A small card in the middle of the game's money bar (overlay units, 720 x 1280), between
+        // the money and the gem counters: it covers neither play nor the game's panels.
+        RectTransform* box = Panel("CrossPromo", services::detail::Overlay(), {0.5f, 1}, {0.5f, 1},
                                    Color{0.16f, 0.2f, 0.32f, 0.92f}, true);
-        Panel("Icon", box, {0.06f, 0.2f}, {0.36f, 0.8f}, Color{0.98f, 0.76f, 0.2f, 1}, true);
-        Label("Title", box, {0.4f, 0.5f}, {0.97f, 0.92f}, "More games", 22, Color::white());
-        Label("Body", box, {0.4f, 0.1f}, {0.97f, 0.5f}, "from our team", 18, Color{0.85f, 0.88f, 0.95f, 1});
+        box->SetSizeDelta({136, 92});
+        box->SetAnchoredPosition({22, -80});
+        Panel("Icon", box, {0.08f, 0.18f}, {0.4f, 0.82f}, Color{0.98f, 0.76f, 0.2f, 1}, true);
+        Label("Title", box, {0.42f, 0.5f}, {0.98f, 0.92f}, "More", 20, Color::white());
+        Label("Body", box, {0.42f, 0.08f}, {0.98f, 0.5f}, "games", 20, Color{0.85f, 0.88f, 0.95f, 1});
         auto* button = box->gameObject()->AddComponent<Button>();
         button->targetGraphic = box->GetComponent<Image>();
         button->onClick.AddListener([] { Log::Info("publisher: cross-promotion clicked"); });
