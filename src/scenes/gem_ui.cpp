@@ -4,7 +4,7 @@
 //   UIRoot/TopBar/GemCounter             the gem icon and balance (the wallet's GemText) on
 //                                        GemBtn (opens the shop once the publisher is ready),
 //                                        and the small AddGem button (after the first progress)
-//   UIRoot/Upgrades/Shop                 the shop's button beside the settings (after progress)
+//   UIRoot/Upgrades/Shop                 the shop's button under the next level's (after progress)
 //   UIRoot/Upgrades/GemCashUp            the cash upgrade for gems, in the line's cash-up spot
 //   UIRoot/Upgrades/Income/GemIncome     the income upgrade for gems, under the income button
 //   UIRoot/GemShop/Panel                 the shop over a dim backdrop: Box/Offer1 ... Offer3 (the
@@ -126,13 +126,14 @@ void BuildCounter(SaveManager* wallet, ABtestFunc* startUp) {
     startUp->addGemBtn_small = add->gameObject();
 }
 
-// The shop's button beside the settings button, over the sky above the line.
+// The shop's button on the right, under the next-level button, over the sky beside the line's
+// far end (clear of the note-value bar at the top and of the line on every level).
 void BuildShopButton(Transform* lineUi, ABtestFunc* startUp) {
-    Button* shop = MakeButton("Shop", lineUi, {190, 110}, {0, 0}, UI::RoundedSprite(kGemButton, 30));
-    RectOf(shop)->SetAnchors({0, 1}, {0, 1});
-    RectOf(shop)->SetAnchoredPosition({265, -280});
-    Picture("Icon", shop->transform(), fly_assets::GemSprite(), {56, 56}, {-58, 0});
-    Label("Text", shop->transform(), {120, 60}, {26, 0}, "SHOP", 38);
+    Button* shop = MakeButton("Shop", lineUi, {176, 104}, {0, 0}, UI::RoundedSprite(kGemButton, 30));
+    RectOf(shop)->SetAnchors({1, 1}, {1, 1});
+    RectOf(shop)->SetAnchoredPosition({-146, -520});
+    Picture("Icon", shop->transform(), fly_assets::GemSprite(), {52, 52}, {-54, 0});
+    Label("Text", shop->transform(), {112, 60}, {24, 0}, "SHOP", 36);
     shop->onClick.AddListener(OpenShop);
     startUp->shopBtn = Waiting(shop->gameObject());
 }
@@ -227,8 +228,8 @@ void BuildGemOffers(Transform* lineUi, AbGemBuyOrNot* offers) {
     // Under the income button, inside its side element (hidden with it).
     Transform* income = lineUi->Find("Income");
     if (!income) return;
-    Image* cash = BuildGemOffer("GemIncome", income, {300, 110}, "INCOME", price, object);
-    RectOf(cash)->SetAnchoredPosition({0, -205});
+    Image* cash = BuildGemOffer("GemIncome", income, {280, 110}, "INCOME", price, object);
+    RectOf(cash)->SetAnchoredPosition({10, -205});
     cash->sprite = offers->sps2[0];
     cash->GetComponent<Button>()->onClick.AddListener([] {
         if (AbGemBuyOrNot* o = AbGemBuyOrNot::instance) o->当点击UPCASH();

@@ -99,7 +99,7 @@ public:
         RectTransform* box = Panel("CrossPromo", services::detail::Overlay(), {0.5f, 1}, {0.5f, 1},
                                    Color{0.16f, 0.2f, 0.32f, 0.92f}, true);
         box->SetSizeDelta({136, 92});
-        box->SetAnchoredPosition({22, -80});
+        box->SetAnchoredPosition({8, -80});
         Panel("Icon", box, {0.08f, 0.18f}, {0.4f, 0.82f}, Color{0.98f, 0.76f, 0.2f, 1}, true);
         Label("Title", box, {0.42f, 0.5f}, {0.98f, 0.92f}, "More", 20, Color::white());
         Label("Body", box, {0.42f, 0.08f}, {0.98f, 0.5f}, "games", 20, Color{0.85f, 0.88f, 0.95f, 1});
