@@ -4,15 +4,15 @@
 //   UIRoot/TopBar/GemCounter             the gem icon and balance (the wallet's GemText) on
 //                                        GemBtn (opens the shop once the publisher is ready),
 //                                        and the small AddGem button (after the first progress)
-//   UIRoot/Upgrades/Shop                 the shop's button under the next level's (after progress)
+//   UIRoot/TopBar/Shop                   the shop's button left of the money (after progress)
 //   UIRoot/Upgrades/GemCashUp            the cash upgrade for gems, in the line's cash-up spot
 //   UIRoot/Upgrades/Income/GemIncome     the income upgrade for gems, under the income button
 //   UIRoot/GemShop/Panel                 the shop over a dim backdrop: Box/Offer1 ... Offer3 (the
 //                                        gems, the cash in Cash), Box/Close
 //   UIRoot/GemShop/Fly                   the exchanged banknotes fly over the shop
 //
-// The side button and the offers hang under the line's interface, which the director hides
-// during the side games. Every label of these panels carries the text outline.
+// The offers hang under the line's interface, which the director hides during the side games.
+// Every label of these panels carries the text outline.
 #include "scenes/gem_ui.h"
 
 #include "ads/ABtestFunc.h"
@@ -126,16 +126,31 @@ void BuildCounter(SaveManager* wallet, ABtestFunc* startUp) {
     startUp->addGemBtn_small = add->gameObject();
 }
 
-// The shop's button on the right, under the next-level button, over the sky beside the line's
-// far end (clear of the note-value bar at the top and of the line on every level).
-void BuildShopButton(Transform* lineUi, ABtestFunc* startUp) {
-    Button* shop = MakeButton("Shop", lineUi, {176, 104}, {0, 0}, UI::RoundedSprite(kGemButton, 30));
-    RectOf(shop)->SetAnchors({1, 1}, {1, 1});
-    RectOf(shop)->SetAnchoredPosition({-146, -520});
-    Picture("Icon", shop->transform(), fly_assets::GemSprite(), {52, 52}, {-54, 0});
-    Label("Text", shop->transform(), {112, 60}, {24, 0}, "SHOP", 36);
+// The shop's button at the money bar's left end, a gem over its name: the right column belongs to
+// the boost side buttons and the missions, and the money is centred clear of it.
+void BuildShopButton(Transform* bar, ABtestFunc* startUp) {
+    Button* shop = MakeButton("Shop", bar, {124, 128}, {0, 0}, UI::RoundedSprite(kGemButton, 28));
+    RectOf(shop)->SetAnchors({0, 0.5f}, {0, 0.5f});
+    RectOf(shop)->SetAnchoredPosition({76, 0});
+    Picture("Icon", shop->transform(), fly_assets::GemSprite(), {60, 60}, {0, 18});
+    Label("Text", shop->transform(), {120, 44}, {0, -38}, "SHOP", 30);
     shop->onClick.AddListener(OpenShop);
     startUp->shopBtn = Waiting(shop->gameObject());
+}
+
+// The money label between the shop button and the publisher's cross-promotion card (which sits
+// left of the bar's middle, up to 90 reference pixels): long amounts shrink to fit.
+void FitMoney(SaveManager* wallet) {
+    Text* money = wallet ? wallet->moneyText.get() : nullptr;
+    if (!money) return;
+    RectTransform* rect = RectOf(money);
+    rect->SetAnchors({0, 0}, {0.5f, 1});
+    rect->SetOffsetMin({150, 0});
+    rect->SetOffsetMax({-100, 0});
+    money->horizontalOverflow = HorizontalWrapMode::Overflow;  // one line, shrunk rather than wrapped
+    money->resizeTextForBestFit = true;
+    money->resizeTextMinSize = 30;
+    money->resizeTextMaxSize = money->fontSize;
 }
 
 // One exchange row: the gems it takes, the cash it pays (the stored value).
@@ -275,10 +290,9 @@ void Build(RectTransform* uiRoot, GameObject* managers, SaveManager* wallet, Dol
     offers->noAdFunc = shop;
 
     BuildCounter(wallet, startUp);
-    if (Transform* lineUi = uiRoot->Find("Upgrades")) {
-        BuildShopButton(lineUi, startUp);
-        BuildGemOffers(lineUi, offers);
-    }
+    if (Transform* bar = uiRoot->Find("TopBar")) BuildShopButton(bar, startUp);
+    FitMoney(wallet);
+    if (Transform* lineUi = uiRoot->Find("Upgrades")) BuildGemOffers(lineUi, offers);
     BuildShop(uiRoot, shop, wallet);
     LinkStartUp(startUp, line);
 }
