@@ -345,6 +345,9 @@ TEST_F(GemsTest, TheStartUpStepWaitsForThePublisherThenNamesTheBoostsAndOpensThe
     ASSERT_FALSE(sdk->initok);
     EXPECT_FALSE(startUp->initok);
     EXPECT_FLOAT_EQ(startUp->gemBtn->alpha, 0.0f);
+    ASSERT_TRUE(startUp->missionBtn);
+    EXPECT_EQ(startUp->missionBtn->gameObject(), engine::FindByPath("UIRoot/MissionBtn"));
+    EXPECT_FLOAT_EQ(startUp->missionBtn->alpha, 0.0f);
     EXPECT_FALSE(engine::FindByPath("UIRoot/TopBar/GemCounter/GemBtn")->GetComponent<Button>()->Press())
         << "not clickable yet";
     EXPECT_FALSE(ShopOpen());
@@ -359,6 +362,8 @@ TEST_F(GemsTest, TheStartUpStepWaitsForThePublisherThenNamesTheBoostsAndOpensThe
     EXPECT_EQ(Label("UIRoot/LinePanels/Offer1/Box/Promise"), "Auto Click For\n30 SEC");
     EXPECT_EQ(Label("UIRoot/LinePanels/Offer3/Box/Promise"), "Speed Up Print For\n30 SEC");
     EXPECT_FLOAT_EQ(startUp->gemBtn->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(startUp->missionBtn->alpha, 1.0f);
+    EXPECT_TRUE(startUp->missionBtn->interactable);
     EXPECT_TRUE(engine::FindByPath("UIRoot/TopBar/GemCounter/GemBtn")->GetComponent<Button>()->Press());
     EXPECT_TRUE(ShopOpen());
 }

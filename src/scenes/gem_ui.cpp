@@ -259,8 +259,11 @@ Text* TextAt(const Ref<GameObject>& panel, const char* path) {
     return t ? t->GetComponent<Text>() : nullptr;
 }
 
-// The boost offers' names and the auto-click and turbo descriptions the start-up step writes.
-void LinkStartUp(ABtestFunc* startUp, DollorSpawnMove* line) {
+// The boost offers' names and the auto-click and turbo descriptions the start-up step writes, and
+// the missions' button it opens (built before this).
+void LinkStartUp(ABtestFunc* startUp, Transform* uiRoot, DollorSpawnMove* line) {
+    if (Transform* missions = uiRoot->Find("MissionBtn"))
+        startUp->missionBtn = Waiting(missions->gameObject());
     if (!line) return;
     startUp->skillBtnsText.clear();
     for (const auto& panel : line->skillPopPanels)
@@ -268,7 +271,6 @@ void LinkStartUp(ABtestFunc* startUp, DollorSpawnMove* line) {
     if (line->skillPopPanels.size() >= 3)
         startUp->desText = {TextAt(line->skillPopPanels[0], "Box/Promise"),
                             TextAt(line->skillPopPanels[2], "Box/Promise")};
-    if (line->missionBtn) startUp->missionBtn = Waiting(line->missionBtn.get());
 }
 
 }  // namespace
@@ -294,7 +296,7 @@ void Build(RectTransform* uiRoot, GameObject* managers, SaveManager* wallet, Dol
     FitMoney(wallet);
     if (Transform* lineUi = uiRoot->Find("Upgrades")) BuildGemOffers(lineUi, offers);
     BuildShop(uiRoot, shop, wallet);
-    LinkStartUp(startUp, line);
+    LinkStartUp(startUp, uiRoot, line);
 }
 
 }  // namespace gem_ui
