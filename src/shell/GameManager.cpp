@@ -213,7 +213,10 @@ void GameManager::AddCashAndShowUI_CountGame(Transform* target, const std::strin
     if (labelParent && label->transform()->parent() != labelParent.get())
         label->transform()->SetParent(labelParent.get(), false);
     label->transform()->SetLocalScale({0.8f, 0.8f, 0.8f});
-    if (auto* w = label->GetComponent<Waiting>()) w->Show(target, text, Vector3{0.2f, 0.9f, 0.0f}, false);
+    // The note is seen through the count-money game's camera, not the line's.
+    Camera* view = countCam ? countCam->GetComponent<Camera>() : nullptr;
+    if (auto* w = label->GetComponent<Waiting>())
+        w->Show(target, text, Vector3{0.2f, 0.9f, 0.0f}, false, view);
 }
 
 // ---- tap to speed up -----------------------------------------------------------------------------

@@ -5,12 +5,13 @@
 #include "framework/pooling/Poolable.h"
 #include "platform/camera.h"
 
-void Waiting::Show(Transform* follow, const std::string& text, Vector3 withOffset, bool withJitter) {
+void Waiting::Show(Transform* follow, const std::string& text, Vector3 withOffset, bool withJitter,
+                   Camera* view) {
     target = follow;
     offset = withOffset;
     jitter = withJitter ? Vector3{Random::Range(-0.2f, 0.2f), Random::Range(-0.2f, 0.2f), 0} : Vector3{};
     age = 0;
-    camera_ = Camera::main();
+    camera_ = view ? view : Camera::main();
     Canvas* canvas = GetComponentInParent<Canvas>();
     canvas_ = canvas ? canvas->rootCanvas() : nullptr;
     onCanvas_ = dynamic_cast<RectTransform*>(transform()) != nullptr;

@@ -19,8 +19,10 @@ public:
     float lifetime = 1.0f;
     float rise = 80.0f;  // canvas units over the lifetime
 
-    // Starts the label over `follow`: text "$" + text, with a random jitter of up to 0.2 on x and y.
-    void Show(Transform* follow, const std::string& text, Vector3 withOffset, bool withJitter);
+    // Starts the label over `follow`: text "$" + text, with a random jitter of up to 0.2 on x and y,
+    // placed through `view` (the main camera when null).
+    void Show(Transform* follow, const std::string& text, Vector3 withOffset, bool withJitter,
+              Camera* view = nullptr);
     void LateUpdate() override;
     void OnSpawn() override { age = 0; }
     void OnKill() override { target = nullptr; }
