@@ -1,6 +1,7 @@
 // Rewarded videos: the requests and their placements, the ad notifications, the delivery on close
 // through the owners' claims, the game-time freeze, the upgrade video buttons, the booster labels,
-// the skills' side buttons and the tripled offline claim.
+// the skills' side buttons and the tripled offline claim. The interstitial and banner cadence is
+// in UpBtnsAdManager_interstitial.cpp.
 #include "ads/UpBtnsAdManager.h"
 
 #include <cstdio>
@@ -56,13 +57,16 @@ void UpBtnsAdManager::Awake() {
     Ads::onRewardedAvailabilityChanged.Add(this, [this](bool on) { OnRewardedAvailabilityChanged(on); });
     Ads::onRewardedStarted.Add(this, [] {});
     Ads::onRewardedEnded.Add(this, [] {});
+    SubscribeInterstitialAndBanner();
     Ads::LoadInterstitial();
     if (SdkInit::instance) 刷新双倍金币显示倍率();
 }
 
-// The director's announcements: touches, the count-money game on and off, its video.
+// The director's announcements: touches, the count-money game on and off, its video; the top
+// room, if the scene has one.
 void UpBtnsAdManager::Start() {
     HearOffline();
+    cadence_.topRoom = FindObjectOfType<TopRoomPresence>(true);
     GameManager* director = GameManager::instance;
     if (!director) return;
     director->playerTouched.Add(this, [this] { 点击按钮时重置20s插屏倒计时(); });
@@ -77,8 +81,17 @@ void UpBtnsAdManager::OnDestroy() {
 // ---- every frame ----------------------------------------------------------------------------------
 
 void UpBtnsAdManager::Update() {
+    计算玩家一共玩了多少分钟(Time::unscaledDeltaTime());
     FreezeGameTime();
-    if (SdkReady() && TutorialDone()) 判断进游戏首次激励视频加载好了();
+    if (SdkReady() && TutorialDone()) {
+        if (firstOpen) {
+            firstOpen = false;
+            LoadAndShowBanner();
+        }
+        判断进游戏首次激励视频加载好了();
+        随时自动插屏();
+    }
+    WatchSdkReadyForCadence();
 }
 
 // Only a request arms the pending reward: the freeze leaves it alone, so a stray close after
@@ -349,16 +362,6 @@ void UpBtnsAdManager::刷新双倍金币显示倍率() {
     if (btntext) btntext->SetText("x" + m);
 }
 
-// ---- interstitial timers --------------------------------------------------------------------------
-
-void UpBtnsAdManager::播放完激励视频重置插屏时间() {
-    waittointad_time_notouch = 20;
-    waittointad_time = 0;
-    waittointad_time_sp = 0;
-}
-
-void UpBtnsAdManager::点击按钮时重置20s插屏倒计时() { waittointad_time_notouch = 20; }
-
 // ---- the tripled offline claim ---------------------------------------------------------------------
 
 void UpBtnsAdManager::Offlinevvv() {
@@ -408,6 +411,10 @@ void UpBtnsAdManager::Reflect(TypeBuilder<UpBtnsAdManager>& t) {
         .Field("waittointad_time", &UpBtnsAdManager::waittointad_time)
         .Field("waittointad_time_sp", &UpBtnsAdManager::waittointad_time_sp)
         .Field("waittointad_time_notouch", &UpBtnsAdManager::waittointad_time_notouch)
+        .Field("totalTime", &UpBtnsAdManager::totalTime)
+        .Field("totatime2", &UpBtnsAdManager::totatime2)
+        .Field("firstOpen", &UpBtnsAdManager::firstOpen)
+        .Field("okkkk", &UpBtnsAdManager::okkkk)
         .Field("levelMark", &UpBtnsAdManager::levelMark)
         .Property("pendingKind",
                   [](UpBtnsAdManager* m) {
@@ -435,6 +442,9 @@ void UpBtnsAdManager::Reflect(TypeBuilder<UpBtnsAdManager>& t) {
         .Method("展示加钱", &UpBtnsAdManager::展示加钱)
         .Method("播放完激励视频重置插屏时间", &UpBtnsAdManager::播放完激励视频重置插屏时间)
         .Method("点击按钮时重置20s插屏倒计时", &UpBtnsAdManager::点击按钮时重置20s插屏倒计时)
+        .Method("播放插屏", &UpBtnsAdManager::播放插屏)
+        .Method("LoadAndShowBanner", &UpBtnsAdManager::LoadAndShowBanner)
+        .Method("当前应该插屏间隔秒数", &UpBtnsAdManager::当前应该插屏间隔秒数)
         .Static("GetStrByIndex", &UpBtnsAdManager::GetStrByIndex)
         .Static("GetStrByIndex_Special", &UpBtnsAdManager::GetStrByIndex_Special)
         .Static("BoosterMultiplier", &UpBtnsAdManager::BoosterMultiplier);

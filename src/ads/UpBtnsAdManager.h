@@ -4,8 +4,10 @@
 // time while it is up. When the video closes the pending reward goes to its owner exactly once.
 // Also here: the upgrade buttons' video alternatives (显示or隐藏 with its first-refresh rule),
 // the income-booster labels, the boost skills' side buttons at start and on a declined offer,
-// the first-rewarded-video check that lets the offline panel show, the interstitial timers'
-// resets and the tripled offline claim. One per level scene, reached through `instance`.
+// the first-rewarded-video check that lets the offline panel show, the tripled offline claim, and
+// the interstitial and banner cadence (UpBtnsAdManager_interstitial.cpp: play-time counters, the
+// interval table, the main-mode and cup-challenge timers, the interstitial requests, the banner
+// at start-up and every notification of both). One per level scene, reached through `instance`.
 //
 // Reward routing. One pending pair at most; a new request replaces it, a failed show keeps it,
 // the first close consumes it. Owners above this layer (the line, the seal machine, the side
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/InterstitialCadence.h"
 #include "ads/RewardKind.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
@@ -46,7 +49,7 @@ public:
     bool 激励加载好了 = false;                    // a rewarded video was available once since start
     bool 关闭了rv广告 = true;                     // nothing pending: the last reward was delivered
     bool zhanshiguanggao = false;                 // game time is frozen for an ad, to be restored
-    bool 展示广告中 = false;                      // a rewarded video is on screen or about to be
+    bool 展示广告中 = false;                      // a rewarded video or an interstitial is up
     bool 特殊玩法中可以播放 = false;              // cup-challenge interstitial allowance
     bool countgaming = false;                     // the count-money game runs
     float totalTime = 0, totatime2 = 0;           // play-time accumulators
@@ -100,6 +103,11 @@ public:
     void 点击按钮时重置20s插屏倒计时();
     void 判断进游戏首次激励视频加载好了();
 
+    // ---- interstitials and the banner ----
+    void 播放插屏();  // an interstitial now if one is ready, else a load
+    void LoadAndShowBanner();
+    float 当前应该插屏间隔秒数() const;
+
     // Placement names: the upgrade buttons' (1 ... 5), the table of kinds 2 and 3 (1 ... 12) and
     // the missions'; "" for any other index.
     static std::string GetStrByIndex(int index);
@@ -118,6 +126,10 @@ private:
     void Deliver();
     void GrantTo(RewardKind kind, int index);
     void FreezeGameTime();
+    void 计算玩家一共玩了多少分钟(float realDt);
+    void 随时自动插屏();
+    void WatchSdkReadyForCadence();
+    void SubscribeInterstitialAndBanner();
     void SetSideButton(int k, bool shown);
     void SetPanel(std::size_t i, bool shown);
     void HearOffline();  // UpBtnsAdManager_offline.cpp
@@ -132,6 +144,7 @@ private:
     void 当点击升级钱At(const std::string& path);
 
     std::array<Event<int>, kRewardKinds> owners_;  // at most one live listener each
+    InterstitialCadence cadence_;
     // What the booster labels show now.
     std::string shownMultiplier_;
     bool shownIOS_ = false;

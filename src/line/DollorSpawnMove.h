@@ -168,6 +168,7 @@ public:
 
     bool AutoClickRuns() const override { return 技能1生效; }
     bool TurboRuns() const override { return 技能3生效; }
+    bool AnySkillRuns() const override { return 技能1生效 || 技能2生效 || 技能3生效; }
     bool VideoFromOffer() const override { return 弹窗看激励; }
 
 private:

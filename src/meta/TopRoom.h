@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "ads/InterstitialCadence.h"
 #include "meta/UnlockIt.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 
-class TopRoom : public Component, public IdleShelves {
+class TopRoom : public Component, public IdleShelves, public TopRoomPresence {
     COMPONENT(TopRoom)
 public:
     static inline TopRoom* instance = nullptr;
@@ -33,6 +34,7 @@ public:
     void Close();
     void 通过idle模式添加架子组(GameObject* room) override;
     int ShelfCount() const { return static_cast<int>(itemShelves.size()); }
+    bool InTopRoom() const override { return isInTopRoom; }  // the interstitial countdown waits
     // The idle layout is in use (GameOpt5 = 1).
     static bool IdleLayout();
 

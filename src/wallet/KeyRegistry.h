@@ -38,6 +38,10 @@ inline constexpr std::string_view FirstEnter_cupchallenge = "FirstEnter_cupchall
 inline constexpr std::string_view incomebooster_time = "incomebooster_time";
 // The very first income-booster offer was skipped (1).
 inline constexpr std::string_view show_sk2 = "show_sk2";
+// Half minutes played over all runs (the "PlayTime:" events count them).
+inline constexpr std::string_view totalTimes = "totalTimes";
+// Present once the game has started with the SDK ready: later starts show the banner at once.
+inline constexpr std::string_view 首次进入游戏加载banner = "首次进入游戏加载banner";
 // Settings switches.
 inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view Haptic = "Haptic";
