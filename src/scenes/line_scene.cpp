@@ -29,6 +29,7 @@
 #include "platform/ui.h"
 #include "scenes/ads_ui.h"
 #include "scenes/avatar_scene.h"
+#include "scenes/count_scene.h"
 #include "scenes/cup_scene.h"
 #include "scenes/gem_ui.h"
 #include "scenes/line_assets.h"
@@ -547,6 +548,7 @@ void BuildLevelScene(Scene&, int level) {
     meta.missions->levelScale = LevelRules::For(level).FaceScale();
     BuildInterface(managers, wallet, gm, ads, built.director, built.machine, LevelRules::For(level), meta);
     cup_scene::Build(gm, wallet, ads);
+    count_scene::Build(gm, wallet, ads);
 }
 
 const bool kRegistered = [] {
