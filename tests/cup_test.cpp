@@ -1,7 +1,7 @@
 // The cup challenge: its rules (prize ladder, cost figures, coin counts, spacing, shuffles, arcs,
 // prompt, camera depth), its level data, and whole rounds played headless through the director
 // on the level scene's own cup scene: picks, pick again, remove one wrong cup, the reveals, the
-// panels, the payouts, the coin shower, the events and the review prompt.
+// panels, the payouts, the coin shower, the events, the review prompt and the interstitials.
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -773,4 +773,39 @@ TEST_F(CupRound, TheCameraStandsBackForWideRowsAndTallScreens) {
     gm->GoToCupChallengeFree();
     Frames(2);
     EXPECT_FLOAT_EQ(cc->offset->offset.z, cc->camRnage[3]) << "challenge 1 has three cups";
+}
+
+TEST_F(CupRound, NoInterstitialBeforeThirtySecondsThenTheNextRightPickOrTheLossRevealShowsOne) {
+    for (const char* k : {"teach_addthink", "teach_adddallor_2"}) Prefs::SetInt(k, 1);  // the cadence runs
+    auto interstitialUp = [] {
+        AdKind kind{};
+        return services::ShowingAd(kind) && kind == AdKind::Interstitial;
+    };
+    gm->GoToCupChallenge();
+    Pass();
+    ASSERT_FALSE(ads->特殊玩法中可以播放) << "a pass within the first 30 s";
+    Seconds(1);
+    EXPECT_EQ(Analytics::Count("GameInst_ShowChance"), 0);
+    Continue();
+    ASSERT_TRUE(RunUntil([this] { return ads->特殊玩法中可以播放; }, 30));
+    ToThePick();
+    Pick(cc->RightCup());
+    EXPECT_TRUE(RunUntil(interstitialUp, 1.5)) << "0.6 s after the right pick";
+    EXPECT_EQ(Analytics::Count("GameInst_ShowChance"), 1);
+    Frames(1);  // its "opened" notification
+    EXPECT_FALSE(ads->特殊玩法中可以播放) << "used up while the interstitial is up";
+    ASSERT_TRUE(services::CloseAd());
+    ASSERT_TRUE(RunUntil([this] { return Shown(cc->下一关面板); }, 3));
+    Continue();
+    ASSERT_TRUE(RunUntil([this] { return ads->特殊玩法中可以播放; }, 35));
+    ToThePick();
+    Pick(cc->WrongCup());
+    ASSERT_TRUE(RunUntil([this] { return Shown(cc->再选一次) || Shown(cc->胜利失败面板); }, 4));
+    if (Shown(cc->再选一次)) {
+        Seconds(2);
+        EXPECT_EQ(Analytics::Count("GameInst_ShowChance"), 1) << "the pick-again offer shows none";
+        ASSERT_TRUE(Click("CupUI/ChooseAgain/Card/NoThanks"));
+    }
+    EXPECT_TRUE(RunUntil(interstitialUp, 4)) << "1.5 s after the reveal of the loss";
+    EXPECT_EQ(Analytics::Count("GameInst_ShowChance"), 2);
 }

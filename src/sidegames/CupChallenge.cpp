@@ -691,10 +691,12 @@ void CupChallenge::当点击再选一次杯子() {
     if (UpBtnsAdManager* ads = UpBtnsAdManager::instance) ads->点击再选一次杯子(再选一次.get());
 }
 
-// Scheduled 0.6 s after a pass and 1.5 s after a reveal: the interstitial is the advertising
-// service's to show while its allowance 特殊玩法中可以播放 is set (播放插屏); the service has no
-// interstitial request yet, so the call does nothing.
-void CupChallenge::监测播放插屏() {}
+// Scheduled 0.6 s after a pass and 1.5 s after a reveal: an interstitial once the advertising
+// service's allowance for side games (30 s in the challenge) is set.
+void CupChallenge::监测播放插屏() {
+    UpBtnsAdManager* ads = UpBtnsAdManager::instance;
+    if (ads && ads->特殊玩法中可以播放) ads->播放插屏();
+}
 
 // ---- scripts -------------------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // The demonstration's render texture, made once when the picture first comes up.
 #include "sidegames/RawCountImg.h"
 
-void RawCountImg::Awake() {
+void RawCountImg::Start() {
     if (!rawImage) rawImage = GetComponent<RawImage>();
     texture = std::make_shared<RenderTexture>(kWidth, kHeight, kDepthBits);
     texture->name = "RawCountImg";

@@ -1,6 +1,7 @@
-// The count-money demonstration's picture: at start-up a 1250 x 1000 colour texture with a 32-bit
-// depth buffer that the demonstration camera renders into and the panel's raw image shows. The
-// camera clears to its background colour at alpha 0, so the panel shows through around the hands.
+// The count-money demonstration's picture: at start-up (after the scene has set the fields) a
+// 1250 x 1000 colour texture with a 32-bit depth buffer that the demonstration camera renders
+// into and the panel's raw image shows. The camera clears to its background colour at alpha 0,
+// so the panel shows through around the hands.
 #pragma once
 #include <memory>
 
@@ -17,6 +18,6 @@ public:
     Ref<Camera> cam;         // the demonstration camera
     std::shared_ptr<RenderTexture> texture;
 
-    void Awake() override;
+    void Start() override;
     static void Reflect(TypeBuilder<RawCountImg>& t);
 };
