@@ -206,7 +206,10 @@ TEST_F(BoostsTest, DecliningTheBoosterShowsItsSideButtonAndLaterTheAutoClickOne)
     EXPECT_FALSE(Shown(line->skillRightBtns, 0));
     Seconds(9.9);
     EXPECT_FALSE(Shown(line->skillRightBtns, 0)) << "10 to 25 s later";
-    Seconds(15.2);
+    Seconds(10.3);  // 20 s untouched: an interstitial, with game time stopped until it is closed
+    ASSERT_TRUE(services::CloseAd());
+    Frames(1);
+    Seconds(5.2);
     EXPECT_TRUE(Shown(line->skillRightBtns, 0));
 
     // The side button asks for the same video, not as an offer.

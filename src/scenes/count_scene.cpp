@@ -471,8 +471,8 @@ void Build(GameManager* director, SaveManager* wallet, UpBtnsAdManager* ads) {
         if (director) director->countgameUI = ui;
         m->parents = uiRoot;
         // The line's own interface outside the director's cutUI, put away while counting.
-        for (const char* name :
-             {"Playfield", "TapToSpeed", "SealControls", "RankBtn", "SettingBtn", "SliceGame"})
+        for (const char* name : {"Playfield", "TapToSpeed", "SealControls", "RankBtn", "SettingBtn",
+                                 "SliceGame", "LinePanels", "MissionBtn"})
             if (Transform* t = uiRoot->Find(name)) m->lineInterface.emplace_back(t->gameObject());
     }
     if (wallet && wallet->moneyText) m->endpos = wallet->moneyText->transform();

@@ -457,7 +457,7 @@ void Build(GameManager* director, SaveManager* wallet, UpBtnsAdManager* ads) {
     if (GameObject* uiRoot = GameObject::Find("UIRoot")) {
         cc->parents = uiRoot->transform();
         for (const char* name : {"Playfield", "CashLabels", "TapToSpeed", "SealControls", "RankBtn",
-                                 "SettingBtn", "SliceGame", "LinePanels"})
+                                 "SettingBtn", "SliceGame", "LinePanels", "MissionBtn"})
             if (Transform* t = uiRoot->transform()->Find(name))
                 cc->lineInterface.emplace_back(t->gameObject());
     }
