@@ -2,7 +2,7 @@
 // and its events, the main-mode play timer and no-touch countdown (real seconds at any game
 // speed, held during boosts, ads and the count-money game, paused in the top room), the cup
 // challenge's allowance, the interstitial request with and without one ready, the interstitial
-// notifications, and the banner at the first and at later starts.
+// notifications, and the banner at the first and at later starts, its retry and notifications.
 #include <ostream>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/application.h"
+#include "platform/ui.h"
 #include "services/services.h"
 #include "shell/GameManager.h"
 #include "shell/SdkInit.h"
@@ -372,4 +373,21 @@ TEST_F(Cadence, AFailedBannerLoadIsLoggedAndTriedAgainAtOnce) {
     Seconds(1.2);  // the retry made at the failure fails in its turn; its own retry is filled
     EXPECT_TRUE(services::BannerShown());
     EXPECT_EQ(Log::Count("BannerAdLoadedEvent"), 1u);
+}
+
+TEST_F(Cadence, BannerNotificationsAreLogged) {
+    Start();
+    Seconds(3.2);
+    GameObject* strip = services::BannerObject();
+    ASSERT_TRUE(strip && services::BannerShown());
+    ASSERT_TRUE(strip->GetComponent<Button>()->Press());
+    Frames(1);
+    EXPECT_EQ(Log::Count("BannerAdClickedEvent"), 1u);
+    EXPECT_EQ(Log::Count("BannerAdScreenPresentedEvent"), 1u);
+    Transform* visit = strip->transform()->parent()->Find("BannerPage/Visit");
+    ASSERT_NE(visit, nullptr);
+    ASSERT_TRUE(visit->gameObject()->GetComponent<Button>()->Press());
+    Frames(1);
+    EXPECT_EQ(Log::Count("BannerAdLeftApplicationEvent"), 1u);
+    EXPECT_EQ(Log::Count("BannerAdScreenDismissedEvent"), 1u);
 }
