@@ -333,6 +333,19 @@ TEST_F(CountPlay, TheClockWaitsForTheFirstTapAlsoAfterTheExtension) {
     EXPECT_GT(m->moneyCur, counted) << "the extension's tap counted a note";
 }
 
+TEST_F(CountPlay, AnExtensionVideoThatFailsToShowBringsTheOfferBack) {
+    Play();
+    Tap();
+    RunOut();
+    ASSERT_TRUE(Click("UIRoot/CountGameUI/More15s/Card/Watch"));
+    ASSERT_FALSE(Shown(m->another15s));
+    Ads::onRewardedShowFailed.Invoke(AdError{AdError::kNoFill, "no fill"});
+    EXPECT_TRUE(Shown(m->another15s)) << "more time or collect, again";
+    EXPECT_FALSE(m->canplay);
+    ASSERT_TRUE(Click("UIRoot/CountGameUI/More15s/Card/Collect"));
+    EXPECT_EQ(Money(), 1100);
+}
+
 TEST_F(CountPlay, FaceSevenWithoutRandomAddsAHundredPerNote) {
     Play();
     Count(4);

@@ -8,6 +8,7 @@
 
 #include "ads/UpBtnsAdManager.h"
 #include "effects/EffectManagerFly.h"
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/tween.h"
 #include "shell/GameManager.h"
@@ -52,6 +53,12 @@ void CountMoneyManager::Awake() {
     if (UpBtnsAdManager::instance)
         UpBtnsAdManager::instance->Claim(RewardKind::countMoreTime, this,
                                          [this](int) { 广告回来再来15秒(); });
+    // The extension's request hides the offer; a video that then fails to show would leave the
+    // player with neither more time nor a way out, so the offer comes back.
+    Ads::onRewardedShowFailed.Add(this, [this](const AdError&) {
+        if (gameObject()->activeInHierarchy() && !testing && !canplay && timeleft <= 0.0f)
+            Show(another15s, true);
+    });
 }
 
 void CountMoneyManager::OnDisable() { 清理数据(); }
