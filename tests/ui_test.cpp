@@ -828,6 +828,115 @@ TEST_F(ButtonTest, PressAndReleaseOverTheButtonClicksIt) {
     }
 }
 
+// Buttons and groups cache what the groups above give them; every kind of change must reach the
+// next query at once, before any frame runs.
+TEST_F(UiTest, ChangesToTheGroupsAboveReachTheirButtonsAtOnce) {
+    struct Tree {
+        GameObject* root;
+        CanvasGroup *outer, *inner;
+        Transform* free;  // no group above it
+        Button* button;   // Root/Outer/Inner/Buy
+    };
+    struct Case {
+        const char* name;
+        std::function<Button*(Tree&)> change;  // returns the button to look at
+        bool groups;                           // what the groups above it give
+        float alpha;
+        bool button;  // IsInteractable
+    } cases[] = {
+        {"outer group turned off",
+         [](Tree& t) {
+             t.outer->interactable = false;
+             return t.button;
+         },
+         false, 0.5f, false},
+        {"outer group faded",
+         [](Tree& t) {
+             t.outer->alpha = 0.25f;
+             return t.button;
+         },
+         true, 0.25f, true},
+        {"inner group ignores the groups above",
+         [](Tree& t) {
+             t.outer->interactable = false;
+             (void)t.button->IsInteractable();
+             t.inner->ignoreParentGroups = true;
+             return t.button;
+         },
+         true, 1.0f, true},
+        {"group added above everything",
+         [](Tree& t) {
+             t.root->AddComponent<CanvasGroup>()->interactable = false;
+             return t.button;
+         },
+         false, 0.5f, false},
+        {"outer group disabled",
+         [](Tree& t) {
+             t.outer->interactable = false;
+             (void)t.button->IsInteractable();
+             t.outer->SetEnabled(false);
+             return t.button;
+         },
+         true, 1.0f, true},
+        {"outer group disabled while its object is hidden",
+         [](Tree& t) {
+             t.outer->interactable = false;
+             t.outer->gameObject()->SetActive(false);
+             (void)CanvasGroup::EffectiveInteractable(t.button->gameObject());
+             t.outer->SetEnabled(false);  // no OnDisable: the object is inactive
+             return t.button;
+         },
+         true, 1.0f, false},
+        {"button moved out from under the groups",
+         [](Tree& t) {
+             t.outer->interactable = false;
+             (void)t.button->IsInteractable();
+             t.button->transform()->SetParent(t.free);
+             return t.button;
+         },
+         true, 1.0f, true},
+        {"copy made under a parent without groups",
+         [](Tree& t) {
+             t.outer->interactable = false;
+             (void)t.button->IsInteractable();
+             return Instantiate(t.button, t.free);
+         },
+         true, 1.0f, true},
+        {"outer group destroyed",
+         [this](Tree& t) {
+             t.outer->interactable = false;
+             Destroy(t.outer);
+             Frames(1);  // the frame still sees it and caches; it goes at the frame's end
+             return t.button;
+         },
+         true, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        t.root = NewRect("Root", canvas->transform(), {720, 1280});
+        GameObject* outer = NewRect("Outer", t.root->transform(), {720, 1280});
+        GameObject* inner = NewRect("Inner", outer->transform(), {720, 1280});
+        t.free = NewRect("Free", t.root->transform(), {720, 1280})->transform();
+        t.outer = outer->AddComponent<CanvasGroup>();
+        t.outer->alpha = 0.5f;
+        t.inner = inner->AddComponent<CanvasGroup>();
+        t.button = UI::CreateButton("Buy", inner->transform(), {200, 100}, "Buy");
+        Frames(1);
+        ASSERT_TRUE(t.button->IsInteractable()) << c.name;  // fills the caches
+        ASSERT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(t.button->gameObject()), 0.5f) << c.name;
+
+        Button* b = c.change(t);
+        EXPECT_EQ(CanvasGroup::EffectiveInteractable(b->gameObject()), c.groups) << c.name;
+        EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(b->gameObject()), c.alpha) << c.name;
+        EXPECT_EQ(b->IsInteractable(), c.button) << c.name;
+        b->ApplyTransition();
+        EXPECT_EQ(b->targetGraphic->tint, c.button ? b->colors.normalColor : b->colors.disabledColor)
+            << c.name;
+        Destroy(t.root);
+        Frames(1);
+    }
+}
+
 TEST_F(ButtonTest, DraggingAnotherHandlerCancelsTheClick) {
     auto* drag = panel->AddComponent<PointerRecorder>();
     Input::PointerDown(0, {360, 640});

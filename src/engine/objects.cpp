@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/world_internal.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 
 namespace engine {
 World& W() {
@@ -174,6 +175,8 @@ Component::~Component() = default;
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    // Also while inactive, when no OnEnable / OnDisable follows.
+    if (dynamic_cast<CanvasGroup*>(this)) ui_detail::GroupsChanged();
     if (gameObject_) engine::Refresh(this);
 }
 

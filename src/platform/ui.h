@@ -207,21 +207,90 @@ public:
     static void Reflect(TypeBuilder<CanvasScaler>& t);
 };
 
+namespace ui_detail {
+// Invalidates the cached state of every canvas group and button (a group changed).
+void GroupsChanged();
+
+// What a cache of hierarchy-dependent state was computed for: the canvas groups' version, the
+// transform, its placement version and its chain of ancestors. A copy starts empty.
+class HierarchyKey {
+public:
+    HierarchyKey() = default;
+    HierarchyKey(const HierarchyKey&) {}
+    HierarchyKey& operator=(const HierarchyKey&) {
+        valid_ = false;
+        return *this;
+    }
+    // Whether the state cached for `t` still holds (cheap when nothing above `t` moved).
+    bool Holds(const Transform* t);
+    void Store(const Transform* t);
+
+private:
+    const Transform* transform_ = nullptr;
+    std::uint32_t groups_ = 0, placement_ = 0;
+    std::uint64_t chain_ = 0;
+    bool valid_ = false;
+};
+}  // namespace ui_detail
+
+// A canvas group setting: reads as its value; a change invalidates the cached group state.
+template <class V>
+class GroupSetting {
+public:
+    GroupSetting(V v) : v_(v) {}
+    GroupSetting(const GroupSetting&) = default;
+    GroupSetting& operator=(const GroupSetting& o) { return *this = o.v_; }
+    GroupSetting& operator=(V v) {
+        if (!(v == v_)) {
+            v_ = v;
+            ui_detail::GroupsChanged();
+        }
+        return *this;
+    }
+    operator V() const { return v_; }
+    V get() const { return v_; }
+
+private:
+    V v_;
+};
+
 // Fades and gates a subtree: effective alpha is the product of the enabled groups above (up to
 // and including one with ignoreParentGroups); interactable and blocksRaycasts are and-ed the same
 // way. blocksRaycasts false lets rays through; alpha does not affect raycasts.
+// The combined state is cached per group and per button; changing a setting, enabling, adding or
+// removing a group, or moving an object in the hierarchy is seen by the next query.
 class CanvasGroup : public Component {
     COMPONENT(CanvasGroup)
 public:
-    float alpha = 1.0f;
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
+    GroupSetting<float> alpha = 1.0f;
+    GroupSetting<bool> interactable = true;
+    GroupSetting<bool> blocksRaycasts = true;
+    GroupSetting<bool> ignoreParentGroups = false;
+
+    CanvasGroup();
+    CanvasGroup(const CanvasGroup& other);
+    ~CanvasGroup() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // What the groups on an object and above it give the object's subtree.
+    struct State {
+        float alpha = 1.0f;
+        bool interactable = true, blocksRaycasts = true;
+    };
+    // The state of this group's object: the enabled groups on it and above it.
+    const State& effective() const;
+    // The first enabled group on `go` or above it; null when there is none.
+    static const CanvasGroup* Nearest(const GameObject* go);
 
     static float EffectiveAlpha(const GameObject* go);
     static bool EffectiveInteractable(const GameObject* go);
     static bool EffectiveBlocksRaycasts(const GameObject* go);
     static void Reflect(TypeBuilder<CanvasGroup>& t);
+
+private:
+    mutable State state_;
+    mutable ui_detail::HierarchyKey key_;
 };
 
 // Clips the graphics below it (drawing and raycasts) to its screen rectangle.
@@ -639,7 +708,10 @@ public:
     static void Reflect(TypeBuilder<Button>& t);
 
 private:
+    bool GroupsInteractable() const;
     bool pressed_ = false, hovered_ = false;
+    mutable bool groupsInteractable_ = true;
+    mutable ui_detail::HierarchyKey groupsKey_;
 };
 
 // ---- drawing and helpers -----------------------------------------------------------------------

@@ -19,7 +19,8 @@ inline Handle Fade(Graphic* g, float alpha, float duration) {
 }
 inline Handle Fade(CanvasGroup* group, float alpha, float duration) {
     return To(
-        group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, alpha, duration);
+        group, [group] { return group->alpha.get(); }, [group](float a) { group->alpha = a; }, alpha,
+        duration);
 }
 inline Handle FillAmount(Image* image, float to, float duration) {
     return To(

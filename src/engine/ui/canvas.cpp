@@ -429,54 +429,115 @@ REGISTER_TYPE(CanvasScaler);
 // ---- canvas groups and masks -------------------------------------------------------------------
 
 namespace {
-// Walks the enabled groups from `go` up; `visit` returns false to stop early.
-template <class F>
-void ForGroups(const GameObject* go, F visit) {
-    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-        bool stop = false;
-        for (const auto& c : t->gameObject()->components()) {
-            auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!g || !g->enabled()) continue;
-            if (!visit(*g)) return;
-            if (g->ignoreParentGroups) stop = true;
-        }
-        if (stop) return;
+std::uint32_t g_groupsVersion = 1;
+
+std::uint64_t ChainOf(const Transform* t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (; t; t = t->parent()) {
+        h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
+        h *= 1099511628211ull;
     }
+    return h;
+}
+
+const CanvasGroup* GroupOn(const GameObject* go) {
+    for (const auto& c : go->components())
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) return g;
+    return nullptr;
 }
 }  // namespace
 
+void ui_detail::GroupsChanged() { ++g_groupsVersion; }
+
+bool ui_detail::HierarchyKey::Holds(const Transform* t) {
+    if (!valid_ || t != transform_ || groups_ != g_groupsVersion) return false;
+    if (placement_ == t->version()) return true;
+    // Moved: still valid while its ancestors are the same objects.
+    if (ChainOf(t) != chain_) return false;
+    placement_ = t->version();
+    return true;
+}
+
+void ui_detail::HierarchyKey::Store(const Transform* t) {
+    transform_ = t;
+    groups_ = g_groupsVersion;
+    placement_ = t->version();
+    chain_ = ChainOf(t);
+    valid_ = true;
+}
+
+CanvasGroup::CanvasGroup() { ui_detail::GroupsChanged(); }
+CanvasGroup::CanvasGroup(const CanvasGroup& other)
+    : Component(other),
+      alpha(other.alpha),
+      interactable(other.interactable),
+      blocksRaycasts(other.blocksRaycasts),
+      ignoreParentGroups(other.ignoreParentGroups) {
+    ui_detail::GroupsChanged();
+}
+CanvasGroup::~CanvasGroup() { ui_detail::GroupsChanged(); }
+void CanvasGroup::OnEnable() { ui_detail::GroupsChanged(); }
+void CanvasGroup::OnDisable() { ui_detail::GroupsChanged(); }
+
+const CanvasGroup* CanvasGroup::Nearest(const GameObject* go) {
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (const CanvasGroup* g = GroupOn(t->gameObject())) return g;
+    return nullptr;
+}
+
+const CanvasGroup::State& CanvasGroup::effective() const {
+    const Transform* t = transform();
+    if (!t || key_.Holds(t)) return state_;
+    State s;
+    bool stop = false;
+    for (const auto& c : gameObject()->components()) {
+        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        if (!g || !g->enabled()) continue;
+        s.alpha *= g->alpha;
+        s.interactable = s.interactable && g->interactable;
+        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+        stop = stop || g->ignoreParentGroups;
+    }
+    if (!stop && t->parent())
+        if (const CanvasGroup* up = Nearest(t->parent()->gameObject())) {
+            const State& above = up->effective();
+            s.alpha *= above.alpha;
+            s.interactable = s.interactable && above.interactable;
+            s.blocksRaycasts = s.blocksRaycasts && above.blocksRaycasts;
+        }
+    state_ = s;
+    key_.Store(t);
+    return state_;
+}
+
 float CanvasGroup::EffectiveAlpha(const GameObject* go) {
-    float a = 1.0f;
-    ForGroups(go, [&](const CanvasGroup& g) {
-        a *= g.alpha;
-        return true;
-    });
-    return a;
+    const CanvasGroup* g = Nearest(go);
+    return g ? g->effective().alpha : 1.0f;
 }
 
 bool CanvasGroup::EffectiveInteractable(const GameObject* go) {
-    bool on = true;
-    ForGroups(go, [&](const CanvasGroup& g) {
-        on = on && g.interactable;
-        return on;
-    });
-    return on;
+    const CanvasGroup* g = Nearest(go);
+    return !g || g->effective().interactable;
 }
 
 bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject* go) {
-    bool on = true;
-    ForGroups(go, [&](const CanvasGroup& g) {
-        on = on && g.blocksRaycasts;
-        return on;
-    });
-    return on;
+    const CanvasGroup* g = Nearest(go);
+    return !g || g->effective().blocksRaycasts;
 }
 
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
-    t.Field("alpha", &CanvasGroup::alpha)
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    t.Property(
+         "alpha", [](CanvasGroup* g) { return g->alpha.get(); },
+         [](CanvasGroup* g, float v) { g->alpha = v; })
+        .Property(
+            "interactable", [](CanvasGroup* g) { return g->interactable.get(); },
+            [](CanvasGroup* g, bool v) { g->interactable = v; })
+        .Property(
+            "blocksRaycasts", [](CanvasGroup* g) { return g->blocksRaycasts.get(); },
+            [](CanvasGroup* g, bool v) { g->blocksRaycasts = v; })
+        .Property(
+            "ignoreParentGroups", [](CanvasGroup* g) { return g->ignoreParentGroups.get(); },
+            [](CanvasGroup* g, bool v) { g->ignoreParentGroups = v; });
 }
 REGISTER_TYPE(CanvasGroup);
 

@@ -292,8 +292,16 @@ void UIEvent::Invoke() {
         if (l.second) l.second();
 }
 
-bool Button::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && CanvasGroup::EffectiveInteractable(gameObject());
+bool Button::IsInteractable() const { return interactable && isActiveAndEnabled() && GroupsInteractable(); }
+
+bool Button::GroupsInteractable() const {
+    const Transform* t = transform();
+    if (!t) return true;
+    if (!groupsKey_.Holds(t)) {
+        groupsInteractable_ = CanvasGroup::EffectiveInteractable(gameObject());
+        groupsKey_.Store(t);
+    }
+    return groupsInteractable_;
 }
 
 Button::SelectionState Button::currentState() const {
