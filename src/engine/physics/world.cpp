@@ -35,15 +35,46 @@ World& Wd() {
 }
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    int fa = a->getUserIndex2(), fb = b->getUserIndex2();
-    if (!(fa & kFlagSolid) || !(fb & kFlagSolid)) return false;
-    if (!((fa | fb) & kFlagDynamic)) return false;  // two bodies that never move by themselves
-    return S().Collide(a->getUserIndex(), b->getUserIndex());
+    return MayPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                   static_cast<const btCollisionObject*>(p1->m_clientObject));
+}
+
+// Bodies one at a time while they sweep (continuous collision), the others in runs.
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    int n = m_nonStaticRigidBodies.size(), run = 0;
+    for (int i = 0; i <= n; ++i) {
+        btRigidBody* b = i < n ? m_nonStaticRigidBodies[i] : nullptr;
+        if (b && b->getCcdSquareMotionThreshold() == 0) continue;
+        if (i > run) integrateTransformsInternal(&m_nonStaticRigidBodies[run], i - run, timeStep);
+        run = i + 1;
+        if (!b) break;
+        layered_->SetCaster(b);
+        integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+        layered_->SetCaster(nullptr);
+    }
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    releasePredictiveContacts();
+    int n = m_nonStaticRigidBodies.size(), run = 0;
+    for (int i = 0; i <= n; ++i) {
+        btRigidBody* b = i < n ? m_nonStaticRigidBodies[i] : nullptr;
+        if (b && b->getCcdSquareMotionThreshold() == 0) continue;
+        if (i > run) createPredictiveContactsInternal(&m_nonStaticRigidBodies[run], i - run, timeStep);
+        run = i + 1;
+        if (!b) break;
+        layered_->SetCaster(b);
+        createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+        layered_->SetCaster(nullptr);
+    }
 }
 
 namespace {
+
+// Early rest (RestEarly): seconds at rest, contact points, and how near a point counts as touching.
+constexpr float kRestSeconds = 0.1f;
+constexpr std::uint8_t kRestPoints = 3, kTouchesMoving = 255;
+constexpr float kTouching = 0.005f;
 
 // Steps a collider stays in Bullet after the last dynamic body left its neighbourhood.
 constexpr std::int64_t kLinger = 25;
@@ -318,6 +349,7 @@ void ApplyDamping(BodyRec& b) {
 void AddToBullet(World& w, BodyRec& b) {
     b.bt->setUserIndex(b.layer);
     b.bt->setUserIndex2(kFlagDynamic | (b.solid ? kFlagSolid : 0));
+    b.bt->setUserIndex3(static_cast<int>(&b - w.bodies.data()));
     w.dynamics->addRigidBody(b.bt.get());
     b.btLayer = b.layer;
     ApplyGravity(b);
@@ -677,19 +709,53 @@ void WriteBack(World& w) {
     w.stats.awakeBodies = awake;
 }
 
+// Bodies lying on still colliders sleep after kRestSeconds instead of the full sleep time:
+// at least kRestPoints touching contact points with objects that do not move by themselves,
+// none with another body, and slower than the sleep thresholds for kRestSeconds (Bullet counts
+// that time). A support that moves is active, and Bullet wakes what touches it.
+void RestEarly(World& w) {
+    if (!w.dynamics || S().sleepSeconds <= 0) return;
+    const float rest = std::min(kRestSeconds, S().sleepSeconds);
+    w.support.assign(w.bodies.size(), 0);
+    btDispatcher* d = w.dispatcher.get();
+    auto count = [&w](const btCollisionObject* self, const btCollisionObject* other, int points) {
+        if (!(self->getUserIndex2() & kFlagDynamic)) return;
+        auto& s = w.support[static_cast<std::size_t>(self->getUserIndex3())];
+        if (other->getUserIndex2() & kFlagDynamic || other->isActive())
+            s = kTouchesMoving;
+        else if (s != kTouchesMoving)
+            s = static_cast<std::uint8_t>(std::min<int>(s + points, kRestPoints));
+    };
+    for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+        int points = 0;
+        for (int k = 0; k < m->getNumContacts(); ++k)
+            if (m->getContactPoint(k).getDistance() <= kTouching) ++points;
+        if (points == 0) continue;
+        count(m->getBody0(), m->getBody1(), points);
+        count(m->getBody1(), m->getBody0(), points);
+    }
+    for (std::size_t bi = 0; bi < w.bodies.size(); ++bi) {
+        btRigidBody* bt = w.bodies[bi].bt.get();
+        if (!bt || w.support[bi] != kRestPoints || bt->getActivationState() != ACTIVE_TAG) continue;
+        if (bt->getDeactivationTime() < rest || bt->getDeactivationTime() > gDeactivationTime) continue;
+        bt->setDeactivationTime(gDeactivationTime + 1e-3f);
+        bt->setActivationState(WANTS_DEACTIVATION);
+    }
+}
+
 void EnsureBullet(World& w) {
     if (w.dynamics) return;
     w.config = std::make_unique<btDefaultCollisionConfiguration>();
     w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
-    w.broadphase = std::make_unique<btDbvtBroadphase>();
-    w.broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&w.filter);
+    w.pairCache = std::make_unique<btHashedOverlappingPairCache>();
+    w.pairCache->setOverlapFilterCallback(&w.filter);
+    w.broadphase = std::make_unique<LayeredBroadphase>(w.pairCache.get());
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    w.dynamics = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), w.broadphase.get(),
-                                                           w.solver.get(), w.config.get());
+    w.dynamics = std::make_unique<DynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(),
+                                                 w.config.get());
     w.dynamics->setForceUpdateAllAabbs(false);  // we activate what moved
     w.dynamics->getSolverInfo().m_numIterations = S().solverIterations;
-    // Wider broadphase boxes: falling notes leave theirs less often (fewer tree updates).
-    gDbvtMargin = 0.15f;
     w.dynamics->setGravity(Bt(S().gravity));
     w.matrixSeen = S().matrixVersion;
     w.gravitySeen = S().gravityVersion;
@@ -711,6 +777,7 @@ void DestroyBullet(World& w) {
     w.dynamics.reset();
     w.solver.reset();
     w.broadphase.reset();
+    w.pairCache.reset();
     w.dispatcher.reset();
     w.config.reset();
 }
@@ -879,7 +946,10 @@ void Step() {
     auto t1 = Clock::now();
 
     float dt = Time::fixedDeltaTime();
-    if (w.dynamics && dt > 0) w.dynamics->stepSimulation(dt, 0, dt);
+    if (w.dynamics && dt > 0) {
+        w.dynamics->stepSimulation(dt, 0, dt);
+        RestEarly(w);
+    }
     auto t2 = Clock::now();
 
     WriteBack(w);

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/broadphase.h"
 #include "engine/physics/shapes.h"
 #include "platform/physics.h"
 
@@ -123,11 +124,24 @@ struct Settings {
 };
 Settings& S();
 
-// Layers of a Bullet object: user index = layer, user index 2 = these flags.
-constexpr int kFlagDynamic = 1, kFlagSolid = 2;
-
 struct LayerFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Bullet's world, with the continuous-collision sweeps of each body made known to the
+// broadphase (which then searches only the trees that body can collide with).
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(btDispatcher* dispatcher, LayeredBroadphase* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), layered_(broadphase) {}
+
+protected:
+    void integrateTransforms(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
+
+private:
+    LayeredBroadphase* layered_;
 };
 
 struct World {
@@ -142,14 +156,16 @@ struct World {
     // Bullet (made at the first step).
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btHashedOverlappingPairCache> pairCache;
+    std::unique_ptr<LayeredBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<DynamicsWorld> dynamics;
     LayerFilter filter;
     btEmptyShape empty;
     std::uint32_t matrixSeen = 0, gravitySeen = 0;
     // Shapes replaced during a sync, freed once nothing refers to them.
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;
+    std::vector<std::uint8_t> support;  // per body record: contact points on still objects (scratch)
 
     // Trigger sweep: collider records in the order of their bounds along `axis` last step.
     std::vector<int> order;
