@@ -4,6 +4,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "engine/physics/watch.h"
 #include "engine/runtime.h"
 #include "engine/world_internal.h"
 #include "platform/log.h"
@@ -228,7 +229,10 @@ void GameObject::SetLayer(int layer) {
         Log::Error("GameObject.SetLayer: layer " + std::to_string(layer) + " is outside 0..31");
         return;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (transform_ && EngineAccess::PhysicsWatch(transform_) >= 0)
+        physics::Changed(EngineAccess::PhysicsWatch(transform_), false);
 }
 
 bool GameObject::activeInHierarchy() const {

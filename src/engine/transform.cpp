@@ -1,6 +1,7 @@
 // Transforms: local placement, cached world placement, and the hierarchy links.
 #include <algorithm>
 
+#include "engine/physics/watch.h"
 #include "engine/world_internal.h"
 #include "platform/log.h"
 
@@ -10,12 +11,13 @@ Transform::Transform(const Transform& o)
       localRotation_(o.localRotation_),
       localScale_(o.localScale_) {}
 
-void Transform::MarkDirty() {
+void Transform::MarkDirty(bool reparented) {
     ++version_;
     hasChanged = true;
     worldDirty_ = true;
+    if (physicsWatch_ >= 0) physics::Changed(physicsWatch_, reparented);
     OnPlacementChanged();
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkDirty(reparented);
 }
 
 void Transform::UpdateWorld() const {
@@ -137,7 +139,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
             localScale_ = worldScale;
         }
     }
-    MarkDirty();
+    MarkDirty(true);
     if (!EngineAccess::State(go).destroying) engine::RefreshTree(go);
 }
 

@@ -77,4 +77,5 @@ struct EngineAccess {
     static void SetActiveSelf(GameObject* go, bool a) { go->activeSelf_ = a; }
     static void SetLayerRaw(GameObject* go, int l) { go->layer_ = l; }
     static GameObject* NewObject() { return new GameObject(); }
+    static std::int32_t& PhysicsWatch(Transform* t) { return t->physicsWatch_; }
 };

@@ -266,7 +266,9 @@ protected:
 
 private:
     friend class GameObject;
-    void MarkDirty();
+    friend struct EngineAccess;
+    // `reparented`: this transform or an ancestor got a new parent.
+    void MarkDirty(bool reparented = false);
     void UpdateWorld() const;
 
     Vector3 localPosition_{};
@@ -275,6 +277,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint32_t version_ = 0;
+    std::int32_t physicsWatch_ = -1;  // engine bookkeeping: the physics entry told of changes
 
     mutable bool worldDirty_ = true;
     mutable Matrix4x4 world_;

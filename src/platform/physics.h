@@ -83,6 +83,37 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 }
 constexpr bool Any(RigidbodyConstraints c) { return static_cast<std::uint32_t>(c) != 0; }
 
+namespace physics_detail {
+// A collider's shape fields or a body's settings changed somewhere (the next step rereads them).
+void ShapesChanged();
+void BodiesChanged();
+}  // namespace physics_detail
+
+// A collider or body field: reads as its value; a change is seen by the next physics step.
+template <class V, void (*kChanged)()>
+class PhysicsSetting {
+public:
+    PhysicsSetting(const V& v) : v_(v) {}
+    PhysicsSetting(const PhysicsSetting&) = default;
+    PhysicsSetting& operator=(const PhysicsSetting& o) { return *this = o.v_; }
+    PhysicsSetting& operator=(const V& v) {
+        if (!(v == v_)) {
+            v_ = v;
+            kChanged();
+        }
+        return *this;
+    }
+    operator const V&() const { return v_; }
+    const V& get() const { return v_; }
+
+private:
+    V v_;
+};
+template <class V>
+using ShapeSetting = PhysicsSetting<V, &physics_detail::ShapesChanged>;
+template <class V>
+using BodySetting = PhysicsSetting<V, &physics_detail::BodiesChanged>;
+
 // Engine bookkeeping carried by colliders and bodies; a copy (Instantiate) starts unregistered.
 struct PhysicsHandle {
     int index = -1;
@@ -93,12 +124,13 @@ struct PhysicsHandle {
 
 struct RaycastHit;
 
-// Base of every collider. Shape fields may be changed at any time; they apply at the next step.
+// Base of every collider. Shape fields may be changed at any time; they apply at the next step
+// (a mesh collider's mesh and its edits too).
 class Collider : public Component {
 public:
     enum class Kind : std::uint8_t { Box, Sphere, Capsule, Mesh };
 
-    bool isTrigger = false;
+    ShapeSetting<bool> isTrigger = false;
 
     virtual Kind kind() const = 0;
     // World-space box around the shape, from the current placement (also while disabled).
@@ -121,8 +153,8 @@ public:
 class BoxCollider : public Collider {
     COMPONENT(BoxCollider)
 public:
-    Vector3 center{};
-    Vector3 size{1, 1, 1};
+    ShapeSetting<Vector3> center = Vector3{};
+    ShapeSetting<Vector3> size = Vector3{1, 1, 1};
     Kind kind() const override { return Kind::Box; }
     static void Reflect(TypeBuilder<BoxCollider>& t);
 };
@@ -130,8 +162,8 @@ public:
 class SphereCollider : public Collider {
     COMPONENT(SphereCollider)
 public:
-    Vector3 center{};
-    float radius = 0.5f;
+    ShapeSetting<Vector3> center = Vector3{};
+    ShapeSetting<float> radius = 0.5f;
     Kind kind() const override { return Kind::Sphere; }
     static void Reflect(TypeBuilder<SphereCollider>& t);
 };
@@ -140,10 +172,10 @@ public:
 class CapsuleCollider : public Collider {
     COMPONENT(CapsuleCollider)
 public:
-    Vector3 center{};
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
+    ShapeSetting<Vector3> center = Vector3{};
+    ShapeSetting<float> radius = 0.5f;
+    ShapeSetting<float> height = 2.0f;
+    ShapeSetting<int> direction = 1;
     Kind kind() const override { return Kind::Capsule; }
     static void Reflect(TypeBuilder<CapsuleCollider>& t);
 };
@@ -168,12 +200,12 @@ private:
 class Rigidbody : public Component {
     COMPONENT(Rigidbody)
 public:
-    float mass = 1.0f;
-    float drag = 0.0f;          // velocity decays as exp(-drag * t)
-    float angularDrag = 0.05f;  // the same for the angular velocity
-    bool useGravity = true;
-    bool isKinematic = false;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    BodySetting<float> mass = 1.0f;
+    BodySetting<float> drag = 0.0f;          // velocity decays as exp(-drag * t)
+    BodySetting<float> angularDrag = 0.05f;  // the same for the angular velocity
+    BodySetting<bool> useGravity = true;
+    BodySetting<bool> isKinematic = false;
+    BodySetting<RigidbodyConstraints> constraints = RigidbodyConstraints::None;
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);

@@ -18,6 +18,14 @@ bool ValidLayer(int layer, const char* what) {
     return false;
 }
 
+// A tracked field as a read-write property of the registry.
+template <class T, class B, class V, void (*C)()>
+TypeBuilder<T>& Setting(TypeBuilder<T>& t, const std::string& name, PhysicsSetting<V, C> B::*member) {
+    return t.Property(
+        name, [member](T* self) { return (self->*member).get(); },
+        [member](T* self, const V& v) { self->*member = v; });
+}
+
 }  // namespace
 
 // ---- Collider ----------------------------------------------------------------------------------
@@ -63,24 +71,24 @@ const Mesh* MeshCollider::mesh() const {
 }
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
-    t.Field<bool>("isTrigger", &BoxCollider::isTrigger)
-        .Field("center", &BoxCollider::center)
-        .Field("size", &BoxCollider::size);
+    Setting(t, "isTrigger", &BoxCollider::isTrigger);
+    Setting(t, "center", &BoxCollider::center);
+    Setting(t, "size", &BoxCollider::size);
 }
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
-    t.Field<bool>("isTrigger", &SphereCollider::isTrigger)
-        .Field("center", &SphereCollider::center)
-        .Field("radius", &SphereCollider::radius);
+    Setting(t, "isTrigger", &SphereCollider::isTrigger);
+    Setting(t, "center", &SphereCollider::center);
+    Setting(t, "radius", &SphereCollider::radius);
 }
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
-    t.Field<bool>("isTrigger", &CapsuleCollider::isTrigger)
-        .Field("center", &CapsuleCollider::center)
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+    Setting(t, "isTrigger", &CapsuleCollider::isTrigger);
+    Setting(t, "center", &CapsuleCollider::center);
+    Setting(t, "radius", &CapsuleCollider::radius);
+    Setting(t, "height", &CapsuleCollider::height);
+    Setting(t, "direction", &CapsuleCollider::direction);
 }
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
-    t.Field<bool>("isTrigger", &MeshCollider::isTrigger);
+    Setting(t, "isTrigger", &MeshCollider::isTrigger);
 }
 
 Transform* RaycastHit::transform() const {
@@ -127,7 +135,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (isKinematic) return;
-    float m = std::max(mass, 1e-6f);
+    float m = std::max(mass.get(), 1e-6f);
     btRigidBody* b = physics::BulletBody(this);
     switch (mode) {
         case ForceMode::Force:
@@ -209,13 +217,13 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("constraints", &Rigidbody::constraints)
-        .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+    Setting(t, "mass", &Rigidbody::mass);
+    Setting(t, "drag", &Rigidbody::drag);
+    Setting(t, "angularDrag", &Rigidbody::angularDrag);
+    Setting(t, "useGravity", &Rigidbody::useGravity);
+    Setting(t, "isKinematic", &Rigidbody::isKinematic);
+    Setting(t, "constraints", &Rigidbody::constraints);
+    t.Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
         .Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity)
         .Method("IsSleeping", &Rigidbody::IsSleeping)
         .Method("WakeUp", &Rigidbody::WakeUp)

@@ -216,7 +216,7 @@ LocalShape Describe(const Collider* c, const LocalShape* previous) {
             s.center = b->center;
             s.radius = b->radius;
             s.height = b->height;
-            s.direction = std::clamp(b->direction, 0, 2);
+            s.direction = std::clamp(b->direction.get(), 0, 2);
             break;
         }
         case Collider::Kind::Mesh: {

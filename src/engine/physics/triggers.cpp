@@ -103,6 +103,9 @@ void DetectTriggers(World& w) {
     static std::vector<Found> found;
     static std::vector<Pair> next, exits;
     static std::vector<std::size_t> enters;
+    w.stats.sweptThisStep = 0;
+    if (!w.triggersDirty) return;  // nothing that takes part moved, joined, left or changed
+    w.triggersDirty = false;
     items.clear();
     triggers.clear();
     found.clear();
@@ -112,7 +115,7 @@ void DetectTriggers(World& w) {
     std::size_t n = 0, keep = 0;
     for (int ci : w.order) {
         ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
-        if (!r.c) {
+        if (!r.c || !r.participant) {
             r.inOrder = false;
             continue;
         }
@@ -142,6 +145,7 @@ void DetectTriggers(World& w) {
         items.push_back({c - e, c + e, r.seq, ci, r.trigger});
     }
     SortItems(items);
+    w.stats.sweptThisStep = static_cast<int>(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         w.order[i] = items[i].rec;
         if (items[i].trigger) triggers.push_back(static_cast<int>(i));

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/physics/watch.h"
 #include "engine/runtime.h"
+#include "engine/world_internal.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -91,15 +93,6 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-std::uint64_t ChainOf(const Transform* t) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (; t; t = t->parent()) {
-        h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 // Nearest body in the world on the object of `t` or above it.
 int FindBody(const Transform* t) {
     for (; t; t = t->parent())
@@ -115,6 +108,106 @@ bool StaticRole(const World& w, const ColliderRec& r) {
     return !r.trigger && (r.body < 0 || !w.bodies[static_cast<std::size_t>(r.body)].dynamic);
 }
 
+void QueueBody(World& w, int bi) {
+    BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+    if (b.queued) return;
+    b.queued = true;
+    w.bodyQueue.push_back(bi);
+}
+
+// Puts a record in the lists its role and layer call for: the solid colliders without a dynamic
+// body by layer (proximity), the trigger counts, the trigger sweep. A left record (no collider)
+// leaves them all.
+void Classify(World& w, int ci) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    int near = r.c && StaticRole(w, r) ? r.layer : -1;
+    if (near != r.nearLayer) {
+        if (r.nearLayer >= 0) {
+            std::vector<int>& list = w.nearLists[r.nearLayer];
+            int last = list.back();
+            list[static_cast<std::size_t>(r.nearSlot)] = last;
+            w.colliders[static_cast<std::size_t>(last)].nearSlot = r.nearSlot;
+            list.pop_back();
+        }
+        r.nearLayer = near;
+        r.nearSlot = -1;
+        if (near >= 0) {
+            r.nearSlot = static_cast<int>(w.nearLists[near].size());
+            w.nearLists[near].push_back(ci);
+        }
+    }
+    int trigger = r.c && r.trigger ? r.layer : -1;
+    if (trigger != r.triggerLayer) {
+        if (r.triggerLayer >= 0) --w.triggersPerLayer[r.triggerLayer];
+        if (trigger >= 0) ++w.triggersPerLayer[trigger];
+        r.triggerLayer = trigger;
+        w.watchedDirty = true;
+    }
+    bool part = r.c && (r.trigger || LayerMask::Contains(static_cast<int>(w.watchedLayers), r.layer));
+    if (part != r.participant) {
+        r.participant = part;
+        w.triggersDirty = true;
+        if (part && !r.inOrder) {
+            w.order.push_back(ci);
+            r.inOrder = true;
+        }
+    }
+}
+
+// ---- watches: the transforms that tell us of their changes -------------------------------------
+
+int WatchOf(World& w, Transform* t) {
+    std::int32_t& id = EngineAccess::PhysicsWatch(t);
+    if (id >= 0) return id;
+    int wi;
+    if (!w.freeWatches.empty()) {
+        wi = w.freeWatches.back();
+        w.freeWatches.pop_back();
+    } else {
+        wi = static_cast<int>(w.watches.size());
+        w.watches.emplace_back();
+    }
+    Watch& x = w.watches[static_cast<std::size_t>(wi)];
+    x = Watch{};
+    x.tr = t;
+    x.slot = t->GetInstanceID();
+    x.gen = t->generation();
+    id = wi;
+    return wi;
+}
+
+// Frees an entry nothing is on any more (not while its transform is being deleted).
+void ReleaseWatch(World& w, int wi, bool alive) {
+    Watch& x = w.watches[static_cast<std::size_t>(wi)];
+    if (x.firstCollider >= 0 || x.body >= 0 || !alive) return;
+    EngineAccess::PhysicsWatch(x.tr) = -1;
+    x.tr = nullptr;
+    w.freeWatches.push_back(wi);
+}
+
+void LinkCollider(World& w, int ci) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    r.watch = WatchOf(w, r.tr);
+    Watch& x = w.watches[static_cast<std::size_t>(r.watch)];
+    r.nextOnWatch = x.firstCollider;
+    x.firstCollider = ci;
+}
+
+void UnlinkCollider(World& w, int ci, bool alive) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    if (r.watch < 0) return;
+    Watch& x = w.watches[static_cast<std::size_t>(r.watch)];
+    for (int* link = &x.firstCollider; *link >= 0;
+         link = &w.colliders[static_cast<std::size_t>(*link)].nextOnWatch)
+        if (*link == ci) {
+            *link = r.nextOnWatch;
+            break;
+        }
+    int wi = r.watch;
+    r.watch = r.nextOnWatch = -1;
+    ReleaseWatch(w, wi, alive);
+}
+
 void Place(ColliderRec& r, bool shapeChanged) {
     const Matrix4x4& m = r.tr->localToWorldMatrix();
     if (shapeChanged || !r.placed || !physics::Translate(r.ws, r.local, r.placedWith, m)) {
@@ -125,7 +218,9 @@ void Place(ColliderRec& r, bool shapeChanged) {
     }
     r.placedVersion = r.tr->version();
     r.placed = true;
-    ++Wd().stats.placedThisStep;
+    World& w = Wd();
+    ++w.stats.placedThisStep;
+    if (r.participant) w.triggersDirty = true;
 }
 
 void Attach(World& w, int ci, int bi) {
@@ -135,6 +230,7 @@ void Attach(World& w, int ci, int bi) {
         BodyRec& old = w.bodies[static_cast<std::size_t>(r.body)];
         old.colliders.erase(std::remove(old.colliders.begin(), old.colliders.end(), ci), old.colliders.end());
         old.shapeDirty = true;
+        QueueBody(w, r.body);
     }
     r.body = bi;
     if (bi >= 0) {
@@ -144,36 +240,56 @@ void Attach(World& w, int ci, int bi) {
             [&w](int i, std::uint32_t seq) { return w.colliders[static_cast<std::size_t>(i)].seq < seq; });
         b.colliders.insert(pos, ci);
         b.shapeDirty = true;
+        QueueBody(w, bi);
     }
+    w.triggersDirty = w.triggersDirty || r.participant;  // pairs on one body do not count
+    Classify(w, ci);
 }
 
-// Refreshes a record's placement only (after the step: what moved is bodies and their children).
-void SyncPlacement(ColliderRec& r) {
-    if (r.tr->version() != r.placedVersion) Place(r, false);
-}
-
-// Refreshes a record from its collider and transform, and its body when its ancestors changed.
-void SyncCollider(World& w, int ci) {
+// Refreshes a record from its transform and object (layer), from its collider's fields when
+// `describe`, and its body when `reparented`.
+void SyncCollider(World& w, int ci, bool describe, bool reparented) {
     ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
-    LocalShape ls = Describe(r.c, &r.local);
-    bool changed = !(ls == r.local);
-    if (changed) r.local = ls;
-    r.layer = r.go->layer();
-    bool trig = r.c->isTrigger;
-    if (trig != r.trigger) {
-        r.trigger = trig;
-        if (r.body >= 0) w.bodies[static_cast<std::size_t>(r.body)].shapeDirty = true;
-    }
-    std::uint32_t v = r.tr->version();
-    if (v != r.chainVersion) {
-        r.chainVersion = v;
-        std::uint64_t chain = ChainOf(r.tr);
-        if (chain != r.chain) {
-            r.chain = chain;
-            Attach(w, ci, FindBody(r.tr));
+    bool changed = false, classify = false;
+    if (describe) {
+        LocalShape ls = Describe(r.c, &r.local);
+        changed = !(ls == r.local);
+        if (changed) r.local = ls;
+        bool trig = r.c->isTrigger;
+        if (trig != r.trigger) {
+            r.trigger = trig;
+            classify = true;
+            w.triggersDirty = true;
+            if (r.body >= 0) w.bodies[static_cast<std::size_t>(r.body)].shapeDirty = true;
         }
     }
-    if (changed || !r.placed || v != r.placedVersion) Place(r, changed);
+    int layer = r.go->layer();
+    if (layer != r.layer) {
+        r.layer = layer;
+        classify = true;
+        w.triggersDirty = w.triggersDirty || r.participant;
+    }
+    if (reparented) Attach(w, ci, FindBody(r.tr));
+    if (classify) Classify(w, ci);
+    if (changed || !r.placed || r.tr->version() != r.placedVersion) Place(r, changed);
+    if (r.body >= 0) QueueBody(w, r.body);  // the body checks its shape
+}
+
+// The records whose transforms reported a change since the last call.
+void SyncChanged(World& w) {
+    for (std::size_t i = 0; i < w.changed.size(); ++i) {
+        Watch& x = w.watches[static_cast<std::size_t>(w.changed[i])];
+        x.queued = false;
+        bool reparented = x.reparented;
+        x.reparented = false;
+        for (int ci = x.firstCollider; ci >= 0;) {
+            int next = w.colliders[static_cast<std::size_t>(ci)].nextOnWatch;
+            SyncCollider(w, ci, w.colliders[static_cast<std::size_t>(ci)].mesh, reparented);
+            ci = next;
+        }
+        if (x.body >= 0) QueueBody(w, x.body);
+    }
+    w.changed.clear();
 }
 
 // Gives a collider a Bullet shape of its current world size; true when it was (re)made.
@@ -220,8 +336,9 @@ bool EnsureShape(World& w, ColliderRec& r) {
 // Wakes the sleeping bodies that may have rested on something leaving at [mn, mx] on `layer`.
 void WakeAround(World& w, const btVector3& mn, const btVector3& mx, int layer) {
     const btVector3 pad(0.02f, 0.02f, 0.02f);
-    for (BodyRec& b : w.bodies) {
-        if (!b.bt || b.bt->isActive() || !S().Collide(b.btLayer, layer)) continue;
+    for (int bi : w.simulated) {
+        BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+        if (b.bt->isActive() || !S().Collide(b.btLayer, layer)) continue;
         btVector3 bmn, bmx;
         b.bt->getAabb(bmn, bmx);
         if (bmn.x() > mx.x() + pad.x() || bmx.x() < mn.x() - pad.x() || bmn.y() > mx.y() + pad.y() ||
@@ -329,8 +446,10 @@ void ApplyMass(World& w, BodyRec& b) {
 // body, once the step moves it by more than its thinnest half: thin notes falling fast would
 // otherwise pass through the floor of the cash box. Bodies in free fall do not pay for it.
 void ApplyContinuous(World& w) {
-    for (BodyRec& b : w.bodies)
-        if (b.bt && b.solid) b.bt->setCcdMotionThreshold(b.nearStep == w.step ? b.thin : 0.0f);
+    for (int bi : w.simulated) {
+        BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+        if (b.solid) b.bt->setCcdMotionThreshold(b.nearStep == w.step ? b.thin : 0.0f);
+    }
 }
 
 void ApplyFactors(BodyRec& b) {
@@ -453,6 +572,8 @@ void CreateBody(World& w, int bi) {
     info.m_linearSleepingThreshold = S().sleepLinear;
     info.m_angularSleepingThreshold = S().sleepAngular;
     b.bt = std::make_unique<btRigidBody>(info);
+    b.simSlot = static_cast<int>(w.simulated.size());
+    w.simulated.push_back(bi);
     b.bt->setFlags(0);  // no gyroscopic term: cheaper, and notes do not spin long enough to need it
     ApplyMass(w, b);
     ApplyDamping(b);
@@ -480,6 +601,11 @@ void DropBullet(World& w, BodyRec& b, bool keepVelocity) {
         b.rb->velocity_ = V(b.bt->getLinearVelocity());
         b.rb->angularVelocity_ = V(b.bt->getAngularVelocity());
     }
+    int slot = b.simSlot, last = w.simulated.back();
+    w.simulated[static_cast<std::size_t>(slot)] = last;
+    w.bodies[static_cast<std::size_t>(last)].simSlot = slot;
+    w.simulated.pop_back();
+    b.simSlot = -1;
     if (w.dynamics) {
         w.dynamics->removeRigidBody(b.bt.get());
         WakeAround(w, b.bt.get());
@@ -490,10 +616,17 @@ void DropBullet(World& w, BodyRec& b, bool keepVelocity) {
     b.shapeDirty = true;
 }
 
-void SyncBodies(World& w, bool matrixChanged, bool gravityChanged) {
+// The queued bodies (every body when `all`), in the order of their records.
+void SyncBodies(World& w, bool all, bool matrixChanged, bool gravityChanged) {
     float dt = Time::fixedDeltaTime();
-    for (std::size_t bi = 0; bi < w.bodies.size(); ++bi) {
-        BodyRec& b = w.bodies[bi];
+    if (all)
+        for (std::size_t bi = 0; bi < w.bodies.size(); ++bi)
+            if (w.bodies[bi].rb) QueueBody(w, static_cast<int>(bi));
+    std::sort(w.bodyQueue.begin(), w.bodyQueue.end());
+    for (std::size_t qi = 0; qi < w.bodyQueue.size(); ++qi) {
+        int bi = w.bodyQueue[qi];
+        BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+        b.queued = false;
         if (!b.rb) continue;
         Rigidbody* rb = b.rb;
         b.layer = b.go->layer();
@@ -502,10 +635,11 @@ void SyncBodies(World& w, bool matrixChanged, bool gravityChanged) {
             b.dynamic = dynamic;
             if (!dynamic) DropBullet(w, b, true);
             b.shapeDirty = true;
+            for (int ci : b.colliders) Classify(w, ci);
         }
         if (!dynamic) continue;
         if (!b.bt) {
-            CreateBody(w, static_cast<int>(bi));
+            CreateBody(w, bi);
         } else {
             if (ShapeStale(w, b)) BuildShape(w, b);
             if (matrixChanged || b.layer != b.btLayer) {
@@ -566,6 +700,7 @@ void SyncBodies(World& w, bool matrixChanged, bool gravityChanged) {
         }
         b.fat = fat;
     }
+    w.bodyQueue.clear();
 }
 
 // ---- proximity: which solid colliders without a dynamic body Bullet needs ----------------------
@@ -589,23 +724,23 @@ void MarkNear(World& w) {
     collidersB.clear();
     unsigned layers = 0;
     Bounds all{};
-    for (std::size_t bi = 0; bi < w.bodies.size(); ++bi) {
-        const BodyRec& body = w.bodies[bi];
-        if (!body.bt || !body.solid) continue;
+    for (int bi : w.simulated) {
+        const BodyRec& body = w.bodies[static_cast<std::size_t>(bi)];
+        if (!body.solid) continue;
         if (bodiesA.empty())
             all = body.fat;
         else {
             all.Encapsulate(body.fat.min());
             all.Encapsulate(body.fat.max());
         }
-        bodiesA.push_back(static_cast<int>(bi));
+        bodiesA.push_back(bi);
         layers |= S().collide[body.layer];
     }
     if (bodiesA.empty()) return;
-    for (std::size_t ci = 0; ci < w.colliders.size(); ++ci) {
-        const ColliderRec& r = w.colliders[ci];
-        if (!r.c || !(layers >> r.layer & 1u) || !StaticRole(w, r) || !r.ws.aabb.Intersects(all)) continue;
-        collidersB.push_back(static_cast<int>(ci));
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!(layers >> layer & 1u)) continue;
+        for (int ci : w.nearLists[layer])
+            if (w.colliders[static_cast<std::size_t>(ci)].ws.aabb.Intersects(all)) collidersB.push_back(ci);
     }
     if (collidersB.empty()) return;
     auto test = [&w](int bi, int ci) {
@@ -695,9 +830,10 @@ void SyncStandalone(World& w, bool matrixChanged) {
 
 void WriteBack(World& w) {
     int awake = 0;
-    for (BodyRec& b : w.bodies) {
-        if (!b.bt) continue;
+    for (int bi : w.simulated) {
+        BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
         bool active = b.bt->isActive();
+        if (active) QueueBody(w, bi);
         if (active || b.awakeLastStep) {
             const btTransform& t = b.bt->getWorldTransform();
             b.tr->SetPositionAndRotation(V(t.getOrigin()), Q(t.getRotation()));
@@ -716,7 +852,8 @@ void WriteBack(World& w) {
 void RestEarly(World& w) {
     if (!w.dynamics || S().sleepSeconds <= 0) return;
     const float rest = std::min(kRestSeconds, S().sleepSeconds);
-    w.support.assign(w.bodies.size(), 0);
+    w.support.resize(w.bodies.size());
+    for (int bi : w.simulated) w.support[static_cast<std::size_t>(bi)] = 0;
     btDispatcher* d = w.dispatcher.get();
     auto count = [&w](const btCollisionObject* self, const btCollisionObject* other, int points) {
         if (!(self->getUserIndex2() & kFlagDynamic)) return;
@@ -735,9 +872,10 @@ void RestEarly(World& w) {
         count(m->getBody0(), m->getBody1(), points);
         count(m->getBody1(), m->getBody0(), points);
     }
-    for (std::size_t bi = 0; bi < w.bodies.size(); ++bi) {
-        btRigidBody* bt = w.bodies[bi].bt.get();
-        if (!bt || w.support[bi] != kRestPoints || bt->getActivationState() != ACTIVE_TAG) continue;
+    for (int bi : w.simulated) {
+        btRigidBody* bt = w.bodies[static_cast<std::size_t>(bi)].bt.get();
+        if (w.support[static_cast<std::size_t>(bi)] != kRestPoints || bt->getActivationState() != ACTIVE_TAG)
+            continue;
         if (bt->getDeactivationTime() < rest || bt->getDeactivationTime() > gDeactivationTime) continue;
         bt->setDeactivationTime(gDeactivationTime + 1e-3f);
         bt->setActivationState(WANTS_DEACTIVATION);
@@ -773,7 +911,9 @@ void DestroyBullet(World& w) {
         if (w.dynamics && b.bt) w.dynamics->removeRigidBody(b.bt.get());
         b.bt.reset();
         b.compound.reset();
+        b.simSlot = -1;
     }
+    w.simulated.clear();
     w.dynamics.reset();
     w.solver.reset();
     w.broadphase.reset();
@@ -812,16 +952,15 @@ void AddCollider(Collider* c) {
     r.gen = c->generation();
     r.layer = r.go->layer();
     r.trigger = c->isTrigger;
+    r.mesh = c->kind() == Collider::Kind::Mesh;
     r.local = Describe(c, nullptr);
     Place(r, true);
-    r.chain = ChainOf(r.tr);
-    r.chainVersion = r.tr->version();
     c->handle_.index = ci;
+    LinkCollider(w, ci);
+    if (r.mesh) w.meshColliders.push_back(ci);
+    Classify(w, ci);
     Attach(w, ci, FindBody(r.tr));
-    if (!r.inOrder) {
-        w.order.push_back(ci);
-        w.colliders[static_cast<std::size_t>(ci)].inOrder = true;
-    }
+    w.triggersDirty = true;
 }
 
 void RemoveCollider(Collider* c, bool notify) {
@@ -836,16 +975,27 @@ void RemoveCollider(Collider* c, bool notify) {
         if (b.bt) b.bt->activate(true);
         Attach(w, ci, -1);
     }
-    std::vector<Pair> exits;
+    static std::vector<Pair> exits;
+    exits.clear();
     DropPairsOf(w, ci, exits);
     // The shape may still be part of a body's compound until that body's next sync.
     if (r.shape) w.graveyard.push_back(std::move(r.shape));
+    UnlinkCollider(w, ci, notify);
+    if (r.mesh) w.meshColliders.erase(std::find(w.meshColliders.begin(), w.meshColliders.end(), ci));
+    r.c = nullptr;
+    Classify(w, ci);
+    if (r.participant || r.inOrder) w.triggersDirty = true;
     ColliderRec& rr = w.colliders[static_cast<std::size_t>(ci)];
     bool listed = rr.inOrder;
     rr = ColliderRec{};
     rr.inOrder = listed;
     w.freeColliders.push_back(ci);
-    if (notify && !exits.empty()) SendExits(exits);
+    if (notify && !exits.empty()) {
+        static std::vector<Pair> sending;
+        sending.swap(exits);  // the callbacks may remove more colliders
+        SendExits(sending);
+        sending.clear();
+    }
 }
 
 void AddBody(Rigidbody* rb) {
@@ -870,6 +1020,9 @@ void AddBody(Rigidbody* rb) {
     b.dynamic = !rb->isKinematic;
     b.layer = b.go->layer();
     rb->handle_.index = bi;
+    b.watch = WatchOf(w, b.tr);
+    w.watches[static_cast<std::size_t>(b.watch)].body = bi;
+    QueueBody(w, bi);
     // Colliders below that now move with this body.
     static std::vector<Transform*> stack;
     stack.assign(1, b.tr);
@@ -890,6 +1043,10 @@ void RemoveBody(Rigidbody* rb) {
     rb->handle_.index = -1;
     BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
     DropBullet(w, b, true);
+    if (b.watch >= 0) {
+        w.watches[static_cast<std::size_t>(b.watch)].body = -1;
+        ReleaseWatch(w, b.watch, true);
+    }
     static std::vector<int> members;
     members = b.colliders;
     for (int ci : members) Attach(w, ci, -1);
@@ -902,8 +1059,9 @@ void RemoveBody(Rigidbody* rb) {
 }
 
 void ApplySleepSettings() {
-    for (BodyRec& b : Wd().bodies)
-        if (b.bt) b.bt->setSleepingThresholds(S().sleepLinear, S().sleepAngular);
+    World& w = Wd();
+    for (int bi : w.simulated)
+        w.bodies[static_cast<std::size_t>(bi)].bt->setSleepingThresholds(S().sleepLinear, S().sleepAngular);
 }
 
 btRigidBody* BulletBody(const Rigidbody* rb) {
@@ -914,8 +1072,26 @@ btRigidBody* BulletBody(const Rigidbody* rb) {
 bool BodyIsKinematic(const Rigidbody* rb) { return rb->isKinematic; }
 
 void SyncPlacements() {
-    for (ColliderRec& r : Wd().colliders)
-        if (r.c) SyncPlacement(r);
+    World& w = Wd();
+    for (int wi : w.changed)
+        for (int ci = w.watches[static_cast<std::size_t>(wi)].firstCollider; ci >= 0;) {
+            ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+            if (r.tr->version() != r.placedVersion) Place(r, false);
+            ci = r.nextOnWatch;
+        }
+}
+
+void UpdateParticipants(World& w, bool matrixChanged) {
+    if (!w.watchedDirty && !matrixChanged) return;
+    w.watchedDirty = false;
+    std::uint32_t watched = 0;
+    for (int l = 0; l < 32; ++l)
+        if (w.triggersPerLayer[l] > 0) watched |= S().collide[l];
+    if (matrixChanged) w.triggersDirty = true;
+    if (watched == w.watchedLayers) return;
+    w.watchedLayers = watched;
+    for (std::size_t ci = 0; ci < w.colliders.size(); ++ci)
+        if (w.colliders[ci].c) Classify(w, static_cast<int>(ci));
 }
 
 // ---- the step --------------------------------------------------------------------------------
@@ -936,9 +1112,16 @@ void Step() {
         w.dynamics->getSolverInfo().m_numIterations = S().solverIterations;
     }
 
-    for (std::size_t ci = 0; ci < w.colliders.size(); ++ci)
-        if (w.colliders[ci].c) SyncCollider(w, static_cast<int>(ci));
-    SyncBodies(w, matrixChanged, gravityChanged);
+    if (w.shapesSeen != w.shapesVersion) {  // a collider field changed somewhere
+        w.shapesSeen = w.shapesVersion;
+        for (std::size_t ci = 0; ci < w.colliders.size(); ++ci)
+            if (w.colliders[ci].c) SyncCollider(w, static_cast<int>(ci), true, false);
+    }
+    for (int ci : w.meshColliders) SyncCollider(w, ci, true, false);
+    SyncChanged(w);
+    bool allBodies = w.bodiesSeen != w.bodiesVersion || matrixChanged || gravityChanged;
+    w.bodiesSeen = w.bodiesVersion;
+    SyncBodies(w, allBodies, matrixChanged, gravityChanged);
     MarkNear(w);
     SyncStandalone(w, matrixChanged);
     ApplyContinuous(w);
@@ -953,8 +1136,8 @@ void Step() {
     auto t2 = Clock::now();
 
     WriteBack(w);
-    for (ColliderRec& r : w.colliders)
-        if (r.c) SyncPlacement(r);
+    SyncChanged(w);
+    UpdateParticipants(w, matrixChanged);
     DetectTriggers(w);
     auto t3 = Clock::now();
 
@@ -975,6 +1158,18 @@ void ResetAll() {
         if (r.c && Object::IsAlive(r.slot, r.gen)) r.c->handle_.index = -1;
     for (BodyRec& b : w.bodies)
         if (b.rb && Object::IsAlive(b.slot, b.gen)) b.rb->handle_.index = -1;
+    for (Watch& x : w.watches)
+        if (x.tr && Object::IsAlive(x.slot, x.gen)) EngineAccess::PhysicsWatch(x.tr) = -1;
+    w.watches.clear();
+    w.freeWatches.clear();
+    w.changed.clear();
+    w.bodyQueue.clear();
+    w.simulated.clear();
+    w.meshColliders.clear();
+    for (auto& list : w.nearLists) list.clear();
+    for (int& n : w.triggersPerLayer) n = 0;
+    w.watchedLayers = 0;
+    w.watchedDirty = w.triggersDirty = true;
     w.colliders.clear();
     w.freeColliders.clear();
     w.bodies.clear();
@@ -991,4 +1186,16 @@ void ResetAll() {
 
 const Stats& LastStats() { return Wd().stats; }
 
+void Changed(std::int32_t watch, bool reparented) {
+    World& w = Wd();
+    Watch& x = w.watches[static_cast<std::size_t>(watch)];
+    x.reparented = x.reparented || reparented;
+    if (x.queued) return;
+    x.queued = true;
+    w.changed.push_back(watch);
+}
+
 }  // namespace physics
+
+void physics_detail::ShapesChanged() { ++physics::Wd().shapesVersion; }
+void physics_detail::BodiesChanged() { ++physics::Wd().bodiesVersion; }

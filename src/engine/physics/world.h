@@ -44,9 +44,13 @@ struct ColliderRec {
     int layer = 0;
     bool trigger = false;
 
-    int body = -1;            // attached body record, -1 none
-    std::uint64_t chain = 0;  // ancestors when `body` was looked up
-    bool inOrder = false;     // listed in the trigger sweep order
+    int body = -1;                      // attached body record, -1 none
+    bool inOrder = false;               // listed in the trigger sweep order
+    bool participant = false;           // takes part in the trigger sweep (a trigger, or a layer one watches)
+    bool mesh = false;                  // a mesh collider (its mesh is checked every step)
+    int watch = -1, nextOnWatch = -1;   // the entry of its transform; the next record on it
+    int nearLayer = -1, nearSlot = -1;  // listed in World::nearLists[nearLayer] (solid, no dynamic body)
+    int triggerLayer = -1;              // counted in World::triggersPerLayer
 
     // Bullet, for a solid collider without a dynamic body.
     std::unique_ptr<btCollisionShape> shape;  // sized in world units; also a body's shape part
@@ -59,8 +63,7 @@ struct ColliderRec {
     std::int64_t nearStep = -1000000;
     int standaloneSlot = -1;  // index in World::standalone
 
-    std::uint32_t chainVersion = 0;  // transform version `chain` was checked at
-    int pairs = 0;                   // live trigger pairs that name this collider
+    int pairs = 0;  // live trigger pairs that name this collider
 };
 
 struct BodyRec {
@@ -92,6 +95,19 @@ struct BodyRec {
     Bounds fat{};                      // solid members' bounds grown by the motion of one step
     float thin = 0;                    // smallest half extent of the shape (continuous collision)
     std::int64_t nearStep = -1000000;  // last step a collider without a dynamic body was near
+    int watch = -1;                    // the entry of its transform
+    int simSlot = -1;                  // index in World::simulated while it has a Bullet body
+    bool queued = false;               // listed in World::bodyQueue
+};
+
+// A transform whose colliders or body are in the world: it reports its changes here.
+struct Watch {
+    Transform* tr = nullptr;  // null: free entry
+    std::uint32_t slot = 0, gen = 0;
+    int firstCollider = -1;   // records on this transform, linked by ColliderRec::nextOnWatch
+    int body = -1;            // the body record on it
+    bool queued = false;      // listed in World::changed
+    bool reparented = false;  // it or an ancestor got a new parent since it was last synced
 };
 
 struct Pair {
@@ -105,7 +121,7 @@ struct Pair {
 
 struct Stats {
     int colliders = 0, bodies = 0, bulletObjects = 0, awakeBodies = 0, triggerPairs = 0;
-    int placedThisStep = 0, sweepCandidates = 0;
+    int placedThisStep = 0, sweepCandidates = 0, sweptThisStep = 0;  // records in this step's sweep
     double syncMs = 0, bulletMs = 0, triggerMs = 0, totalMs = 0;
 };
 
@@ -153,6 +169,17 @@ struct World {
     std::int64_t step = 0;
     std::vector<int> standalone;  // collider records with a Bullet object of their own
 
+    // What changed since the last step: watched transforms that moved, changed layer or got a
+    // new parent; bodies to sync (new, moved, awake, reshaped); shapes and body settings.
+    std::vector<Watch> watches;
+    std::vector<int> freeWatches;
+    std::vector<int> changed;    // watch entries
+    std::vector<int> bodyQueue;  // body records
+    std::uint32_t shapesVersion = 1, shapesSeen = 1, bodiesVersion = 1, bodiesSeen = 1;
+    std::vector<int> simulated;      // body records with a Bullet body
+    std::vector<int> meshColliders;  // collider records of mesh colliders
+    std::vector<int> nearLists[32];  // solid colliders without a dynamic body, by layer
+
     // Bullet (made at the first step).
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -167,7 +194,12 @@ struct World {
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;
     std::vector<std::uint8_t> support;  // per body record: contact points on still objects (scratch)
 
-    // Trigger sweep: collider records in the order of their bounds along `axis` last step.
+    // Trigger sweep: collider records in the order of their bounds along `axis` last step. Only
+    // triggers and colliders on the layers the triggers see take part; the sweep runs when one of
+    // them moved, joined, left or changed.
+    int triggersPerLayer[32] = {};
+    std::uint32_t watchedLayers = 0;  // layers some trigger collides with
+    bool watchedDirty = true, triggersDirty = true;
     std::vector<int> order;
     int axis = 2;
     std::vector<Pair> pairs;  // by key
@@ -191,6 +223,9 @@ bool BodyIsKinematic(const Rigidbody* rb);
 // Brings every collider's world placement up to date with its transform (queries call it;
 // shape fields apply at the next step).
 void SyncPlacements();
+
+// The layers the triggers see, and who takes part in the trigger sweep (before each sweep).
+void UpdateParticipants(World& w, bool matrixChanged);
 
 // Trigger pairs (triggers.cpp): detection and callbacks after a step; a leaving collider's
 // pairs are dropped and their exits returned for sending.
