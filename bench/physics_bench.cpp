@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -166,10 +167,18 @@ void Report(benchmark::State& state, double sync, double bullet, double trig, do
 void Run(benchmark::State& state, int notes, bool stream, int redropEvery) {
     Scene s = Build(notes, stream);
     const double dt = Time::fixedDeltaTime();
-    for (int i = 0; i < (stream ? 400 : 5); ++i) engine::Frame(dt);  // reach a steady state
+    // Reach a steady state: the stream running, or one whole drop (pools and lists at size).
+    for (int i = 0; i < (stream ? 400 : 5); ++i) engine::Frame(dt);
+    if (redropEvery > 0) {
+        for (int i = 0; i < redropEvery; ++i) engine::Frame(dt);
+        for (GameObject* n : s.notes) BenchDropper::Drop(n);
+        for (int i = 0; i < redropEvery; ++i) engine::Frame(dt);
+        for (GameObject* n : s.notes) BenchDropper::Drop(n);
+    }
     double sync = 0, bullet = 0, trig = 0, awake = 0, objects = 0;
     std::uint64_t allocs = 0;
     long long steps = 0;
+    if (const char* t = std::getenv("MINTLINE_TRACE_ALLOCS")) alloc_counter::Trace(std::atoi(t));
     for (auto _ : state) {
         if (redropEvery > 0 && steps > 0 && steps % redropEvery == 0) {
             state.PauseTiming();

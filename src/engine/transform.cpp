@@ -22,13 +22,16 @@ void Transform::MarkDirty(bool reparented) {
 
 void Transform::UpdateWorld() const {
     if (!worldDirty_) return;
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (localStale_) {  // a moving parent leaves the local matrix as it was
+        local_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        localStale_ = false;
+    }
     if (parent_) {
         parent_->UpdateWorld();
-        world_ = parent_->world_ * local;
+        world_ = parent_->world_ * local_;
         worldRotation_ = parent_->worldRotation_ * localRotation_;
     } else {
-        world_ = local;
+        world_ = local_;
         worldRotation_ = localRotation_;
     }
     worldDirty_ = false;
@@ -36,14 +39,17 @@ void Transform::UpdateWorld() const {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
+    localStale_ = true;
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& r) {
     localRotation_ = r.normalized();
+    localStale_ = true;
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
+    localStale_ = true;
     MarkDirty();
 }
 
@@ -84,6 +90,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {
         localPosition_ = p;
         localRotation_ = r.normalized();
     }
+    localStale_ = true;
     MarkDirty();
 }
 
@@ -139,6 +146,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
             localScale_ = worldScale;
         }
     }
+    localStale_ = true;
     MarkDirty(true);
     if (!EngineAccess::State(go).destroying) engine::RefreshTree(go);
 }

@@ -280,6 +280,8 @@ private:
     std::int32_t physicsWatch_ = -1;  // engine bookkeeping: the physics entry told of changes
 
     mutable bool worldDirty_ = true;
+    mutable bool localStale_ = true;  // local_ no longer matches the local placement
+    mutable Matrix4x4 local_;
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
 };

@@ -105,7 +105,7 @@ Rigidbody::~Rigidbody() {
     if (handle_.index >= 0) physics::RemoveBody(this);
 }
 
-bool Rigidbody::simulated() const { return physics::BulletBody(this) != nullptr; }
+bool Rigidbody::simulated() const { return physics::Simulated(this); }
 
 Vector3 Rigidbody::velocity() const {
     btRigidBody* b = physics::BulletBody(this);
@@ -114,6 +114,7 @@ Vector3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     velocity_ = v;
+    if (physics::Flying(this)) sleepRequested_ = false;  // wakes, as in Bullet
     if (btRigidBody* b = physics::BulletBody(this)) {
         b->setLinearVelocity(Bt(v) * b->getLinearFactor());
         b->activate(true);
@@ -127,6 +128,7 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     angularVelocity_ = w;
+    if (physics::Flying(this)) sleepRequested_ = false;
     if (btRigidBody* b = physics::BulletBody(this)) {
         b->setAngularVelocity(Bt(w) * b->getAngularFactor());
         b->activate(true);
@@ -137,6 +139,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (isKinematic) return;
     float m = std::max(mass.get(), 1e-6f);
     btRigidBody* b = physics::BulletBody(this);
+    if (physics::Flying(this)) sleepRequested_ = false;
     switch (mode) {
         case ForceMode::Force:
         case ForceMode::Acceleration: {
@@ -162,7 +165,9 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (isKinematic) return;
-    btRigidBody* b = physics::BulletBody(this);
+    if (physics::Flying(this)) sleepRequested_ = false;
+    // A turn needs the body's inertia: one in flight goes into Bullet for it.
+    btRigidBody* b = mode == ForceMode::Impulse ? physics::BulletBodyNow(this) : physics::BulletBody(this);
     switch (mode) {
         case ForceMode::Force:
             if (b)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics.h"
 
@@ -279,9 +280,8 @@ WorldShape Place(const LocalShape& s, const Matrix4x4& m, Vector3* scaleOut) {
 }
 
 bool Translate(WorldShape& s, const LocalShape& local, const Matrix4x4& placedWith, const Matrix4x4& m) {
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (m.at(r, c) != placedWith.at(r, c)) return false;
+    // The first three columns, bit for bit (a zero of the other sign counts as a change).
+    if (std::memcmp(m.m, placedWith.m, 12 * sizeof(float)) != 0) return false;
     s.center = m.MultiplyPoint(local.center);
     s.aabb.center = s.center;
     return true;

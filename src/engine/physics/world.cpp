@@ -78,6 +78,11 @@ constexpr float kRestSeconds = 0.1f;
 constexpr std::uint8_t kRestPoints = 3, kTouchesMoving = 255;
 constexpr float kTouching = 0.005f;
 
+// Steps a body stays in Bullet with nothing near before it flies.
+constexpr std::int64_t kFlyAfter = 5;
+// Bodies kept for reuse once out of the world.
+constexpr std::size_t kSpareBodies = 4096;
+
 // Steps a collider stays in Bullet after the last dynamic body left its neighbourhood.
 constexpr std::int64_t kLinger = 25;
 // Room around a dynamic body within which colliders join Bullet (plus the body's motion).
@@ -571,7 +576,14 @@ void CreateBody(World& w, int bi) {
     info.m_startWorldTransform = Pose(b.tr->position(), b.tr->rotation());
     info.m_linearSleepingThreshold = S().sleepLinear;
     info.m_angularSleepingThreshold = S().sleepAngular;
-    b.bt = std::make_unique<btRigidBody>(info);
+    if (!w.spareBodies.empty()) {  // the same as a new one, in memory already had
+        btRigidBody* reused = w.spareBodies.back().release();
+        w.spareBodies.pop_back();
+        reused->~btRigidBody();
+        b.bt.reset(new (reused) btRigidBody(info));
+    } else {
+        b.bt = std::make_unique<btRigidBody>(info);
+    }
     b.simSlot = static_cast<int>(w.simulated.size());
     w.simulated.push_back(bi);
     b.bt->setFlags(0);  // no gyroscopic term: cheaper, and notes do not spin long enough to need it
@@ -595,7 +607,8 @@ void CreateBody(World& w, int bi) {
     b.btLayer = b.layer;
 }
 
-void DropBullet(World& w, BodyRec& b, bool keepVelocity) {
+// Takes a body out of Bullet; `wake`: the sleeping bodies that may have rested on it wake.
+void DropBullet(World& w, BodyRec& b, bool keepVelocity, bool wake = true) {
     if (!b.bt) return;
     if (keepVelocity) {
         b.rb->velocity_ = V(b.bt->getLinearVelocity());
@@ -608,12 +621,124 @@ void DropBullet(World& w, BodyRec& b, bool keepVelocity) {
     b.simSlot = -1;
     if (w.dynamics) {
         w.dynamics->removeRigidBody(b.bt.get());
-        WakeAround(w, b.bt.get());
+        if (wake) WakeAround(w, b.bt.get());
     }
-    b.bt.reset();
+    if (w.spareBodies.size() < kSpareBodies)
+        w.spareBodies.push_back(std::move(b.bt));
+    else
+        b.bt.reset();
     b.compound.reset();
     b.usedShape = nullptr;
     b.shapeDirty = true;
+}
+
+// ---- flight: dynamic bodies outside Bullet while nothing they could touch is near ---------------
+
+void StartFlying(World& w, int bi) {
+    BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+    if (b.flying) return;
+    b.flying = true;
+    b.restTime = 0;
+    b.flySlot = static_cast<int>(w.flyers.size());
+    w.flyers.push_back(bi);
+}
+
+void StopFlying(World& w, BodyRec& b) {
+    if (!b.flying) return;
+    int slot = b.flySlot, last = w.flyers.back();
+    w.flyers[static_cast<std::size_t>(slot)] = last;
+    w.bodies[static_cast<std::size_t>(last)].flySlot = slot;
+    w.flyers.pop_back();
+    b.flying = false;
+    b.flySlot = -1;
+}
+
+// The layers whose bodies may fly: no other dynamic body on a layer they collide with (bodies
+// touching each other stay in Bullet).
+void UpdateFlightRules(World& w) {
+    int count[32] = {};
+    for (int bi : w.simulated) ++count[w.bodies[static_cast<std::size_t>(bi)].layer];
+    for (int bi : w.flyers) ++count[w.bodies[static_cast<std::size_t>(bi)].layer];
+    std::uint32_t may = 0;
+    for (int l = 0; l < 32; ++l) {
+        bool alone = true;
+        for (int m = 0; m < 32 && alone; ++m)
+            if (S().Collide(l, m) && count[m] - (m == l ? 1 : 0) > 0) alone = false;
+        if (alone) may |= 1u << l;
+    }
+    w.mayFly = may;
+}
+
+void CreateBody(World& w, int bi);
+
+// Flyers that could touch something this step, or need what only Bullet applies, go into
+// Bullet; awake bodies in Bullet with nothing near for kFlyAfter steps fly.
+void LandAndLift(World& w) {
+    for (std::size_t i = 0; i < w.flyers.size();) {
+        int bi = w.flyers[i];
+        BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+        if (b.nearStep == w.step || !(w.mayFly >> b.layer & 1u) || b.rb->pendingTorque_ != Vector3{}) {
+            StopFlying(w, b);
+            CreateBody(w, bi);
+            continue;
+        }
+        ++i;
+    }
+    for (std::size_t i = 0; i < w.simulated.size();) {
+        int bi = w.simulated[i];
+        BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+        if ((w.mayFly >> b.layer & 1u) && b.nearStep < w.step - kFlyAfter && b.bt->isActive()) {
+            DropBullet(w, b, true, false);
+            StartFlying(w, bi);
+            continue;
+        }
+        ++i;
+    }
+}
+
+// One step of the flyers as Bullet steps a body touching nothing: damping, then gravity and
+// the step's force, then the move (the turn by the exponential map, at most a quarter turn).
+void Fly(World& w) {
+    const float dt = Time::fixedDeltaTime();
+    if (dt <= 0) return;
+    const float sleepLinear2 = S().sleepLinear * S().sleepLinear;
+    const float sleepAngular2 = S().sleepAngular * S().sleepAngular;
+    for (int bi : w.flyers) {
+        BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+        Rigidbody* rb = b.rb;
+        QueueBody(w, bi);
+        if (rb->sleepRequested_) continue;  // asleep in the air until something wakes it
+        auto damp = [](float drag) { return mathf::Clamp01(1.0f - std::exp(-std::max(drag, 0.0f))); };
+        Vector3 lf = V(LinearFactor(b.constraints)), af = V(AngularFactor(b.constraints));
+        Vector3 v = Vector3::Scale(rb->velocity_, lf) * std::pow(1.0f - damp(b.drag), dt);
+        Vector3 spin = Vector3::Scale(rb->angularVelocity_, af) * std::pow(1.0f - damp(b.angularDrag), dt);
+        Vector3 force =
+            (b.useGravity ? S().gravity * std::max(b.mass, 1e-6f) : Vector3{}) + rb->pendingForce_;
+        v += Vector3::Scale(force, lf) * (dt / std::max(b.mass, 1e-6f));
+        rb->pendingForce_ = Vector3{};
+        Vector3 p = b.tr->position() + v * dt;
+        Quaternion q = b.tr->rotation();
+        float angle = spin.magnitude();
+        if (angle > 0) {
+            angle = std::min(angle, 0.25f * mathf::PI / dt);
+            float half = 0.5f * angle * dt;
+            Vector3 axis = spin * (std::sin(half) / spin.magnitude());
+            q = (Quaternion{axis.x, axis.y, axis.z, std::cos(half)} * q).normalized();
+        }
+        rb->velocity_ = v;
+        rb->angularVelocity_ = spin;
+        b.tr->SetPositionAndRotation(p, q);
+        b.seenVersion = b.tr->version();
+        if (S().sleepSeconds > 0 && v.sqrMagnitude() < sleepLinear2 && spin.sqrMagnitude() < sleepAngular2) {
+            b.restTime += dt;
+            if (b.restTime > S().sleepSeconds) {
+                rb->velocity_ = rb->angularVelocity_ = Vector3{};
+                rb->sleepRequested_ = true;
+            }
+        } else {
+            b.restTime = 0;
+        }
+    }
 }
 
 // The queued bodies (every body when `all`), in the order of their records.
@@ -633,13 +758,26 @@ void SyncBodies(World& w, bool all, bool matrixChanged, bool gravityChanged) {
         bool dynamic = !rb->isKinematic;
         if (dynamic != b.dynamic) {
             b.dynamic = dynamic;
-            if (!dynamic) DropBullet(w, b, true);
+            if (!dynamic) {
+                DropBullet(w, b, true);
+                StopFlying(w, b);
+            }
             b.shapeDirty = true;
             for (int ci : b.colliders) Classify(w, ci);
         }
         if (!dynamic) continue;
         if (!b.bt) {
-            CreateBody(w, bi);
+            // Flies until something is near (LandAndLift); what it flies with:
+            b.mass = rb->mass;
+            b.drag = rb->drag;
+            b.angularDrag = rb->angularDrag;
+            b.useGravity = rb->useGravity;
+            b.constraints = rb->constraints;
+            b.shapeMembers.clear();
+            for (int ci : b.colliders)
+                if (!w.colliders[static_cast<std::size_t>(ci)].trigger) b.shapeMembers.push_back(ci);
+            b.solid = !b.shapeMembers.empty();
+            StartFlying(w, bi);
         } else {
             if (ShapeStale(w, b)) BuildShape(w, b);
             if (matrixChanged || b.layer != b.btLayer) {
@@ -690,11 +828,14 @@ void SyncBodies(World& w, bool all, bool matrixChanged, bool gravityChanged) {
         }
         if (any) {
             float reach = std::max({fat.extents.x, fat.extents.y, fat.extents.z});
-            float motion =
-                b.bt->isActive()
-                    ? (b.bt->getLinearVelocity().length() + b.bt->getAngularVelocity().length() * reach) *
-                          dt * 2.0f
-                    : 0.0f;
+            float speed = 0;
+            if (b.flying)
+                speed = b.rb->sleepRequested_
+                            ? 0.0f
+                            : b.rb->velocity_.magnitude() + b.rb->angularVelocity_.magnitude() * reach;
+            else if (b.bt->isActive())
+                speed = b.bt->getLinearVelocity().length() + b.bt->getAngularVelocity().length() * reach;
+            float motion = speed * dt * 2.0f;
             float grow = kNearMargin + motion;
             fat.extents += Vector3{grow, grow, grow};
         }
@@ -724,9 +865,9 @@ void MarkNear(World& w) {
     collidersB.clear();
     unsigned layers = 0;
     Bounds all{};
-    for (int bi : w.simulated) {
+    auto addBody = [&](int bi) {
         const BodyRec& body = w.bodies[static_cast<std::size_t>(bi)];
-        if (!body.solid) continue;
+        if (!body.solid) return;
         if (bodiesA.empty())
             all = body.fat;
         else {
@@ -735,7 +876,9 @@ void MarkNear(World& w) {
         }
         bodiesA.push_back(bi);
         layers |= S().collide[body.layer];
-    }
+    };
+    for (int bi : w.simulated) addBody(bi);
+    for (int bi : w.flyers) addBody(bi);
     if (bodiesA.empty()) return;
     for (int layer = 0; layer < 32; ++layer) {
         if (!(layers >> layer & 1u)) continue;
@@ -842,13 +985,16 @@ void WriteBack(World& w) {
         b.awakeLastStep = active;
         awake += active ? 1 : 0;
     }
+    for (int bi : w.flyers) awake += w.bodies[static_cast<std::size_t>(bi)].rb->sleepRequested_ ? 0 : 1;
     w.stats.awakeBodies = awake;
+    w.stats.flyingBodies = static_cast<int>(w.flyers.size());
 }
 
 // Bodies lying on still colliders sleep after kRestSeconds instead of the full sleep time:
 // at least kRestPoints touching contact points with objects that do not move by themselves,
-// none with another body, and slower than the sleep thresholds for kRestSeconds (Bullet counts
-// that time). A support that moves is active, and Bullet wakes what touches it.
+// none with another body, none pressed in deeper than kTouching (still being pushed out), and
+// slower than the sleep thresholds for kRestSeconds (Bullet counts that time). A support that
+// moves is active, and Bullet wakes what touches it.
 void RestEarly(World& w) {
     if (!w.dynamics || S().sleepSeconds <= 0) return;
     const float rest = std::min(kRestSeconds, S().sleepSeconds);
@@ -858,7 +1004,7 @@ void RestEarly(World& w) {
     auto count = [&w](const btCollisionObject* self, const btCollisionObject* other, int points) {
         if (!(self->getUserIndex2() & kFlagDynamic)) return;
         auto& s = w.support[static_cast<std::size_t>(self->getUserIndex3())];
-        if (other->getUserIndex2() & kFlagDynamic || other->isActive())
+        if (points == kTouchesMoving || other->getUserIndex2() & kFlagDynamic || other->isActive())
             s = kTouchesMoving;
         else if (s != kTouchesMoving)
             s = static_cast<std::uint8_t>(std::min<int>(s + points, kRestPoints));
@@ -866,9 +1012,14 @@ void RestEarly(World& w) {
     for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
         const btPersistentManifold* m = d->getManifoldByIndexInternal(i);
         int points = 0;
-        for (int k = 0; k < m->getNumContacts(); ++k)
-            if (m->getContactPoint(k).getDistance() <= kTouching) ++points;
+        bool deep = false;  // still being pushed out: not at rest
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            float d = m->getContactPoint(k).getDistance();
+            if (d <= kTouching) ++points;
+            deep = deep || d < -kTouching;
+        }
         if (points == 0) continue;
+        if (deep) points = kTouchesMoving;
         count(m->getBody0(), m->getBody1(), points);
         count(m->getBody1(), m->getBody0(), points);
     }
@@ -914,6 +1065,7 @@ void DestroyBullet(World& w) {
         b.simSlot = -1;
     }
     w.simulated.clear();
+    w.spareBodies.clear();
     w.dynamics.reset();
     w.solver.reset();
     w.broadphase.reset();
@@ -1043,6 +1195,7 @@ void RemoveBody(Rigidbody* rb) {
     rb->handle_.index = -1;
     BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
     DropBullet(w, b, true);
+    StopFlying(w, b);
     if (b.watch >= 0) {
         w.watches[static_cast<std::size_t>(b.watch)].body = -1;
         ReleaseWatch(w, b.watch, true);
@@ -1068,6 +1221,25 @@ btRigidBody* BulletBody(const Rigidbody* rb) {
     int bi = rb->handle_.index;
     return bi >= 0 ? Wd().bodies[static_cast<std::size_t>(bi)].bt.get() : nullptr;
 }
+
+btRigidBody* BulletBodyNow(const Rigidbody* rb) {
+    int bi = rb->handle_.index;
+    if (bi < 0) return nullptr;
+    World& w = Wd();
+    BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
+    if (b.flying) {
+        StopFlying(w, b);
+        CreateBody(w, bi);
+    }
+    return w.bodies[static_cast<std::size_t>(bi)].bt.get();
+}
+
+bool Flying(const Rigidbody* rb) {
+    int bi = rb->handle_.index;
+    return bi >= 0 && Wd().bodies[static_cast<std::size_t>(bi)].flying;
+}
+
+bool Simulated(const Rigidbody* rb) { return BulletBody(rb) || Flying(rb); }
 
 bool BodyIsKinematic(const Rigidbody* rb) { return rb->isKinematic; }
 
@@ -1122,7 +1294,9 @@ void Step() {
     bool allBodies = w.bodiesSeen != w.bodiesVersion || matrixChanged || gravityChanged;
     w.bodiesSeen = w.bodiesVersion;
     SyncBodies(w, allBodies, matrixChanged, gravityChanged);
+    UpdateFlightRules(w);
     MarkNear(w);
+    LandAndLift(w);
     SyncStandalone(w, matrixChanged);
     ApplyContinuous(w);
     w.graveyard.clear();
@@ -1136,6 +1310,7 @@ void Step() {
     auto t2 = Clock::now();
 
     WriteBack(w);
+    Fly(w);
     SyncChanged(w);
     UpdateParticipants(w, matrixChanged);
     DetectTriggers(w);
@@ -1165,6 +1340,7 @@ void ResetAll() {
     w.changed.clear();
     w.bodyQueue.clear();
     w.simulated.clear();
+    w.flyers.clear();
     w.meshColliders.clear();
     for (auto& list : w.nearLists) list.clear();
     for (int& n : w.triggersPerLayer) n = 0;

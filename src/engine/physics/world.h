@@ -98,6 +98,10 @@ struct BodyRec {
     int watch = -1;                    // the entry of its transform
     int simSlot = -1;                  // index in World::simulated while it has a Bullet body
     bool queued = false;               // listed in World::bodyQueue
+    // In flight: dynamic, outside Bullet, moved by Fly while nothing it could touch is near.
+    bool flying = false;
+    int flySlot = -1;    // index in World::flyers
+    float restTime = 0;  // seconds in flight slower than the sleep thresholds
 };
 
 // A transform whose colliders or body are in the world: it reports its changes here.
@@ -122,6 +126,7 @@ struct Pair {
 struct Stats {
     int colliders = 0, bodies = 0, bulletObjects = 0, awakeBodies = 0, triggerPairs = 0;
     int placedThisStep = 0, sweepCandidates = 0, sweptThisStep = 0;  // records in this step's sweep
+    int flyingBodies = 0;
     double syncMs = 0, bulletMs = 0, triggerMs = 0, totalMs = 0;
 };
 
@@ -176,8 +181,11 @@ struct World {
     std::vector<int> changed;    // watch entries
     std::vector<int> bodyQueue;  // body records
     std::uint32_t shapesVersion = 1, shapesSeen = 1, bodiesVersion = 1, bodiesSeen = 1;
-    std::vector<int> simulated;      // body records with a Bullet body
-    std::vector<int> meshColliders;  // collider records of mesh colliders
+    std::vector<int> simulated;  // body records with a Bullet body
+    std::vector<int> flyers;     // body records in flight
+    std::uint32_t mayFly = 0;    // layers whose bodies may fly (no other body they could touch)
+    std::vector<std::unique_ptr<btRigidBody>> spareBodies;  // out of the world, for reuse
+    std::vector<int> meshColliders;                         // collider records of mesh colliders
     std::vector<int> nearLists[32];  // solid colliders without a dynamic body, by layer
 
     // Bullet (made at the first step).
@@ -216,8 +224,12 @@ void AddBody(Rigidbody* rb);
 void RemoveBody(Rigidbody* rb);
 void ApplySleepSettings();
 
-// Live access for the components.
+// Live access for the components. A body in flight has no Bullet body; BulletBodyNow brings it
+// into Bullet first (for what only Bullet can apply).
 btRigidBody* BulletBody(const Rigidbody* rb);
+btRigidBody* BulletBodyNow(const Rigidbody* rb);
+bool Flying(const Rigidbody* rb);
+bool Simulated(const Rigidbody* rb);
 bool BodyIsKinematic(const Rigidbody* rb);
 
 // Brings every collider's world placement up to date with its transform (queries call it;
