@@ -15,6 +15,10 @@ namespace {
 
 std::vector<std::string> g_log;
 
+std::string Str(const Vector3& v) {
+    return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+}
+
 std::string Join(const std::vector<std::string>& v) {
     std::string s;
     for (const auto& e : v) s += (s.empty() ? "" : " ") + e;
@@ -580,6 +584,392 @@ TEST_F(PhysicsTest, MovingCollidersWakeAndPushSleepingBodies) {
         Steps(150);
         EXPECT_GT(box->transform()->position().x, 0.5f);
     }
+}
+
+// ---- what a step syncs: every kind of change reaches the next step ----------------------------
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(GameObject* s)> change;  // S starts 1.5 to the side of the trigger T
+    std::string enters = "T>S S>T";
+};
+
+TEST_F(PhysicsTest, ChangesToACollidersFieldsObjectOrPlaceReachTheNextStep) {
+    auto set = [](Component* c, const char* field, const char* text) {
+        std::string err;
+        ASSERT_TRUE(c->GetType().FindField(field)->set(c, -1, text, err)) << err;
+    };
+    const ChangeCase cases[] = {
+        {"size grown",
+         [](GameObject* s) {
+             s->GetComponent<BoxCollider>()->size = {3.2f, 0.2f, 0.2f};
+         }},
+        {"centre moved",
+         [](GameObject* s) {
+             s->GetComponent<BoxCollider>()->center = {-1.5f, 0, 0};
+         }},
+        {"size set through the registry",
+         [&](GameObject* s) { set(s->GetComponent<BoxCollider>(), "size", "3.2,0.2,0.2"); }},
+        {"sphere grown",
+         [](GameObject* s) {
+             s->GetComponent<BoxCollider>()->SetEnabled(false);
+             s->AddComponent<SphereCollider>()->radius = 0.1f;
+             engine::Frame(Time::fixedDeltaTime());
+             g_log.clear();
+             s->GetComponent<SphereCollider>()->radius = 1.2f;
+         }},
+        {"mesh edited",
+         [](GameObject* s) {
+             auto mesh = std::make_shared<Mesh>();
+             mesh->vertices = {{-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}};
+             s->GetComponent<BoxCollider>()->SetEnabled(false);
+             s->AddComponent<MeshCollider>()->sharedMesh = mesh;
+             engine::Frame(Time::fixedDeltaTime());
+             g_log.clear();
+             mesh->vertices[0] = {-1.6f, -0.1f, -0.1f};
+             ++mesh->version;
+         }},
+        {"moved",
+         [](GameObject* s) {
+             s->transform()->SetPosition({0.2f, 0, 0});
+         }},
+        {"parent moved",
+         [](GameObject* s) {
+             s->transform()->parent()->SetPosition(s->transform()->parent()->position() +
+                                                   Vector3{-1.4f, 0, 0});
+         }},
+        {"put under a parent standing on the trigger",
+         [](GameObject* s) {
+             GameObject* p = GameObject::Create("P");
+             s->transform()->SetParent(p->transform(), false);
+         }},
+        {"layer the trigger sees (on the trigger from the start, on an ignored layer)",
+         [](GameObject* s) { s->SetLayer(0); }},
+        {"trigger moved onto it",
+         [](GameObject*) {
+             GameObject::Find("T")->transform()->SetPosition({1.5f, 0, 0});
+         }},
+        {"trigger grown over it",
+         [](GameObject*) {
+             GameObject::Find("T")->GetComponent<BoxCollider>()->size = {4, 1, 1};
+         }},
+        {"plain collider made a trigger over it",
+         [](GameObject*) {
+             GameObject* u = Box("U", {1.5f, 0, 0}, {0.5f, 0.5f, 0.5f});
+             u->SetLayer(0);
+             engine::Frame(Time::fixedDeltaTime());
+             g_log.clear();
+             GameObject::Find("T")->GetComponent<BoxCollider>()->isTrigger = false;
+             u->GetComponent<BoxCollider>()->isTrigger = true;
+         },
+         "S>U U>S"},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ResetWorld();
+        g_log.clear();
+        Physics::IgnoreLayerCollision(0, 7);
+        Trigger("T", {0, 0, 0}, {1, 1, 1});
+        GameObject* carrier = GameObject::Create("Carrier");
+        carrier->transform()->SetPosition({1.5f, 0, 0});
+        GameObject* s = Box("S", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, carrier->transform());
+        if (std::string(c.name).rfind("layer", 0) == 0) {
+            s->SetLayer(7);
+            carrier->transform()->SetPosition({0, 0, 0});
+        }
+        Steps(2);
+        ASSERT_EQ(Join(g_log), "");
+        c.change(s);
+        Steps(1);
+        EXPECT_EQ(Join(g_log), c.enters);
+    }
+}
+
+TEST_F(PhysicsTest, ACollidersBodyFollowsItsNewParents) {
+    GameObject* b = Box("B", {0, 0, 0}, {0.4f, 0.4f, 0.4f});
+    Body(b)->isKinematic = true;
+    GameObject* t = Trigger("T", {0, 0, 0}, {1, 1, 1});
+    Steps(1);
+    ASSERT_EQ(Join(g_log), "B>T T>B");
+    g_log.clear();
+    t->transform()->SetParent(b->transform(), true);  // now moves with B's body: no pair
+    Steps(1);
+    EXPECT_EQ(Join(g_log), "B<T T<B");
+    EXPECT_EQ(t->GetComponent<BoxCollider>()->attachedRigidbody(), b->GetComponent<Rigidbody>());
+    g_log.clear();
+    t->transform()->SetParent(nullptr, true);
+    Steps(1);
+    EXPECT_EQ(Join(g_log), "B>T T>B");
+}
+
+// ---- sleeping early on still colliders --------------------------------------------------------
+
+struct RestCase {
+    const char* name;
+    std::function<Rigidbody*()> build;  // on a floor whose top is y = 0
+    bool asleepAt12;                    // after 12 steps (0.24 s)
+    bool asleepAt60;
+    float restY;  // where the body's centre ends up (below -1: not checked)
+};
+
+TEST_F(PhysicsTest, BodiesLyingStillOnStillCollidersSleepEarly) {
+    const RestCase cases[] = {
+        {"box lying on the floor",
+         [] {
+             return Body(Box("B", {0, 0.1f, 0}, {0.4f, 0.2f, 0.4f}));
+         },
+         true, true, 0.1f},
+        {"sphere on the floor: one contact point",
+         [] {
+             GameObject* go = GameObject::Create("S");
+             go->transform()->SetPosition({0, 0.1f, 0});
+             go->AddComponent<SphereCollider>()->radius = 0.1f;
+             return Body(go);
+         },
+         false, true, 0.1f},
+        {"box under another box",
+         [] {
+             Body(Box("Top", {0, 0.3f, 0}, {0.4f, 0.2f, 0.4f}));
+             return Body(Box("B", {0, 0.1f, 0}, {0.4f, 0.2f, 0.4f}));
+         },
+         false, true, 0.1f},
+        {"box on a platform that moves",
+         [] {
+             GameObject* p = Box("Platform", {0, 0.05f, 0}, {2, 0.1f, 2});
+             p->AddComponent<Mover>()->velocity = {0.02f, 0, 0};
+             return Body(Box("B", {0, 0.2f, 0}, {0.4f, 0.2f, 0.4f}));
+         },
+         false, false, -2},
+        {"box pressed 15 cm into the floor: still pushed out",
+         [] {
+             return Body(Box("B", {0, -0.05f, 0}, {0.4f, 0.2f, 0.4f}));
+         },
+         false, true, 0.1f},
+        {"sleep switched off",
+         [] {
+             Physics::SetSleepThresholds(0.1f, 0.2f, 0);
+             return Body(Box("B", {0, 0.1f, 0}, {0.4f, 0.2f, 0.4f}));
+         },
+         false, false, 0.1f},
+    };
+    for (const RestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ResetWorld();
+        Box("Floor", {0, -0.1f, 0}, {6, 0.2f, 6});
+        Rigidbody* rb = c.build();
+        Steps(12);
+        EXPECT_EQ(rb->IsSleeping(), c.asleepAt12);
+        Steps(48);
+        EXPECT_EQ(rb->IsSleeping(), c.asleepAt60);
+        if (c.restY > -1) {
+            EXPECT_NEAR(rb->transform()->position().y, c.restY, 0.01f);
+        }
+    }
+}
+
+// ---- bodies in flight ------------------------------------------------------------------------
+
+struct FlightCase {
+    const char* name;
+    std::function<void(Rigidbody*)> setup;
+    std::function<void(Rigidbody*)> act;  // after 10 steps
+};
+
+// A body alone on a layer that ignores itself flies outside Bullet while nothing is near; the
+// same body next to another body it could touch stays in Bullet. Both must move alike.
+TEST_F(PhysicsTest, BodiesInFlightMoveAndAnswerAsInBullet) {
+    const FlightCase cases[] = {
+        {"falling and turning",
+         [](Rigidbody* rb) {
+             rb->SetVelocity({1, 2, 0});
+             rb->SetAngularVelocity({0.5f, 3, 0});
+         },
+         [](Rigidbody*) {}},
+        {"drag",
+         [](Rigidbody* rb) {
+             rb->drag = 0.8f;
+             rb->angularDrag = 2;
+             rb->SetVelocity({3, 0, -1});
+             rb->SetAngularVelocity({4, 0, 1});
+         },
+         [](Rigidbody*) {}},
+        {"frozen axes",
+         [](Rigidbody* rb) {
+             rb->constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation;
+             rb->SetVelocity({2, 1, 1});
+             rb->SetAngularVelocity({1, 1, 1});
+         },
+         [](Rigidbody*) {}},
+        {"no gravity, heavy",
+         [](Rigidbody* rb) {
+             rb->useGravity = false;
+             rb->mass = 7;
+             rb->SetVelocity({0, 0.5f, 0});
+         },
+         [](Rigidbody* rb) {
+             rb->AddForce({70, 0, 0});
+         }},
+        {"impulse and velocity change", [](Rigidbody*) {},
+         [](Rigidbody* rb) {
+             rb->AddForce({0, 3, 0}, ForceMode::Impulse);
+             rb->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+         }},
+        {"turned by a torque impulse", [](Rigidbody*) {},
+         [](Rigidbody* rb) {
+             rb->AddTorque({0, 0.01f, 0}, ForceMode::Impulse);
+         }},
+        {"put to sleep in the air",
+         [](Rigidbody* rb) {
+             rb->SetVelocity({0, 1, 0});
+         },
+         [](Rigidbody* rb) { rb->Sleep(); }},
+        {"put to sleep and woken", [](Rigidbody*) {},
+         [](Rigidbody* rb) {
+             rb->Sleep();
+             rb->SetVelocity({0, 0, 2});
+         }},
+        {"hovering falls asleep",
+         [](Rigidbody* rb) {
+             rb->useGravity = false;
+             rb->SetVelocity({0.02f, 0, 0});
+         },
+         [](Rigidbody*) {}},
+    };
+    struct Result {
+        Vector3 p, v;
+        Quaternion q;
+        bool sleeping, simulated;
+        int flying;
+    };
+    auto run = [](const FlightCase& c, bool inBullet) {
+        engine::ResetWorld();
+        Physics::IgnoreLayerCollision(11, 11);
+        GameObject* go = Box("B", {0, 20, 0}, {0.3f, 0.1f, 0.2f}, nullptr, inBullet ? 0 : 11);
+        go->transform()->SetRotation(Quaternion::Euler(10, 20, 30));
+        Rigidbody* rb = Body(go);
+        if (inBullet) Body(Box("Other", {50, 20, 0}, {0.2f, 0.2f, 0.2f}))->useGravity = false;
+        c.setup(rb);
+        Steps(10);
+        c.act(rb);
+        Steps(30);
+        return Result{go->transform()->position(),
+                      rb->velocity(),
+                      go->transform()->rotation(),
+                      rb->IsSleeping(),
+                      rb->simulated(),
+                      physics::LastStats().flyingBodies};
+    };
+    for (const FlightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result bullet = run(c, true), flight = run(c, false);
+        EXPECT_EQ(bullet.flying, 0);
+        EXPECT_EQ(flight.flying, 1) << "flies while nothing is near";
+        EXPECT_LT((flight.p - bullet.p).magnitude(), 2e-3f) << Str(flight.p) << " " << Str(bullet.p);
+        EXPECT_LT((flight.v - bullet.v).magnitude(), 2e-3f) << Str(flight.v) << " " << Str(bullet.v);
+        EXPECT_LT(Quaternion::Angle(flight.q, bullet.q), 0.2f);
+        EXPECT_EQ(flight.sleeping, bullet.sleeping);
+        EXPECT_TRUE(flight.simulated);
+    }
+}
+
+struct LandingCase {
+    const char* name;
+    std::function<void(GameObject* note)> build;  // the note flies down from y 8 at 12 m/s
+    std::function<void()> later;                  // at step 10 (y about 5)
+    float restY;                                  // below -1: falls on (not below y -1)
+};
+
+TEST_F(PhysicsTest, BodiesInFlightLandOnWhatTheyCanTouch) {
+    const LandingCase cases[] = {
+        {"thin floor",
+         [](GameObject*) {
+             Box("Floor", {0, -0.05f, 0}, {4, 0.1f, 4});
+         },
+         [] {}, 0.01f},
+        {"thin floor on an ignored layer",
+         [](GameObject*) {
+             Box("Floor", {0, -0.05f, 0}, {4, 0.1f, 4}, nullptr, 11);
+         },
+         [] {}, -2},
+        {"a body it can touch appearing below it",
+         [](GameObject* note) {
+             note->SetLayer(0);
+             Box("Floor", {0, -0.05f, 0}, {4, 0.1f, 4});
+         },
+         [] {
+             Body(Box("Below", {0, 0.2f, 0}, {1, 0.4f, 1}));
+         },
+         0.41f},
+        {"a collider moved under it",
+         [](GameObject*) {
+             Box("Plate", {-3, 0, 0}, {1, 0.1f, 1});
+         },
+         [] {
+             GameObject::Find("Plate")->transform()->SetPosition({0, 0, 0});
+         },
+         0.06f},
+    };
+    for (const LandingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ResetWorld();
+        Physics::IgnoreLayerCollision(11, 11);
+        GameObject* note = Box("Note", {0, 8, 0}, {0.3f, 0.02f, 0.15f}, nullptr, 11);
+        Rigidbody* rb = Body(note);
+        rb->SetVelocity({0, -12, 0});
+        c.build(note);
+        Steps(10);
+        EXPECT_EQ(physics::LastStats().flyingBodies, 1) << "nothing near yet";
+        c.later();
+        Steps(140);
+        float y = note->transform()->position().y;
+        if (c.restY < -1)
+            EXPECT_LT(y, -1.0f);
+        else
+            EXPECT_NEAR(y, c.restY, 0.02f);
+    }
+}
+
+// ---- the broadphase --------------------------------------------------------------------------
+
+TEST_F(PhysicsTest, BodiesWhoseLayersIgnoreEachOtherNeverPairInBullet) {
+    Physics::IgnoreLayerCollision(11, 11);
+    Box("Floor", {0, -0.1f, 0}, {2, 0.2f, 2});
+    std::vector<Rigidbody*> notes;
+    for (int i = 0; i < 30; ++i) {  // one stack, every note overlapping the others as they land
+        GameObject* n = Box("N", {0, 0.05f + 0.05f * i, 0}, {0.3f, 0.1f, 0.2f}, nullptr, 11);
+        notes.push_back(Body(n));
+    }
+    auto bodyPairs = [] {
+        int n = 0;
+        physics::World& w = physics::Wd();
+        if (!w.pairCache) return 0;
+        btBroadphasePairArray& pairs = w.pairCache->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            n += (a->getUserIndex2() & physics::kFlagDynamic) && (b->getUserIndex2() & physics::kFlagDynamic);
+        }
+        return n;
+    };
+    Steps(1);
+    std::uint64_t offered = physics::Wd().broadphase->offered();
+    for (int i = 0; i < 40; ++i) {
+        Steps(1);
+        ASSERT_EQ(bodyPairs(), 0) << "step " << i;
+    }
+    // Not even offered to the pair cache: the notes' boxes meet only the floor's.
+    offered = physics::Wd().broadphase->offered() - offered;
+    EXPECT_LE(offered, 30u * 10u);
+    for (Rigidbody* rb : notes)
+        EXPECT_NEAR(rb->transform()->position().y, 0.05f, 0.01f) << "all on the floor";
+    // Once the layer collides with itself they pair and push each other up the stack.
+    Physics::IgnoreLayerCollision(11, 11, false);
+    for (Rigidbody* rb : notes) rb->WakeUp();
+    Steps(60);
+    EXPECT_GT(bodyPairs(), 0);
+    float top = 0;
+    for (Rigidbody* rb : notes) top = std::max(top, rb->transform()->position().y);
+    EXPECT_GT(top, 0.2f) << "pushed up the stack";
 }
 
 // ---- shapes and queries ------------------------------------------------------------------------

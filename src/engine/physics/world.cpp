@@ -965,6 +965,7 @@ void SyncStandalone(World& w, bool matrixChanged) {
     }
     // Join: near a body now, in the order the colliders joined the world.
     std::vector<int>& joining = Joining();
+    if (!joining.empty()) EnsureBullet(w);
     std::sort(joining.begin(), joining.end(), [&w](int x, int y) {
         return w.colliders[static_cast<std::size_t>(x)].seq < w.colliders[static_cast<std::size_t>(y)].seq;
     });
