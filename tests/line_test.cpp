@@ -2,7 +2,9 @@
 // values per level, dwell times and when a thickness change reaches the press.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
+#include <vector>
 
 #include "fixture.h"
 #include "framework/pooling/Poolable.h"
@@ -226,4 +228,54 @@ TEST_F(LineTest, AThicknessChangeReachesThePressOnlyWithNewPaper) {
     }
     ASSERT_FALSE(line->所有印刷完的钱组.empty());
     EXPECT_EQ(line->所有印刷完的钱组[0].size(), 4u);
+}
+
+// A note keeps one body for all its uses: off and still while in the pool, on again (dynamic or
+// kinematic) when it is cut, dropped or made a leader, falling from rest each time.
+TEST_F(LineTest, AReturnedNoteKeepsItsBodyOffAndStillForItsNextUse) {
+    GameObject* go = GameObject::Create("Note");
+    go->transform()->SetPosition({0, 50, 0});
+    go->AddComponent<BoxCollider>()->size = {0.3f, 0.02f, 0.15f};
+    auto* note = go->AddComponent<Dollor>();
+    note->value = 5;
+    note->被印刷了 = true;
+    note->掉落(100.0f, nullptr);
+    Rigidbody* body = go->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isKinematic);
+    Frames(60);
+    ASSERT_LT(body->velocity().y, -2.0f) << "falls";
+
+    note->OnKill();
+    EXPECT_FALSE(body->enabled());
+    EXPECT_EQ(body->velocity(), Vector3::zero());
+    EXPECT_EQ(go->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+
+    struct Use {
+        const char* name;
+        std::function<void()> act;
+        bool kinematic;
+    } uses[] = {
+        {"cut loose", [&] { note->被切割瞬间(true); }, false},
+        {"made a leader", [&] { note->设置为触发Leader(3); }, true},
+    };
+    for (const Use& u : uses) {
+        SCOPED_TRACE(u.name);
+        note->value = 5;
+        float y = go->transform()->position().y;
+        u.act();
+        std::vector<Rigidbody*> bodies;
+        go->GetComponents(bodies);
+        EXPECT_EQ(bodies.size(), 1u) << "the same body again";
+        EXPECT_TRUE(body->enabled());
+        EXPECT_EQ(body->isKinematic.get(), u.kinematic);
+        Frames(3);
+        if (u.kinematic) {
+            EXPECT_EQ(go->transform()->position().y, y);
+        } else {
+            EXPECT_GT(body->velocity().y, -1.0f) << "falls from rest, not with its old speed";
+            EXPECT_LT(go->transform()->position().y, y);
+        }
+        note->OnKill();
+    }
 }

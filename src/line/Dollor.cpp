@@ -48,14 +48,17 @@ Rigidbody* Dollor::EnsureBody(bool kinematic) {
         rig = body;
     }
     body->isKinematic = kinematic;
+    body->SetEnabled(true);  // a returned note keeps its body switched off
     return body;
 }
+
+bool Dollor::HasBody() const { return rig && rig->enabled(); }
 
 void Dollor::设置为触发Leader(int stackIndex) {
     切割编号 = stackIndex;
     gameObject()->SetLayer(kLayerLeader);
     gameObject()->tag = "DollarLead";
-    if (!rig) EnsureBody(true);
+    if (!HasBody()) EnsureBody(true);
 }
 
 void Dollor::Return() {
@@ -96,8 +99,12 @@ void Dollor::OnKill() {
     openIndex = 0;
     被印刷了 = false;
     dieing = false;
-    if (rig) Destroy(rig.get());
-    rig = nullptr;
+    if (Rigidbody* body = rig.get()) {  // kept for the next use, still and off
+        body->SetEnabled(false);
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+        body->WakeUp();
+    }
     if (isCoin) {
         if (coinOut) coinOut->SetEnabled(true);
         if (outColl) outColl->SetEnabled(true);

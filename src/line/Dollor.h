@@ -42,12 +42,13 @@ public:
     void 掉落(float seconds, Transform* parent);
 
     void OnSpawn() override {}
-    void OnKill() override;  // back in the pool: blank again, no body
+    void OnKill() override;  // back in the pool: blank again, its body switched off
 
     static void Reflect(TypeBuilder<Dollor>& t);
 
 private:
     void ShowEntry(int index, bool show);
     Rigidbody* EnsureBody(bool kinematic);
+    bool HasBody() const;  // a body that is switched on
     void Return();
 };

@@ -183,7 +183,7 @@ void DollorSpawnMove::被stop() {
 Co DollorSpawnMove::印一下钱() {
     监测是否该更新数值();
     dollors.clear();
-    所有印刷完的钱组.clear();
+    cycle.ClearStacks(*this);
     co_await WaitForSeconds(0.5f);
 
     // Press stroke.
@@ -209,7 +209,7 @@ Co DollorSpawnMove::印一下钱_Rot() {
     printing = false;
     监测是否该更新数值();
     dollors.clear();
-    所有印刷完的钱组.clear();
+    cycle.ClearStacks(*this);
     cycle.TakeBlankBlock(*this, Rules().blockTolerance);
     cycle.GroupStacks(*this);
     // Faces come row by row as the drum turns.

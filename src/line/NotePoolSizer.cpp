@@ -37,4 +37,11 @@ void NotePoolSizer::IntervalUpdate() {
     pool->desiredSize = want >= static_cast<float>(pool->maxSize) ? pool->maxSize : static_cast<int>(want);
 }
 
+void NotePoolSizer::NewUpdate() {
+    Tarnwick::Pooling::Pool* p = pool.get();
+    if (!p || !p->populated) return;
+    for (int i = 0; i < kFillPerFrame && p->TotalPoolableCount() < p->desiredSize; ++i)
+        if (!p->NewPoolable(false)) break;
+}
+
 REGISTER_TYPE(NotePoolSizer);

@@ -81,11 +81,26 @@ void PrintCycle::TakeBlankBlock(DollorSpawnMove& d, float tolerance) {
     std::erase_if(d.白纸数量dollors, [](const Ref<Dollor>& n) { return !n; });
 }
 
+void PrintCycle::ClearStacks(DollorSpawnMove& d) {
+    for (auto& stack : d.所有印刷完的钱组) {
+        stack.clear();
+        spareStacks_.push_back(std::move(stack));
+    }
+    d.所有印刷完的钱组.clear();
+}
+
+std::vector<Ref<Dollor>> PrintCycle::NewStack() {
+    if (spareStacks_.empty()) return {};
+    std::vector<Ref<Dollor>> stack = std::move(spareStacks_.back());
+    spareStacks_.pop_back();
+    return stack;
+}
+
 void PrintCycle::StampBlock(DollorSpawnMove& d) {
     if (d.dollors.empty()) return;
     GameSounds::Play("print");
     d.当前印刷钱的value = SealValueUnder(d, d.dollors[0].get());
-    std::vector<Ref<Dollor>> stack;
+    std::vector<Ref<Dollor>> stack = NewStack();
     int stackIndex = 0;
     const std::size_t count = d.dollors.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -103,14 +118,16 @@ void PrintCycle::StampBlock(DollorSpawnMove& d) {
                 d.当前印刷钱的value = SealValueUnder(d, d.dollors[top].get());
             }
             d.所有印刷完的钱组.push_back(std::move(stack));
-            stack.clear();
+            stack = NewStack();
             ++stackIndex;
         }
     }
+    stack.clear();
+    spareStacks_.push_back(std::move(stack));
 }
 
 void PrintCycle::GroupStacks(DollorSpawnMove& d) {
-    std::vector<Ref<Dollor>> stack;
+    std::vector<Ref<Dollor>> stack = NewStack();
     int stackIndex = 0;
     for (auto& n : d.dollors) {
         if (!n) continue;
@@ -118,10 +135,12 @@ void PrintCycle::GroupStacks(DollorSpawnMove& d) {
         stack.push_back(n);
         if (static_cast<int>(stack.size()) >= n->组别厚度) {
             d.所有印刷完的钱组.push_back(std::move(stack));
-            stack.clear();
+            stack = NewStack();
             ++stackIndex;
         }
     }
+    stack.clear();
+    spareStacks_.push_back(std::move(stack));
 }
 
 void PrintCycle::PrintStack(DollorSpawnMove& d, std::size_t i) {
@@ -216,9 +235,10 @@ bool PrintCycle::Credit(DollorSpawnMove& d, int index, std::string& label, float
 }
 
 void PrintCycle::DropStack(DollorSpawnMove& d, int index, const std::string& label) {
-    if (index < 0 || static_cast<std::size_t>(index) >= d.所有准备掉落的钱组.size()) return;
-    const auto stack = d.所有准备掉落的钱组[static_cast<std::size_t>(index)];
-    for (auto& n : stack) {
+    const auto i = static_cast<std::size_t>(index);
+    // By position in the live list (no copy): what the notes do does not change the list.
+    for (std::size_t k = 0; i < d.所有准备掉落的钱组.size() && k < d.所有准备掉落的钱组[i].size(); ++k) {
+        Dollor* n = d.所有准备掉落的钱组[i][k].get();
         if (!n) continue;
         if (GameManager::instance) GameManager::instance->AddCashAndShowUI(n->transform(), label);
         n->掉落(d.dietime, d.dollorPool.get());

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/object.h"
+
 class DollorSpawnMove;
 class Dollor;
 
@@ -18,6 +20,8 @@ class PrintCycle {
 public:
     // Spawns and places note k of the stack in the spawner's current cell.
     void SpawnNote(DollorSpawnMove& d, int k, bool initial);
+    // Empties the print's stacks (所有印刷完的钱组), keeping their storage for the next print.
+    void ClearStacks(DollorSpawnMove& d);
     // Moves the front block of blank paper (R rows within `tolerance`) into `dollors`.
     void TakeBlankBlock(DollorSpawnMove& d, float tolerance);
     // Stamping print: faces from the seals, stacks with their leaders, onto the carriage.
@@ -50,6 +54,10 @@ public:
 
 private:
     int SealValueUnder(const DollorSpawnMove& d, Dollor* note) const;
+    // An empty stack, with the storage of one of an earlier print when there is one.
+    std::vector<Ref<Dollor>> NewStack();
+
+    std::vector<std::vector<Ref<Dollor>>> spareStacks_;
 
     std::vector<Dollor*> leftovers_;  // notes still under the cut carriage
 };

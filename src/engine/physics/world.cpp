@@ -1160,7 +1160,14 @@ void AddBody(Rigidbody* rb) {
         w.freeBodies.pop_back();
     } else {
         bi = static_cast<int>(w.bodies.size());
-        w.bodies.emplace_back();
+        BodyRec& fresh = w.bodies.emplace_back();
+        // Room for a body of one or two colliders in every role, so reusing the record for
+        // another body (kinematic, in flight, in Bullet) makes no allocation.
+        fresh.colliders.reserve(2);
+        fresh.shapeMembers.reserve(2);
+        fresh.memberShapes.reserve(2);
+        fresh.memberPos.reserve(2);
+        fresh.memberRot.reserve(2);
     }
     BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
     ClearBody(b);
