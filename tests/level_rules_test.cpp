@@ -342,3 +342,35 @@ TEST_F(LevelRulesTest, TheLabelPoolFollowsTheGridSoNoLabelGoesMissing) {
     EXPECT_EQ(pool->desiredSize, 30) << "24 labels and a quarter more";
     EXPECT_GE(pool->maxSize, NotePoolSizer::LabelsNeeded(3, 8, 33)) << "room for the level's largest grid";
 }
+
+// A grown grid raises the desired size; the sizer fills the pool to it a few copies a frame,
+// counting the copies out on the line, and stops there.
+TEST(NotePoolSizerFill, APoolReachesItsSizeSoonAndStops) {
+    engine::EnsureHeadless();
+    engine::ResetWorld();
+    GameObject* tpl = Resources::CreateTemplate("Sheet");
+    auto* poolable = tpl->AddComponent<Tarnwick::Pooling::Poolable>();
+    engine::BeginBuild();
+    GameObject* host = GameObject::Create("SheetPool");
+    auto* pool = host->AddComponent<Tarnwick::Pooling::Pool>();
+    pool->poolableTemplate = poolable;
+    pool->desiredSize = 4;
+    pool->maxSize = 1000;
+    host->AddComponent<NotePoolSizer>()->pool = pool;
+    engine::EndBuild();
+    engine::RunFrames(1);
+    ASSERT_EQ(pool->TotalPoolableCount(), 4);
+
+    std::vector<Tarnwick::Pooling::Poolable*> out;
+    for (int i = 0; i < 3; ++i) out.push_back(pool->Spawn(std::nullopt, std::nullopt));
+    pool->desiredSize = 60;
+    engine::RunFrames(1);
+    EXPECT_EQ(pool->TotalPoolableCount(), 4 + NotePoolSizer::kFillPerFrame) << "a few a frame, no hitch";
+    engine::RunFrames(60);
+    EXPECT_EQ(pool->TotalPoolableCount(), 60) << "the copies on the line count";
+    EXPECT_EQ(static_cast<int>(pool->pool.size()), 57);
+    for (auto* p : out) pool->KillPoolable(p);
+    engine::RunFrames(200);
+    EXPECT_EQ(pool->TotalPoolableCount(), 60) << "and no more once there";
+    engine::ResetWorld();
+}
