@@ -1,11 +1,17 @@
 // The printing line's simulation cost per frame: a first-start level 1, and the largest grid a
-// level allows (level 2: 7 columns x 6 rows x 19 sheets), over whole print cycles.
+// level allows (level 2: 7 columns x 6 rows x 19 sheets), over whole print cycles; and the speed
+// of a headless run of the same two (game seconds per real second, as `--headless` runs the
+// game: frames of 1/120 s, the preference file committed at the end of every frame).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "alloc_counter.h"
+#include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
@@ -20,8 +26,8 @@ void Boot(int level) {
     Prefs::SetInt("Level_map", level);
 }
 
-void RunLine(benchmark::State& state, int level, int columns, int rows, int sheets) {
-    Boot(level);
+// The stored grid of `level` (columns > 0) with a seal of 5 in every slot of it.
+void StoreGrid(int level, int columns, int rows, int sheets) {
     if (columns > 0) {
         const std::string m = DollorSpawnMove::LevelMark(level);
         Prefs::SetInt("mp_lie" + m, columns);
@@ -38,6 +44,11 @@ void RunLine(benchmark::State& state, int level, int columns, int rows, int shee
             for (int c = 1; c <= PrintMachine::kColumns; ++c)
                 Prefs::SetInt(PrintMachine::SealKey(r, c, m), r <= rows && c <= columns ? 5 : 0);
     }
+}
+
+void RunLine(benchmark::State& state, int level, int columns, int rows, int sheets) {
+    Boot(level);
+    StoreGrid(level, columns, rows, sheets);
     SceneManager::LoadScene(level);
     engine::RunSeconds(90.0);  // fill the belt, grow the pools to the grid, run several prints
     DollorSpawnMove* line = DollorSpawnMove::instance;
@@ -77,5 +88,58 @@ BENCHMARK(BM_LineFrame_big_grid)
     ->Name("BM_LineFrame/big_grid")
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
+
+// One iteration: one second of headless frames. The counter game_seconds_per_second is the game
+// time that passed per real second (at least 50 wanted on the largest grid).
+void RunHeadless(benchmark::State& state, int level, int columns, int rows, int sheets) {
+    char pattern[] = "/tmp/mintline-headless-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string dir = pattern;
+    Boot(level);
+    engine::PrefsStore::Close();
+    if (!engine::PrefsStore::Open(dir + "/prefs.sqlite3")) {
+        state.SkipWithError("no preference file");
+        return;
+    }
+    Prefs::SetInt("Level_map", level);
+    StoreGrid(level, columns, rows, sheets);
+    SceneManager::LoadScene(level);
+    engine::RunSeconds(90.0);  // as the frame benchmark: the line runs, the pools are at size
+    if (!DollorSpawnMove::instance) {
+        state.SkipWithError("no line");
+        return;
+    }
+    const double gameStart = Time::time();
+    const std::uint64_t allocsStart = alloc_counter::Count();
+    std::int64_t creditsBefore = DollorSpawnMove::instance->creditedStacks;
+    for (auto _ : state) engine::RunSeconds(1.0);
+    const double game = Time::time() - gameStart;
+    state.counters["game_seconds_per_second"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(alloc_counter::Count() - allocsStart) / (game / engine::HeadlessStep());
+    state.counters["credits"] = static_cast<double>(DollorSpawnMove::instance->creditedStacks - creditsBefore);
+    engine::ResetWorld();
+    engine::PrefsStore::Close();
+    Prefs::DeleteAll();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+void BM_Headless_level1_first_start(benchmark::State& state) { RunHeadless(state, 1, 0, 0, 0); }
+void BM_Headless_level2_big_grid(benchmark::State& state) { RunHeadless(state, 2, 7, 6, 19); }
+
+BENCHMARK(BM_Headless_level1_first_start)
+    ->Name("BM_Headless/level1_first_start")
+    ->Iterations(60)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless_level2_big_grid)
+    ->Name("BM_Headless/level2_big_grid")
+    ->Iterations(60)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
