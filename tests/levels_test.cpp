@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/physics.h"
 #include "line/Dollor.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
@@ -272,6 +273,29 @@ TEST_F(LevelsTest, LevelTwoLayoutUsesItsNarrowColumns) {
     EXPECT_NEAR(Local(line->下压gan).y, 0.05f * 4, 1e-5);
     EXPECT_NEAR(Local(line->objects->切割刀[0]).y, 4 * 0.046f - 0.2f, 1e-5);
     EXPECT_FLOAT_EQ(line->cameraTarget, line->长度方面[0] + 3.5f);
+}
+
+// The cut frames' outline pieces have a layer of their own that meets only itself: neighbouring
+// frames still remove the pieces they share, and nothing else on the line is offered to them.
+TEST_F(LevelsTest, LevelTwoCutFramesMeetOnlyEachOther) {
+    DollorSpawnMove* line = LoadLevel(2);  // 2 columns x 2 rows
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(PrintMachine::instance, nullptr);
+    Seconds(0.5);
+    const auto& frames = PrintMachine::instance->第二关切割刀;
+    ASSERT_EQ(frames.size(), 4u);
+    int pieces = 0;
+    for (const auto& f : frames) {
+        ASSERT_TRUE(f);
+        for (Transform* t : f->transform()->children()) {
+            EXPECT_EQ(t->gameObject()->layer(), CoinCutterCheck::kLayer) << t->gameObject()->path();
+            ++pieces;
+        }
+    }
+    EXPECT_EQ(pieces, 8) << "each frame kept the two edges it shares with no neighbour";
+    for (int layer : {0, Dollor::kLayerLine, Dollor::kLayerLeader, Dollor::kLayerFalling})
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(CoinCutterCheck::kLayer, layer)) << layer;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(CoinCutterCheck::kLayer, CoinCutterCheck::kLayer));
 }
 
 TEST_F(LevelsTest, TheCameraPullsBackWithEverySpaceUpgrade) {

@@ -63,7 +63,15 @@ Matrix4x4 Camera::cameraToWorldMatrix() const {
     return Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one());
 }
 
-Matrix4x4 Camera::worldToCameraMatrix() const { return cameraToWorldMatrix().inverse(); }
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    const Transform* t = transform();
+    if (t != viewFor_ || t->version() != viewVersion_) {  // the camera moved since
+        view_ = cameraToWorldMatrix().inverse();
+        viewFor_ = t;
+        viewVersion_ = t->version();
+    }
+    return view_;
+}
 
 Matrix4x4 Camera::projectionMatrix() const {
     float a = aspect();

@@ -15,6 +15,7 @@ void Transform::MarkDirty(bool reparented) {
     ++version_;
     hasChanged = true;
     worldDirty_ = true;
+    inverseStale_ = true;
     if (physicsWatch_ >= 0) physics::Changed(physicsWatch_, reparented);
     OnPlacementChanged();
     for (Transform* c : children_) c->MarkDirty(reparented);
@@ -56,6 +57,14 @@ void Transform::SetLocalScale(const Vector3& s) {
 const Matrix4x4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return world_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    if (inverseStale_ || worldDirty_) {
+        worldInverse_ = localToWorldMatrix().inverse();
+        inverseStale_ = false;
+    }
+    return worldInverse_;
 }
 
 Vector3 Transform::position() const {

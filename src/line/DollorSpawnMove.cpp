@@ -147,7 +147,7 @@ Co DollorSpawnMove::产生远端白纸(int extra, bool initial) {
         int columns = initial ? 印刷列数量 : 印刷列数量临时;
         int height = initial ? 印刷高度 : 印刷高度临时;
         for (int c = 0; c < columns; ++c) {
-            for (int k = 0; k < height; ++k) cycle.SpawnNote(*this, k, initial);
+            for (int k = 0; k < height; ++k) cycle.SpawnNote(*this, k);
             curXindex += 1;
             co_await NextFrame();
         }

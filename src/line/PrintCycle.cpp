@@ -32,13 +32,14 @@ Dollor* FirstBlank(const DollorSpawnMove& d) {
 
 // ---- paper ------------------------------------------------------------------------------------
 
-void PrintCycle::SpawnNote(DollorSpawnMove& d, int k, bool initial) {
+void PrintCycle::SpawnNote(DollorSpawnMove& d, int k) {
     auto* p = Tarnwick::Pooling::PoolManager::Spawn(d.poolableTemplate.get(), Vector3::zero(),
                                                     Quaternion::identity());
     if (!p) return;
     Dollor* note = p->GetComponent<Dollor>();
     if (!note) return;
-    if (!initial && d.movetrans) note->transform()->SetParent(d.movetrans.get(), false);
+    // Onto the belt, the first paper too, wherever the copy was idle.
+    if (d.movetrans) note->transform()->SetParent(d.movetrans.get(), false);
     note->transform()->SetLocalPosition(
         {d.curXindex * d.钱长度, d.钱高度 * static_cast<float>(k), d.curZIndex * d.钱宽度});
     note->transform()->SetLocalRotation(Quaternion::identity());

@@ -18,8 +18,8 @@ class Dollor;
 
 class PrintCycle {
 public:
-    // Spawns and places note k of the stack in the spawner's current cell.
-    void SpawnNote(DollorSpawnMove& d, int k, bool initial);
+    // Spawns note k of the stack onto the belt, in the spawner's current cell.
+    void SpawnNote(DollorSpawnMove& d, int k);
     // Empties the print's stacks (所有印刷完的钱组), keeping their storage for the next print.
     void ClearStacks(DollorSpawnMove& d);
     // Moves the front block of blank paper (R rows within `tolerance`) into `dollors`.

@@ -34,6 +34,9 @@ public:
 class CoinCutterCheck : public Component {
     COMPONENT(CoinCutterCheck)
 public:
+    // The pieces' layer: they meet only each other (the scene's layer matrix says so).
+    static constexpr int kLayer = 14;
+
     std::string index;
 
     void OnTriggerEnter(Collider* other) override;

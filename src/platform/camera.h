@@ -84,6 +84,10 @@ public:
     static void Reflect(TypeBuilder<Camera>& t);
 
 private:
+    // worldToCameraMatrix as of `viewVersion_` of the transform `viewFor_`.
+    mutable Matrix4x4 view_;
+    mutable const Transform* viewFor_ = nullptr;
+    mutable std::uint32_t viewVersion_ = 0;
     // Creation order; a copy (Instantiate) is a new camera and gets a new number.
     struct Serial {
         std::uint64_t value = next++;

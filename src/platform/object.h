@@ -233,7 +233,7 @@ public:
     Vector3 up() const { return rotation() * Vector3::up(); }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    const Matrix4x4& worldToLocalMatrix() const;  // kept until the transform moves
     Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint(p); }
     Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint(p); }
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -281,7 +281,9 @@ private:
 
     mutable bool worldDirty_ = true;
     mutable bool localStale_ = true;  // local_ no longer matches the local placement
+    mutable bool inverseStale_ = true;
     mutable Matrix4x4 local_;
+    mutable Matrix4x4 worldInverse_;
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
 };

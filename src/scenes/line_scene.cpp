@@ -88,6 +88,9 @@ void SetUpLayers() {
     }
     Physics::IgnoreLayerCollision(kLayerLineTrigger, Dollor::kLayerLine, false);
     Physics::IgnoreLayerCollision(kLayerCashTrigger, Dollor::kLayerLeader, false);
+    // The cut frames' pieces look for each other only.
+    for (int l = 0; l < 32; ++l)
+        if (l != CoinCutterCheck::kLayer) Physics::IgnoreLayerCollision(CoinCutterCheck::kLayer, l, true);
 }
 
 GameObject* Empty(const std::string& name, Transform* parent, Vector3 position = {}) {
@@ -385,7 +388,8 @@ Built BuildLine(int level) {
     BuildBelt(spec, L, director, gridW, gridX);
 
     GameObject* movetrans = GameObject::Create("movetrans", L);
-    GameObject* notePool = GameObject::Create("NotePool", movetrans->transform());
+    // Beside the belt, not on it: the idle copies stay where the belt's motion does not reach.
+    GameObject* notePool = GameObject::Create("NotePool", L);
     auto* pool = notePool->AddComponent<Tarnwick::Pooling::Pool>();
     pool->poolableTemplate = line_assets::NoteTemplate(rules);
     pool->desiredSize = 160;

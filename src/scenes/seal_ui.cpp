@@ -86,6 +86,7 @@ GameObject* CutFrameTemplate(float length, float width) {
                 GameObject* piece =
                     CreatePrimitive(p.name, Mesh::Box(), Color::FromBytes(236, 200, 80), root->transform());
                 piece->tag = "Outine";
+                piece->SetLayer(CoinCutterCheck::kLayer);
                 piece->transform()->SetLocalPosition(p.at);
                 piece->transform()->SetLocalScale(p.size);
                 auto* box = piece->AddComponent<BoxCollider>();

@@ -708,10 +708,12 @@ void Fly(World& w) {
         Rigidbody* rb = b.rb;
         QueueBody(w, bi);
         if (rb->sleepRequested_) continue;  // asleep in the air until something wakes it
-        auto damp = [](float drag) { return mathf::Clamp01(1.0f - std::exp(-std::max(drag, 0.0f))); };
+        auto keep = [dt](float drag) {      // what damping leaves of a velocity over the step
+            return drag > 0 ? std::pow(1.0f - mathf::Clamp01(1.0f - std::exp(-drag)), dt) : 1.0f;
+        };
         Vector3 lf = V(LinearFactor(b.constraints)), af = V(AngularFactor(b.constraints));
-        Vector3 v = Vector3::Scale(rb->velocity_, lf) * std::pow(1.0f - damp(b.drag), dt);
-        Vector3 spin = Vector3::Scale(rb->angularVelocity_, af) * std::pow(1.0f - damp(b.angularDrag), dt);
+        Vector3 v = Vector3::Scale(rb->velocity_, lf) * keep(b.drag);
+        Vector3 spin = Vector3::Scale(rb->angularVelocity_, af) * keep(b.angularDrag);
         Vector3 force =
             (b.useGravity ? S().gravity * std::max(b.mass, 1e-6f) : Vector3{}) + rb->pendingForce_;
         v += Vector3::Scale(force, lf) * (dt / std::max(b.mass, 1e-6f));
