@@ -232,7 +232,7 @@ void GameObject::SetLayer(int layer) {
     if (layer_ == layer) return;
     layer_ = layer;
     if (transform_ && EngineAccess::PhysicsWatch(transform_) >= 0)
-        physics::Changed(EngineAccess::PhysicsWatch(transform_), false);
+        physics::Changed(EngineAccess::PhysicsWatch(transform_), false, true);
 }
 
 bool GameObject::activeInHierarchy() const {

@@ -11,14 +11,15 @@ Transform::Transform(const Transform& o)
       localRotation_(o.localRotation_),
       localScale_(o.localScale_) {}
 
-void Transform::MarkDirty(bool reparented) {
+void Transform::MarkDirty(bool reparented, bool own) {
     ++version_;
     hasChanged = true;
     worldDirty_ = true;
     inverseStale_ = true;
-    if (physicsWatch_ >= 0) physics::Changed(physicsWatch_, reparented);
+    if (physicsWatch_ >= 0 && (own || reparented || !physicsCarried_))
+        physics::Changed(physicsWatch_, reparented, own);
     OnPlacementChanged();
-    for (Transform* c : children_) c->MarkDirty(reparented);
+    for (Transform* c : children_) c->MarkDirty(reparented, false);
 }
 
 void Transform::UpdateWorld() const {

@@ -267,8 +267,9 @@ protected:
 private:
     friend class GameObject;
     friend struct EngineAccess;
-    // `reparented`: this transform or an ancestor got a new parent.
-    void MarkDirty(bool reparented = false);
+    // `reparented`: this transform or an ancestor got a new parent; `own`: this transform's own
+    // placement changed (not only an ancestor's).
+    void MarkDirty(bool reparented = false, bool own = true);
     void UpdateWorld() const;
 
     Vector3 localPosition_{};
@@ -278,6 +279,7 @@ private:
     std::vector<Transform*> children_;
     std::uint32_t version_ = 0;
     std::int32_t physicsWatch_ = -1;  // engine bookkeeping: the physics entry told of changes
+    bool physicsCarried_ = false;     // ... but not of its ancestors' moves (it follows them)
 
     mutable bool worldDirty_ = true;
     mutable bool localStale_ = true;  // local_ no longer matches the local placement

@@ -104,8 +104,8 @@ void DetectTriggers(World& w) {
     static std::vector<Pair> next, exits;
     static std::vector<std::size_t> enters;
     w.stats.sweptThisStep = 0;
+    UpdateGroups(w);
     if (!w.triggersDirty) return;  // nothing that takes part moved, joined, left or changed
-    w.triggersDirty = false;
     items.clear();
     triggers.clear();
     found.clear();
@@ -115,7 +115,7 @@ void DetectTriggers(World& w) {
     std::size_t n = 0, keep = 0;
     for (int ci : w.order) {
         ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
-        if (!r.c || !r.participant) {
+        if (!r.c || !r.participant || r.group >= 0) {  // carried ones: by their group below
             r.inOrder = false;
             continue;
         }
@@ -168,6 +168,27 @@ void DetectTriggers(World& w) {
                 Test(w, items[static_cast<std::size_t>(triggers[m])].rec, items[i].rec, found);
         }
     }
+    // Carried colliders: each trigger against the groups its box meets, in the group parent's
+    // space, then the exact shapes of the members whose boxes meet the trigger's there.
+    for (const CarryGroup& g : w.groups) {
+        if (!g.parent || g.members.empty() || !(g.layers & w.watchedLayers)) continue;
+        const Matrix4x4* toLocal = nullptr;
+        for (int ti : w.triggerList) {
+            const ColliderRec& t = w.colliders[static_cast<std::size_t>(ti)];
+            if (!(S().collide[t.layer] & g.layers) || !g.world.Intersects(t.ws.aabb)) continue;
+            if (!toLocal) toLocal = &g.parent->worldToLocalMatrix();
+            const Bounds box = Transformed(*toLocal, t.ws.aabb);
+            const Vector3 lo = box.min(), hi = box.max();
+            for (const CarryGroup::Member& m : g.members) {
+                const Vector3 mlo = m.local.min(), mhi = m.local.max();
+                if (mlo.x > hi.x || mhi.x < lo.x || mlo.y > hi.y || mhi.y < lo.y || mlo.z > hi.z ||
+                    mhi.z < lo.z)
+                    continue;
+                EnsurePlaced(w, m.rec);
+                Test(w, ti, m.rec, found);
+            }
+        }
+    }
     w.stats.sweepCandidates = static_cast<int>(found.size());
     std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
 
@@ -206,6 +227,7 @@ void DetectTriggers(World& w) {
     }
     w.pairs.swap(next);
     w.stats.triggerPairs = static_cast<int>(w.pairs.size());
+    w.triggersDirty = false;  // placements made for the tests above changed nothing
 
     // Callbacks. They may disable, deactivate or add colliders: a pair that dies meanwhile
     // sends no enter (and its exit only to the side that had the enter).

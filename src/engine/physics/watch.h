@@ -4,6 +4,7 @@
 #include <cstdint>
 
 namespace physics {
-// `watch`: the transform's physics entry; `reparented`: it or an ancestor got a new parent.
-void Changed(std::int32_t watch, bool reparented);
+// `watch`: the transform's physics entry; `reparented`: it or an ancestor got a new parent;
+// `own`: its own placement or layer changed (else only an ancestor moved).
+void Changed(std::int32_t watch, bool reparented, bool own);
 }  // namespace physics

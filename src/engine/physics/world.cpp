@@ -145,6 +145,16 @@ void Classify(World& w, int ci) {
     if (trigger != r.triggerLayer) {
         if (r.triggerLayer >= 0) --w.triggersPerLayer[r.triggerLayer];
         if (trigger >= 0) ++w.triggersPerLayer[trigger];
+        if (r.triggerLayer >= 0 && trigger < 0) {
+            int last = w.triggerList.back();
+            w.triggerList[static_cast<std::size_t>(r.triggerSlot)] = last;
+            w.colliders[static_cast<std::size_t>(last)].triggerSlot = r.triggerSlot;
+            w.triggerList.pop_back();
+            r.triggerSlot = -1;
+        } else if (r.triggerLayer < 0 && trigger >= 0) {
+            r.triggerSlot = static_cast<int>(w.triggerList.size());
+            w.triggerList.push_back(ci);
+        }
         r.triggerLayer = trigger;
         w.watchedDirty = true;
     }
@@ -186,6 +196,7 @@ void ReleaseWatch(World& w, int wi, bool alive) {
     Watch& x = w.watches[static_cast<std::size_t>(wi)];
     if (x.firstCollider >= 0 || x.body >= 0 || !alive) return;
     EngineAccess::PhysicsWatch(x.tr) = -1;
+    EngineAccess::PhysicsCarried(x.tr) = false;
     x.tr = nullptr;
     w.freeWatches.push_back(wi);
 }
@@ -228,9 +239,131 @@ void Place(ColliderRec& r, bool shapeChanged) {
     if (r.participant) w.triggersDirty = true;
 }
 
+// ---- carry groups --------------------------------------------------------------------------------
+
+bool Carriable(const ColliderRec& r) {
+    return r.c && !r.trigger && r.body < 0 && !r.mesh && !r.object && r.tr->parent();
+}
+
+void MakeGroupBox(CarryGroup& g) {
+    g.hasLocal = false;
+    g.left = 0;
+    g.layers = 0;
+    for (const CarryGroup::Member& m : g.members) {
+        if (!g.hasLocal)
+            g.local = m.local;
+        else {
+            g.local.Encapsulate(m.local.min());
+            g.local.Encapsulate(m.local.max());
+        }
+        g.hasLocal = true;
+        g.layers |= 1u << Wd().colliders[static_cast<std::size_t>(m.rec)].layer;
+    }
+    g.placed = false;
+}
+
+// Its transform's parent moved it: from now on it moves with the parent's group.
+void JoinGroup(World& w, int ci) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    Transform* parent = r.tr->parent();
+    int gi = -1, free = -1;
+    for (std::size_t i = 0; i < w.groups.size(); ++i) {
+        if (w.groups[i].parent == parent) {
+            gi = static_cast<int>(i);
+            break;
+        }
+        if (!w.groups[i].parent && free < 0) free = static_cast<int>(i);
+    }
+    if (gi < 0) {
+        if (free < 0) {
+            free = static_cast<int>(w.groups.size());
+            w.groups.emplace_back();
+        }
+        gi = free;
+        CarryGroup& g = w.groups[static_cast<std::size_t>(gi)];
+        g.parent = parent;
+        g.slot = parent->GetInstanceID();
+        g.gen = parent->generation();
+        g.members.clear();
+        g.hasLocal = false;
+        g.left = 0;
+        g.layers = 0;
+        g.placed = false;
+    }
+    CarryGroup& g = w.groups[static_cast<std::size_t>(gi)];
+    Matrix4x4 local = Matrix4x4::TRS(r.tr->localPosition(), r.tr->localRotation(), r.tr->localScale());
+    Bounds box = physics::Place(r.local, local).aabb;
+    r.group = gi;
+    r.groupSlot = static_cast<int>(g.members.size());
+    g.members.push_back({ci, box});
+    if (!g.hasLocal)
+        g.local = box;
+    else {
+        g.local.Encapsulate(box.min());
+        g.local.Encapsulate(box.max());
+    }
+    g.hasLocal = true;
+    g.layers |= 1u << r.layer;
+    g.placed = false;
+    w.triggersDirty = true;
+}
+
+// It changed by itself (or leaves the world): placed on its own again.
+void LeaveGroup(World& w, int ci, bool alive = true) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    if (r.group < 0) return;
+    CarryGroup& g = w.groups[static_cast<std::size_t>(r.group)];
+    CarryGroup::Member last = g.members.back();
+    g.members[static_cast<std::size_t>(r.groupSlot)] = last;
+    w.colliders[static_cast<std::size_t>(last.rec)].groupSlot = r.groupSlot;
+    g.members.pop_back();
+    if (++g.left > static_cast<int>(g.members.size())) MakeGroupBox(g);  // the box shrinks again
+    r.group = r.groupSlot = -1;
+    if (alive) EngineAccess::PhysicsCarried(r.tr) = false;
+    if (r.participant && !r.inOrder) {
+        w.order.push_back(ci);
+        r.inOrder = true;
+    }
+    w.triggersDirty = true;
+}
+
+}  // namespace
+
+Bounds Transformed(const Matrix4x4& m, const Bounds& b) {
+    Vector3 c = m.MultiplyPoint(b.center), e;
+    for (int k = 0; k < 3; ++k)
+        e[k] = std::fabs(m.at(k, 0)) * b.extents.x + std::fabs(m.at(k, 1)) * b.extents.y +
+               std::fabs(m.at(k, 2)) * b.extents.z;
+    return {c, e};
+}
+
+void UpdateGroups(World& w) {
+    for (CarryGroup& g : w.groups) {
+        if (!g.parent) continue;
+        if (!Object::IsAlive(g.slot, g.gen) || g.members.empty()) {  // its colliders left with it
+            if (g.members.empty()) g.parent = nullptr;
+            continue;
+        }
+        std::uint32_t v = g.parent->version();
+        if (g.placed && v == g.placedVersion) continue;
+        g.world = Transformed(g.parent->localToWorldMatrix(), g.local);
+        g.placedVersion = v;
+        g.placed = true;
+        if (g.layers & w.watchedLayers) w.triggersDirty = true;
+    }
+}
+
+void EnsurePlaced(World& w, int ci) {
+    ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+    if (r.tr->version() != r.placedVersion) Place(r, false);
+}
+
+namespace {
+
 void Attach(World& w, int ci, int bi) {
     ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
     if (r.body == bi) return;
+    if (bi >= 0) LeaveGroup(w, ci);
     if (r.body >= 0) {
         BodyRec& old = w.bodies[static_cast<std::size_t>(r.body)];
         old.colliders.erase(std::remove(old.colliders.begin(), old.colliders.end(), ci), old.colliders.end());
@@ -274,6 +407,10 @@ void SyncCollider(World& w, int ci, bool describe, bool reparented) {
         classify = true;
         w.triggersDirty = w.triggersDirty || r.participant;
     }
+    if (r.group >= 0) {
+        if (!changed && !classify && !reparented) return;  // still carried: placed when needed
+        LeaveGroup(w, ci);
+    }
     if (reparented) Attach(w, ci, FindBody(r.tr));
     if (classify) Classify(w, ci);
     if (changed || !r.placed || r.tr->version() != r.placedVersion) Place(r, changed);
@@ -285,13 +422,23 @@ void SyncChanged(World& w) {
     for (std::size_t i = 0; i < w.changed.size(); ++i) {
         Watch& x = w.watches[static_cast<std::size_t>(w.changed[i])];
         x.queued = false;
-        bool reparented = x.reparented;
-        x.reparented = false;
+        const bool reparented = x.reparented, own = x.own;
+        x.reparented = x.own = false;
+        if (!x.tr) continue;  // released since it was queued
+        bool carried = x.body < 0 && x.firstCollider >= 0;
         for (int ci = x.firstCollider; ci >= 0;) {
-            int next = w.colliders[static_cast<std::size_t>(ci)].nextOnWatch;
-            SyncCollider(w, ci, w.colliders[static_cast<std::size_t>(ci)].mesh, reparented);
+            ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+            int next = r.nextOnWatch;
+            if (r.group >= 0 && (own || reparented)) LeaveGroup(w, ci);
+            if (r.group < 0) {
+                SyncCollider(w, ci, r.mesh, reparented);
+                if (!own && !reparented && Carriable(r)) JoinGroup(w, ci);  // its parent moved it
+            }
+            carried = carried && r.group >= 0;
             ci = next;
         }
+        // Its parent's moves need not be told any more while every collider on it is carried.
+        EngineAccess::PhysicsCarried(x.tr) = carried;
         if (x.body >= 0) QueueBody(w, x.body);
     }
     w.changed.clear();
@@ -395,6 +542,8 @@ void RemoveStandalone(World& w, int ci, bool wake) {
 }
 
 void AddStandalone(World& w, int ci) {
+    LeaveGroup(w, ci);
+    EnsurePlaced(w, ci);
     ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
     EnsureShape(w, r);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r.shape.get(), btVector3(0, 0, 0));
@@ -882,10 +1031,17 @@ void MarkNear(World& w) {
     for (int bi : w.simulated) addBody(bi);
     for (int bi : w.flyers) addBody(bi);
     if (bodiesA.empty()) return;
+    UpdateGroups(w);
     for (int layer = 0; layer < 32; ++layer) {
         if (!(layers >> layer & 1u)) continue;
-        for (int ci : w.nearLists[layer])
-            if (w.colliders[static_cast<std::size_t>(ci)].ws.aabb.Intersects(all)) collidersB.push_back(ci);
+        for (int ci : w.nearLists[layer]) {
+            const ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
+            if (r.group >= 0) {  // carried: placed only when its group comes near
+                if (!w.groups[static_cast<std::size_t>(r.group)].world.Intersects(all)) continue;
+                EnsurePlaced(w, ci);
+            }
+            if (r.ws.aabb.Intersects(all)) collidersB.push_back(ci);
+        }
     }
     if (collidersB.empty()) return;
     auto test = [&w](int bi, int ci) {
@@ -1124,6 +1280,7 @@ void RemoveCollider(Collider* c, bool notify) {
     if (ci < 0) return;
     c->handle_.index = -1;
     RemoveStandalone(w, ci, true);
+    LeaveGroup(w, ci, notify);
     ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
     if (r.body >= 0) {
         BodyRec& b = w.bodies[static_cast<std::size_t>(r.body)];
@@ -1255,6 +1412,8 @@ bool BodyIsKinematic(const Rigidbody* rb) { return rb->isKinematic; }
 
 void SyncPlacements() {
     World& w = Wd();
+    for (const CarryGroup& g : w.groups)
+        for (const CarryGroup::Member& m : g.members) EnsurePlaced(w, m.rec);
     for (int wi : w.changed)
         for (int ci = w.watches[static_cast<std::size_t>(wi)].firstCollider; ci >= 0;) {
             ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
@@ -1344,7 +1503,12 @@ void ResetAll() {
     for (BodyRec& b : w.bodies)
         if (b.rb && Object::IsAlive(b.slot, b.gen)) b.rb->handle_.index = -1;
     for (Watch& x : w.watches)
-        if (x.tr && Object::IsAlive(x.slot, x.gen)) EngineAccess::PhysicsWatch(x.tr) = -1;
+        if (x.tr && Object::IsAlive(x.slot, x.gen)) {
+            EngineAccess::PhysicsWatch(x.tr) = -1;
+            EngineAccess::PhysicsCarried(x.tr) = false;
+        }
+    w.groups.clear();
+    w.triggerList.clear();
     w.watches.clear();
     w.freeWatches.clear();
     w.changed.clear();
@@ -1372,10 +1536,11 @@ void ResetAll() {
 
 const Stats& LastStats() { return Wd().stats; }
 
-void Changed(std::int32_t watch, bool reparented) {
+void Changed(std::int32_t watch, bool reparented, bool own) {
     World& w = Wd();
     Watch& x = w.watches[static_cast<std::size_t>(watch)];
     x.reparented = x.reparented || reparented;
+    x.own = x.own || own;
     if (x.queued) return;
     x.queued = true;
     w.changed.push_back(watch);

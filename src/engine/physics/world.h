@@ -51,6 +51,8 @@ struct ColliderRec {
     int watch = -1, nextOnWatch = -1;   // the entry of its transform; the next record on it
     int nearLayer = -1, nearSlot = -1;  // listed in World::nearLists[nearLayer] (solid, no dynamic body)
     int triggerLayer = -1;              // counted in World::triggersPerLayer
+    int triggerSlot = -1;               // index in World::triggerList
+    int group = -1, groupSlot = -1;     // carried: member groupSlot of World::groups[group]
 
     // Bullet, for a solid collider without a dynamic body.
     std::unique_ptr<btCollisionShape> shape;  // sized in world units; also a body's shape part
@@ -112,6 +114,28 @@ struct Watch {
     int body = -1;            // the body record on it
     bool queued = false;      // listed in World::changed
     bool reparented = false;  // it or an ancestor got a new parent since it was last synced
+    bool own = false;         // its own placement or layer changed since it was last synced
+};
+
+// Colliders carried by one moving parent: while only the parent moves, their boxes in the
+// parent's space stay as they were, so a step places them only where something needs them
+// (a trigger's box, a body near, a query). A collider joins its parent's group once the parent
+// moved it, and leaves when it changes itself (placement, layer, shape, body, Bullet object).
+struct CarryGroup {
+    struct Member {
+        int rec;
+        Bounds local;  // the collider's box in the parent's space
+    };
+    Transform* parent = nullptr;  // null: free entry
+    std::uint32_t slot = 0, gen = 0;
+    std::vector<Member> members;
+    Bounds local{};  // around every member, in the parent's space
+    bool hasLocal = false;
+    int left = 0;                     // members that left since `local` was made
+    std::uint32_t layers = 0;         // the members' layers (at least)
+    std::uint32_t placedVersion = 0;  // parent version `world` was placed at
+    bool placed = false;
+    Bounds world{};  // `local` in the world
 };
 
 struct Pair {
@@ -187,6 +211,8 @@ struct World {
     std::vector<std::unique_ptr<btRigidBody>> spareBodies;  // out of the world, for reuse
     std::vector<int> meshColliders;                         // collider records of mesh colliders
     std::vector<int> nearLists[32];  // solid colliders without a dynamic body, by layer
+    std::vector<CarryGroup> groups;
+    std::vector<int> triggerList;  // collider records of triggers
 
     // Bullet (made at the first step).
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -238,6 +264,13 @@ void SyncPlacements();
 
 // The layers the triggers see, and who takes part in the trigger sweep (before each sweep).
 void UpdateParticipants(World& w, bool matrixChanged);
+
+// Carry groups: each group's box in the world as its parent is now (groups whose parent is gone
+// are emptied); a record's placement brought up to date (a carried one is left behind).
+void UpdateGroups(World& w);
+void EnsurePlaced(World& w, int rec);
+// A box under the matrix `m` (the box around the moved box's corners).
+Bounds Transformed(const Matrix4x4& m, const Bounds& b);
 
 // Trigger pairs (triggers.cpp): detection and callbacks after a step; a leaving collider's
 // pairs are dropped and their exits returned for sending.
