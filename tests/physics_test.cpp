@@ -53,6 +53,17 @@ public:
     }
 };
 
+// Moves its object up and down by a millimetre every fixed step.
+class Tremble : public Component {
+    COMPONENT(Tremble)
+public:
+    float sign = 1;
+    void FixedUpdate() override {
+        transform()->Translate({0, 0.001f * sign, 0});
+        sign = -sign;
+    }
+};
+
 class PhysicsTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -664,25 +675,49 @@ TEST_F(PhysicsTest, ChangesToACollidersFieldsObjectOrPlaceReachTheNextStep) {
          },
          "S>U U>S"},
     };
-    for (const ChangeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::ResetWorld();
-        g_log.clear();
-        Physics::IgnoreLayerCollision(0, 7);
-        Trigger("T", {0, 0, 0}, {1, 1, 1});
-        GameObject* carrier = GameObject::Create("Carrier");
-        carrier->transform()->SetPosition({1.5f, 0, 0});
-        GameObject* s = Box("S", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, carrier->transform());
-        if (std::string(c.name).rfind("layer", 0) == 0) {
-            s->SetLayer(7);
-            carrier->transform()->SetPosition({0, 0, 0});
+    // Carried: the carrier trembles every step, so S moves with its parent's group all along.
+    for (bool carried : {false, true})
+        for (const ChangeCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (carried ? ", carried" : ""));
+            engine::ResetWorld();
+            g_log.clear();
+            Physics::IgnoreLayerCollision(0, 7);
+            Trigger("T", {0, 0, 0}, {1, 1, 1});
+            GameObject* carrier = GameObject::Create("Carrier");
+            carrier->transform()->SetPosition({1.5f, 0, 0});
+            if (carried) carrier->AddComponent<Tremble>();
+            GameObject* s = Box("S", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, carrier->transform());
+            if (std::string(c.name).rfind("layer", 0) == 0) {
+                s->SetLayer(7);
+                carrier->transform()->SetPosition({0, 0, 0});
+            }
+            Steps(3);
+            ASSERT_EQ(Join(g_log), "");
+            if (carried) {
+                int rec = s->GetComponent<BoxCollider>()->handle_.index;
+                ASSERT_GE(physics::Wd().colliders[static_cast<std::size_t>(rec)].group, 0)
+                    << "moves with a group";
+            }
+            c.change(s);
+            Steps(1);
+            EXPECT_EQ(Join(g_log), c.enters);
         }
-        Steps(2);
-        ASSERT_EQ(Join(g_log), "");
-        c.change(s);
-        Steps(1);
-        EXPECT_EQ(Join(g_log), c.enters);
-    }
+}
+
+TEST_F(PhysicsTest, QueriesFindCarriedCollidersWhereTheirParentTookThem) {
+    GameObject* belt = GameObject::Create("Belt");
+    belt->AddComponent<Mover>()->velocity = {0, 0, -1};
+    for (int i = 0; i < 10; ++i)
+        Box("S" + std::to_string(i), {0, 0, 0.5f * i}, {0.4f, 0.1f, 0.4f}, belt->transform());
+    Steps(10);  // 0.2 m along: every sheet carried by now
+    belt->transform()->SetPosition(belt->transform()->position() + Vector3{0, 0, -0.3f});  // since the step
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({{0, 5, 0.5f * 4 - 0.5f}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider->name(), "S4");
+    std::vector<Collider*> found;
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0.5f * 7 - 0.5f}, 0.1f, found), 1);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->name(), "S7");
 }
 
 TEST_F(PhysicsTest, ACollidersBodyFollowsItsNewParents) {
