@@ -2,6 +2,7 @@
 // overlaps that involve a trigger, the exact shapes confirm them, and the difference with the
 // previous step's pairs becomes OnTriggerExit / OnTriggerEnter callbacks.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/world.h"
 #include "engine/world_internal.h"
@@ -45,16 +46,47 @@ void SortItems(std::vector<SweepItem>& items) {
     }
 }
 
-void Test(const World& w, int ia, int ib, std::vector<Found>& out) {
+// A pair if records ia and ib may trigger each other and the shapes (their own, or the same
+// two in another space) overlap.
+void Test(const World& w, int ia, int ib, const WorldShape& sa, const WorldShape& sb, std::vector<Found>& out) {
     const ColliderRec& a = w.colliders[static_cast<std::size_t>(ia)];
     const ColliderRec& b = w.colliders[static_cast<std::size_t>(ib)];
     if (a.go == b.go || (a.body >= 0 && a.body == b.body)) return;
     if (!S().Collide(a.layer, b.layer)) return;
-    if (!Overlap(a.ws, b.ws)) return;
+    if (!Overlap(sa, sb)) return;
     if (a.seq < b.seq)
         out.push_back({static_cast<std::uint64_t>(a.seq) << 32 | b.seq, ia, ib});
     else
         out.push_back({static_cast<std::uint64_t>(b.seq) << 32 | a.seq, ib, ia});
+}
+
+void Test(const World& w, int ia, int ib, std::vector<Found>& out) {
+    Test(w, ia, ib, w.colliders[static_cast<std::size_t>(ia)].ws, w.colliders[static_cast<std::size_t>(ib)].ws,
+         out);
+}
+
+// The scale of `m` when it turns, moves and scales alike on every axis (no shear); else 0.
+float UniformScale(const Matrix4x4& m) {
+    Vector3 c[3] = {{m.at(0, 0), m.at(1, 0), m.at(2, 0)},
+                    {m.at(0, 1), m.at(1, 1), m.at(2, 1)},
+                    {m.at(0, 2), m.at(1, 2), m.at(2, 2)}};
+    float s = c[0].magnitude();
+    if (s <= 1e-12f) return 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(c[i].magnitude() - s) > 1e-5f * s) return 0;
+        if (std::fabs(Vector3::Dot(c[i], c[(i + 1) % 3])) > 1e-5f * s * s) return 0;
+    }
+    return s;
+}
+
+// A world shape in the space `inv` maps to, `inv` scaling by `s` on every axis.
+WorldShape InSpace(const WorldShape& w, const Matrix4x4& inv, float s) {
+    WorldShape out = w;
+    out.center = inv.MultiplyPoint(w.center);
+    for (Vector3& a : out.axis) a = (inv.MultiplyVector(a) / s).normalized();
+    out.half = w.half * s;
+    ComputeAabb(out);
+    return out;
 }
 
 bool ReceiverOk(const GameObject* go) {
@@ -173,19 +205,27 @@ void DetectTriggers(World& w) {
     for (const CarryGroup& g : w.groups) {
         if (!g.parent || g.members.empty() || !(g.layers & w.watchedLayers)) continue;
         const Matrix4x4* toLocal = nullptr;
+        float scale = 0;  // of toLocal, when uniform: the tests run in the parent's space
         for (int ti : w.triggerList) {
             const ColliderRec& t = w.colliders[static_cast<std::size_t>(ti)];
             if (!(S().collide[t.layer] & g.layers) || !g.world.Intersects(t.ws.aabb)) continue;
-            if (!toLocal) toLocal = &g.parent->worldToLocalMatrix();
-            const Bounds box = Transformed(*toLocal, t.ws.aabb);
+            if (!toLocal) {
+                toLocal = &g.parent->worldToLocalMatrix();
+                scale = UniformScale(*toLocal);
+            }
+            const WorldShape local = scale > 0 ? InSpace(t.ws, *toLocal, scale) : WorldShape{};
+            const Bounds box = scale > 0 ? local.aabb : Transformed(*toLocal, t.ws.aabb);
             const Vector3 lo = box.min(), hi = box.max();
             for (const CarryGroup::Member& m : g.members) {
-                const Vector3 mlo = m.local.min(), mhi = m.local.max();
-                if (mlo.x > hi.x || mhi.x < lo.x || mlo.y > hi.y || mhi.y < lo.y || mlo.z > hi.z ||
-                    mhi.z < lo.z)
+                if (m.lo[0] > hi.x || m.hi[0] < lo.x || m.lo[1] > hi.y || m.hi[1] < lo.y || m.lo[2] > hi.z ||
+                    m.hi[2] < lo.z)
                     continue;
-                EnsurePlaced(w, m.rec);
-                Test(w, ti, m.rec, found);
+                if (scale > 0) {
+                    Test(w, ti, m.rec, local, m.shape, found);
+                } else {  // sheared: in the world
+                    EnsurePlaced(w, m.rec);
+                    Test(w, ti, m.rec, found);
+                }
             }
         }
     }

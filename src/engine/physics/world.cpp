@@ -250,11 +250,12 @@ void MakeGroupBox(CarryGroup& g) {
     g.left = 0;
     g.layers = 0;
     for (const CarryGroup::Member& m : g.members) {
+        const Bounds& box = m.shape.aabb;
         if (!g.hasLocal)
-            g.local = m.local;
+            g.local = box;
         else {
-            g.local.Encapsulate(m.local.min());
-            g.local.Encapsulate(m.local.max());
+            g.local.Encapsulate(box.min());
+            g.local.Encapsulate(box.max());
         }
         g.hasLocal = true;
         g.layers |= 1u << Wd().colliders[static_cast<std::size_t>(m.rec)].layer;
@@ -292,10 +293,17 @@ void JoinGroup(World& w, int ci) {
     }
     CarryGroup& g = w.groups[static_cast<std::size_t>(gi)];
     Matrix4x4 local = Matrix4x4::TRS(r.tr->localPosition(), r.tr->localRotation(), r.tr->localScale());
-    Bounds box = physics::Place(r.local, local).aabb;
+    CarryGroup::Member m;
+    m.rec = ci;
+    m.shape = physics::Place(r.local, local);
+    const Bounds& box = m.shape.aabb;
+    for (int k = 0; k < 3; ++k) {
+        m.lo[k] = box.center[k] - box.extents[k];
+        m.hi[k] = box.center[k] + box.extents[k];
+    }
     r.group = gi;
     r.groupSlot = static_cast<int>(g.members.size());
-    g.members.push_back({ci, box});
+    g.members.push_back(m);
     if (!g.hasLocal)
         g.local = box;
     else {
@@ -857,8 +865,15 @@ void Fly(World& w) {
         Rigidbody* rb = b.rb;
         QueueBody(w, bi);
         if (rb->sleepRequested_) continue;  // asleep in the air until something wakes it
-        auto keep = [dt](float drag) {      // what damping leaves of a velocity over the step
-            return drag > 0 ? std::pow(1.0f - mathf::Clamp01(1.0f - std::exp(-drag)), dt) : 1.0f;
+        auto keep = [dt](float drag) {  // what damping leaves of a velocity over the step
+            static float lastDrag = 0, lastDt = 0, lastKeep = 1;  // bodies mostly share their drag
+            if (drag <= 0) return 1.0f;
+            if (drag != lastDrag || dt != lastDt) {
+                lastKeep = std::pow(1.0f - mathf::Clamp01(1.0f - std::exp(-drag)), dt);
+                lastDrag = drag;
+                lastDt = dt;
+            }
+            return lastKeep;
         };
         Vector3 lf = V(LinearFactor(b.constraints)), af = V(AngularFactor(b.constraints));
         Vector3 v = Vector3::Scale(rb->velocity_, lf) * keep(b.drag);
@@ -1156,7 +1171,6 @@ void WriteBack(World& w) {
 // moves is active, and Bullet wakes what touches it.
 void RestEarly(World& w) {
     if (!w.dynamics || S().sleepSeconds <= 0) return;
-    const float rest = std::min(kRestSeconds, S().sleepSeconds);
     w.support.resize(w.bodies.size());
     for (int bi : w.simulated) w.support[static_cast<std::size_t>(bi)] = 0;
     btDispatcher* d = w.dispatcher.get();
@@ -1182,6 +1196,7 @@ void RestEarly(World& w) {
         count(m->getBody0(), m->getBody1(), points);
         count(m->getBody1(), m->getBody0(), points);
     }
+    const float rest = std::min(kRestSeconds, S().sleepSeconds);
     for (int bi : w.simulated) {
         btRigidBody* bt = w.bodies[static_cast<std::size_t>(bi)].bt.get();
         if (w.support[static_cast<std::size_t>(bi)] != kRestPoints || bt->getActivationState() != ACTIVE_TAG)

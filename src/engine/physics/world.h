@@ -124,7 +124,8 @@ struct Watch {
 struct CarryGroup {
     struct Member {
         int rec;
-        Bounds local;  // the collider's box in the parent's space
+        float lo[3], hi[3];  // the collider's box in the parent's space
+        WorldShape shape;    // the collider's shape in the parent's space
     };
     Transform* parent = nullptr;  // null: free entry
     std::uint32_t slot = 0, gen = 0;
