@@ -113,14 +113,16 @@ void RunHeadless(benchmark::State& state, int level, int columns, int rows, int 
         return;
     }
     const double gameStart = Time::time();
+    if (const char* t = std::getenv("MINTLINE_TRACE_ALLOCS")) alloc_counter::Trace(std::atoi(t));
     const std::uint64_t allocsStart = alloc_counter::Count();
     std::int64_t creditsBefore = DollorSpawnMove::instance->creditedStacks;
     for (auto _ : state) engine::RunSeconds(1.0);
+    const std::uint64_t allocs = alloc_counter::Count() - allocsStart;
     const double game = Time::time() - gameStart;
     state.counters["game_seconds_per_second"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(alloc_counter::Count() - allocsStart) / (game / engine::HeadlessStep());
-    state.counters["credits"] = static_cast<double>(DollorSpawnMove::instance->creditedStacks - creditsBefore);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / (game / engine::HeadlessStep());
+    state.counters["credits"] =
+        static_cast<double>(DollorSpawnMove::instance->creditedStacks - creditsBefore);
     engine::ResetWorld();
     engine::PrefsStore::Close();
     Prefs::DeleteAll();

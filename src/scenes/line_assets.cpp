@@ -129,6 +129,10 @@ Tarnwick::Pooling::Poolable* NoteTemplate(const LevelRules& rules) {
                     note->meshRenderers.emplace_back(face);
                 }
                 note->boxCollider = box;
+                // Its body comes with every copy, switched off until the note is cut or leads.
+                auto* body = root->AddComponent<Rigidbody>();
+                body->SetEnabled(false);
+                note->rig = body;
                 if (coin) {
                     // The rim stamped out of the sheet: shown until the coin is cut, its collider
                     // carries the coin to the cash box once the body collider is off.

@@ -23,7 +23,7 @@ bool MayPair(const btCollisionObject* a, const btCollisionObject* b);
 class LayeredBroadphase : public btBroadphaseInterface {
 public:
     // Grows an object's tree box beyond its own box, so small motions need no tree update.
-    static constexpr float kMargin = 0.15f;
+    static constexpr float kMargin = 0.05f;
 
     explicit LayeredBroadphase(btOverlappingPairCache* cache);
     ~LayeredBroadphase() override;

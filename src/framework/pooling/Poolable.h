@@ -24,8 +24,9 @@ public:
     Ref<Pool> pool;  // the pool that last spawned this copy
 
     Poolable() = default;
-    // A copy is idle and looks up its own spawnables.
-    Poolable(const Poolable& other) : CacheBehaviour(other) {}
+    // A copy is idle and looks up its own spawnables (with room for a few made already, so its
+    // first spawn allocates nothing).
+    Poolable(const Poolable& other) : CacheBehaviour(other) { spawnables.reserve(kRoom); }
 
     bool Alive() const { return alive_; }
 
@@ -47,6 +48,7 @@ public:
     static void Reflect(TypeBuilder<Poolable>& t);
 
 private:
+    static constexpr std::size_t kRoom = 4;
     bool alive_ = false;
     bool spawnablesFound_ = false;
     std::vector<Spawnable> spawnables;
