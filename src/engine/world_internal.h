@@ -78,5 +78,6 @@ struct EngineAccess {
     static void SetLayerRaw(GameObject* go, int l) { go->layer_ = l; }
     static GameObject* NewObject() { return new GameObject(); }
     static std::int32_t& PhysicsWatch(Transform* t) { return t->physicsWatch_; }
+    static std::int32_t PhysicsWatch(const Transform* t) { return t->physicsWatch_; }
     static bool& PhysicsCarried(Transform* t) { return t->physicsCarried_; }
 };

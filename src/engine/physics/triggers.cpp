@@ -15,6 +15,7 @@ struct SweepItem {
     float min, max;
     std::uint32_t seq;
     int rec;
+    std::uint8_t layer;
     bool trigger;
 };
 
@@ -48,7 +49,8 @@ void SortItems(std::vector<SweepItem>& items) {
 
 // A pair if records ia and ib may trigger each other and the shapes (their own, or the same
 // two in another space) overlap.
-void Test(const World& w, int ia, int ib, const WorldShape& sa, const WorldShape& sb, std::vector<Found>& out) {
+void Test(const World& w, int ia, int ib, const WorldShape& sa, const WorldShape& sb,
+          std::vector<Found>& out) {
     const ColliderRec& a = w.colliders[static_cast<std::size_t>(ia)];
     const ColliderRec& b = w.colliders[static_cast<std::size_t>(ib)];
     if (a.go == b.go || (a.body >= 0 && a.body == b.body)) return;
@@ -61,8 +63,8 @@ void Test(const World& w, int ia, int ib, const WorldShape& sa, const WorldShape
 }
 
 void Test(const World& w, int ia, int ib, std::vector<Found>& out) {
-    Test(w, ia, ib, w.colliders[static_cast<std::size_t>(ia)].ws, w.colliders[static_cast<std::size_t>(ib)].ws,
-         out);
+    Test(w, ia, ib, w.colliders[static_cast<std::size_t>(ia)].ws,
+         w.colliders[static_cast<std::size_t>(ib)].ws, out);
 }
 
 // The scale of `m` when it turns, moves and scales alike on every axis (no shear); else 0.
@@ -142,9 +144,11 @@ void DetectTriggers(World& w) {
     triggers.clear();
     found.clear();
 
-    // Last step's order, without the colliders that left; spread of the centres per axis.
+    // Last step's order, without the colliders that left; every 16th sweep, the spread of the
+    // centres per axis (which axis sorts best changes slowly).
     double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
     std::size_t n = 0, keep = 0;
+    const bool spread = w.sweeps++ % 16 == 0;
     for (int ci : w.order) {
         ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
         if (!r.c || !r.participant || r.group >= 0) {  // carried ones: by their group below
@@ -152,15 +156,16 @@ void DetectTriggers(World& w) {
             continue;
         }
         w.order[keep++] = ci;
-        for (int k = 0; k < 3; ++k) {
-            double c = r.ws.aabb.center[k];
-            sum[k] += c;
-            sq[k] += c * c;
-        }
+        if (spread)
+            for (int k = 0; k < 3; ++k) {
+                double c = r.ws.aabb.center[k];
+                sum[k] += c;
+                sq[k] += c * c;
+            }
         ++n;
     }
     w.order.resize(keep);
-    if (n > 1) {
+    if (spread && n > 1) {
         double var[3];
         for (int k = 0; k < 3; ++k)
             var[k] = sq[k] / static_cast<double>(n) -
@@ -174,7 +179,7 @@ void DetectTriggers(World& w) {
     for (int ci : w.order) {
         const ColliderRec& r = w.colliders[static_cast<std::size_t>(ci)];
         float c = r.ws.aabb.center[axis], e = r.ws.aabb.extents[axis];
-        items.push_back({c - e, c + e, r.seq, ci, r.trigger});
+        items.push_back({c - e, c + e, r.seq, ci, static_cast<std::uint8_t>(r.layer), r.trigger});
     }
     SortItems(items);
     w.stats.sweptThisStep = static_cast<int>(items.size());
@@ -187,17 +192,20 @@ void DetectTriggers(World& w) {
     // everything after it, and everything else with the triggers after it.
     for (int p : triggers) {
         const SweepItem& t = items[static_cast<std::size_t>(p)];
+        const std::uint32_t sees = S().collide[t.layer];
         for (std::size_t j = static_cast<std::size_t>(p) + 1; j < items.size() && items[j].min <= t.max; ++j)
-            Test(w, t.rec, items[j].rec, found);
+            if (sees >> items[j].layer & 1u) Test(w, t.rec, items[j].rec, found);
     }
     if (!triggers.empty()) {
         std::size_t k = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (items[i].trigger) continue;
             while (k < triggers.size() && static_cast<std::size_t>(triggers[k]) <= i) ++k;
+            const std::uint32_t sees = S().collide[items[i].layer];
             for (std::size_t m = k;
                  m < triggers.size() && items[static_cast<std::size_t>(triggers[m])].min <= items[i].max; ++m)
-                Test(w, items[static_cast<std::size_t>(triggers[m])].rec, items[i].rec, found);
+                if (sees >> items[static_cast<std::size_t>(triggers[m])].layer & 1u)
+                    Test(w, items[static_cast<std::size_t>(triggers[m])].rec, items[i].rec, found);
         }
     }
     // Carried colliders: each trigger against the groups its box meets, in the group parent's

@@ -99,11 +99,14 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
 }
 
 // Nearest body in the world on the object of `t` or above it.
+// (Its transform's entry names it: no search through the components.)
 int FindBody(const Transform* t) {
-    for (; t; t = t->parent())
-        for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
-                if (rb->handle_.index >= 0) return rb->handle_.index;
+    const World& w = Wd();
+    for (; t; t = t->parent()) {
+        int wi = EngineAccess::PhysicsWatch(t);
+        if (wi >= 0 && w.watches[static_cast<std::size_t>(wi)].body >= 0)
+            return w.watches[static_cast<std::size_t>(wi)].body;
+    }
     return -1;
 }
 
@@ -865,7 +868,7 @@ void Fly(World& w) {
         Rigidbody* rb = b.rb;
         QueueBody(w, bi);
         if (rb->sleepRequested_) continue;  // asleep in the air until something wakes it
-        auto keep = [dt](float drag) {  // what damping leaves of a velocity over the step
+        auto keep = [dt](float drag) {      // what damping leaves of a velocity over the step
             static float lastDrag = 0, lastDt = 0, lastKeep = 1;  // bodies mostly share their drag
             if (drag <= 0) return 1.0f;
             if (drag != lastDrag || dt != lastDt) {
@@ -1355,7 +1358,9 @@ void AddBody(Rigidbody* rb) {
     b.layer = b.go->layer();
     rb->handle_.index = bi;
     b.watch = WatchOf(w, b.tr);
-    w.watches[static_cast<std::size_t>(b.watch)].body = bi;
+    // An object's first body in the world is its body (a second one waits until it leaves).
+    if (w.watches[static_cast<std::size_t>(b.watch)].body < 0)
+        w.watches[static_cast<std::size_t>(b.watch)].body = bi;
     QueueBody(w, bi);
     // Colliders below that now move with this body.
     static std::vector<Transform*> stack;
@@ -1378,8 +1383,15 @@ void RemoveBody(Rigidbody* rb) {
     BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
     DropBullet(w, b, true);
     StopFlying(w, b);
-    if (b.watch >= 0) {
-        w.watches[static_cast<std::size_t>(b.watch)].body = -1;
+    if (b.watch >= 0 && w.watches[static_cast<std::size_t>(b.watch)].body == bi) {
+        Watch& x = w.watches[static_cast<std::size_t>(b.watch)];
+        x.body = -1;
+        for (const auto& comp : b.go->components())  // another body on the object takes over
+            if (auto* other = dynamic_cast<Rigidbody*>(comp.get());
+                other && other != rb && other->handle_.index >= 0) {
+                x.body = other->handle_.index;
+                break;
+            }
         ReleaseWatch(w, b.watch, true);
     }
     static std::vector<int> members;
@@ -1543,6 +1555,7 @@ void ResetAll() {
     w.order.clear();
     w.pairs.clear();
     w.axis = 2;
+    w.sweeps = 0;
     w.nextSeq = 1;
     w.step = 0;
     w.stats = Stats{};

@@ -237,6 +237,7 @@ struct World {
     bool watchedDirty = true, triggersDirty = true;
     std::vector<int> order;
     int axis = 2;
+    std::uint64_t sweeps = 0;
     std::vector<Pair> pairs;  // by key
 
     Stats stats;
