@@ -798,6 +798,7 @@ void StartFlying(World& w, int bi) {
     BodyRec& b = w.bodies[static_cast<std::size_t>(bi)];
     if (b.flying) return;
     b.flying = true;
+    b.flyPosed = false;
     b.restTime = 0;
     b.flySlot = static_cast<int>(w.flyers.size());
     w.flyers.push_back(bi);
@@ -885,8 +886,13 @@ void Fly(World& w) {
             (b.useGravity ? S().gravity * std::max(b.mass, 1e-6f) : Vector3{}) + rb->pendingForce_;
         v += Vector3::Scale(force, lf) * (dt / std::max(b.mass, 1e-6f));
         rb->pendingForce_ = Vector3{};
-        Vector3 p = b.tr->position() + v * dt;
-        Quaternion q = b.tr->rotation();
+        // Where it was put last step (as Bullet keeps its own pose), unless moved since.
+        if (!b.flyPosed || b.tr->version() != b.seenVersion) {
+            b.flyPos = b.tr->position();
+            b.flyRot = b.tr->rotation();
+        }
+        Vector3 p = b.flyPos + v * dt;
+        Quaternion q = b.flyRot;
         float angle = spin.magnitude();
         if (angle > 0) {
             angle = std::min(angle, 0.25f * mathf::PI / dt);
@@ -898,6 +904,9 @@ void Fly(World& w) {
         rb->angularVelocity_ = spin;
         b.tr->SetPositionAndRotation(p, q);
         b.seenVersion = b.tr->version();
+        b.flyPos = p;
+        b.flyRot = q;
+        b.flyPosed = true;
         if (S().sleepSeconds > 0 && v.sqrMagnitude() < sleepLinear2 && spin.sqrMagnitude() < sleepAngular2) {
             b.restTime += dt;
             if (b.restTime > S().sleepSeconds) {

@@ -102,8 +102,11 @@ struct BodyRec {
     bool queued = false;               // listed in World::bodyQueue
     // In flight: dynamic, outside Bullet, moved by Fly while nothing it could touch is near.
     bool flying = false;
-    int flySlot = -1;    // index in World::flyers
-    float restTime = 0;  // seconds in flight slower than the sleep thresholds
+    int flySlot = -1;       // index in World::flyers
+    float restTime = 0;     // seconds in flight slower than the sleep thresholds
+    bool flyPosed = false;  // flyPos, flyRot: its pose as flight last put it
+    Vector3 flyPos{};
+    Quaternion flyRot{};
 };
 
 // A transform whose colliders or body are in the world: it reports its changes here.
