@@ -270,7 +270,9 @@ public:
     static void SetQueriesHitTriggers(bool hit);
 
     // Sleep: a body slower than these (units per second, radians per second) for `seconds`
-    // falls asleep. Defaults 0.1, 0.2 and 0.5 s.
+    // falls asleep. Defaults 0.1, 0.2 and 0.5 s. A body lying on colliders that do not move
+    // (three contact points or more, none with another body, none pressed in) sleeps after at
+    // most 0.06 s below the thresholds. Seconds 0: no body falls asleep by itself.
     static void SetSleepThresholds(float linear, float angular, float seconds);
     // Contact solver iterations per step (default 6): more is stiffer and slower.
     static void SetSolverIterations(int iterations);

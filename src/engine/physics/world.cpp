@@ -74,7 +74,7 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
 namespace {
 
 // Early rest (RestEarly): seconds at rest, contact points, and how near a point counts as touching.
-constexpr float kRestSeconds = 0.1f;
+constexpr float kRestSeconds = 0.06f;
 constexpr std::uint8_t kRestPoints = 3, kTouchesMoving = 255;
 constexpr float kTouching = 0.005f;
 
@@ -1176,7 +1176,8 @@ void WriteBack(World& w) {
     w.stats.flyingBodies = static_cast<int>(w.flyers.size());
 }
 
-// Bodies lying on still colliders sleep after kRestSeconds instead of the full sleep time:
+// Bodies lying on still colliders sleep after kRestSeconds instead of the full sleep time
+// (a few steps: a face resting on a still floor goes nowhere):
 // at least kRestPoints touching contact points with objects that do not move by themselves,
 // none with another body, none pressed in deeper than kTouching (still being pushed out), and
 // slower than the sleep thresholds for kRestSeconds (Bullet counts that time). A support that

@@ -2,19 +2,27 @@
 // the world, the Bullet world for the ones that need physical contact, trigger pairs, and the
 // fixed-step entry point. Engine-private (tests and benchmarks may read the statistics).
 //
-// What goes to Bullet: every dynamic body (its solid colliders as one shape), and a solid
+// What goes to Bullet: a dynamic body while something it could touch is within one step's
+// reach (else it flies: moved here as Bullet would move it, nothing near to touch), and a solid
 // collider without a dynamic body (static, on a kinematic body, or carried by a parent) only
 // while a dynamic body whose layer collides with its layer comes within one step's reach of it
 // (and for a short while after). The belt's thousands of sheets and every trigger stay out of
-// Bullet. Pairs Bullet does see are filtered by the layer matrix in the broadphase.
+// Bullet. Bullet's broadphase keeps a tree per layer and role (broadphase.h), so bodies whose
+// layers ignore each other never meet there.
 //
-// One step: colliders and bodies follow their components and transforms; a proximity sweep
-// (dynamic bodies' bounds grown by their motion against the other solid colliders) decides
-// which colliders join or leave Bullet and which bodies need continuous collision this step;
-// Bullet steps; awake bodies write their transforms back; a sort-and-sweep over every
-// collider's world bounds, on the axis along which the colliders spread most and kept sorted
-// from step to step, finds the overlaps involving a trigger; exact shape tests confirm them;
-// the difference with the previous step's pairs becomes the callbacks.
+// What a step touches is what changed: transforms report their moves and objects their layers
+// (watch.h), collider fields and body settings count their changes, colliders carried by a
+// moving parent are kept in the parent's space (CarryGroup) and placed only where needed.
+//
+// One step: the changed colliders and bodies follow their components and transforms; a
+// proximity test (bodies' bounds grown by their motion against the solid colliders of the layers
+// they collide with) decides which colliders join or leave Bullet, which bodies fly and which
+// need continuous collision; Bullet steps; bodies lying still on still colliders go to sleep
+// early; awake bodies write their transforms back and flyers move; when anything the triggers
+// see changed, a sort-and-sweep over the triggers and the colliders on layers they see (the
+// carried ones by their groups), on the axis along which they spread most and kept sorted from
+// step to step, finds the overlaps; exact shape tests confirm them; the difference with the
+// previous step's pairs becomes the callbacks.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
