@@ -26,10 +26,7 @@ void Settings::Reset() {
     solverIterations = 6;
 }
 
-Settings& S() {
-    static Settings* s = new Settings;  // outlives every component
-    return *s;
-}
+Settings* const g_settings = new Settings;  // outlives every component
 
 World& Wd() {
     static World* w = new World;
@@ -820,12 +817,15 @@ void UpdateFlightRules(World& w) {
     int count[32] = {};
     for (int bi : w.simulated) ++count[w.bodies[static_cast<std::size_t>(bi)].layer];
     for (int bi : w.flyers) ++count[w.bodies[static_cast<std::size_t>(bi)].layer];
+    std::uint32_t some = 0, several = 0;  // layers with one body or more, with two or more
+    for (int l = 0; l < 32; ++l) {
+        if (count[l] > 0) some |= 1u << l;
+        if (count[l] > 1) several |= 1u << l;
+    }
     std::uint32_t may = 0;
     for (int l = 0; l < 32; ++l) {
-        bool alone = true;
-        for (int m = 0; m < 32 && alone; ++m)
-            if (S().Collide(l, m) && count[m] - (m == l ? 1 : 0) > 0) alone = false;
-        if (alone) may |= 1u << l;
+        const std::uint32_t self = 1u << l, others = (some & ~self) | (several & self);
+        if (!(S().collide[l] & others)) may |= self;
     }
     w.mayFly = may;
 }

@@ -179,7 +179,8 @@ struct Settings {
     void Reset();
     bool Collide(int a, int b) const { return (collide[a] >> b & 1u) != 0; }
 };
-Settings& S();
+extern Settings* const g_settings;
+inline Settings& S() { return *g_settings; }
 
 struct LayerFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
