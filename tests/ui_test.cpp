@@ -183,6 +183,43 @@ TEST_F(UiTest, ScalerFollowsTheScreenAgainstItsReferenceResolution) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
 }
 
+// A canvas keeps whether it is a root and which scaler it has; every change to either shows at
+// the next refresh.
+TEST_F(UiTest, RootAndScalerOfACanvasFollowTheHierarchyAtOnce) {
+    auto* scaler = canvas->GetComponent<CanvasScaler>();
+    scaler->scaleFactor = 2;
+    canvas->Refresh();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
+    scaler->SetEnabled(false);
+    canvas->Refresh();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f) << "disabled scaler";
+    scaler->SetEnabled(true);
+    canvas->Refresh();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f) << "enabled again";
+    Destroy(scaler);
+    Frames(1);
+    canvas->Refresh();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f) << "scaler destroyed";
+    canvas->gameObject()->AddComponent<CanvasScaler>()->scaleFactor = 3;
+    canvas->Refresh();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3.0f) << "new scaler";
+
+    // A second canvas is a root until it goes under the first, and again once it leaves.
+    Canvas* inner = UI::CreateCanvas("Inner");
+    EXPECT_TRUE(inner->isRootCanvas());
+    inner->transform()->SetParent(canvas->transform(), false);
+    EXPECT_FALSE(inner->isRootCanvas());
+    EXPECT_EQ(inner->rootCanvas(), canvas);
+    inner->transform()->SetParent(nullptr, false);
+    EXPECT_TRUE(inner->isRootCanvas());
+    // A canvas added above an object makes it nested without any move.
+    GameObject* holder = NewRect("Holder", nullptr, {100, 100});
+    inner->transform()->SetParent(holder->transform(), false);
+    EXPECT_TRUE(inner->isRootCanvas());
+    holder->AddComponent<Canvas>();
+    EXPECT_FALSE(inner->isRootCanvas());
+}
+
 TEST_F(UiTest, AnchoredElementsLandOnTheScreenThroughTheScaleFactor) {
     Screen::SetSize(1080, 2340);
     auto* scaler = canvas->GetComponent<CanvasScaler>();

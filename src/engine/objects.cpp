@@ -177,7 +177,7 @@ void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     // Also while inactive, when no OnEnable / OnDisable follows.
-    if (dynamic_cast<CanvasGroup*>(this)) ui_detail::GroupsChanged();
+    if (dynamic_cast<CanvasGroup*>(this)) ui_detail::StructureChanged();
     if (gameObject_) engine::Refresh(this);
 }
 

@@ -26,6 +26,7 @@
 
 class Camera;
 class Canvas;
+class CanvasScaler;
 class Font;
 class Graphic;
 
@@ -139,6 +140,41 @@ struct RectTransformUtility {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
+namespace ui_detail {
+// Invalidates what the interface keeps about its hierarchy (canvas groups' and buttons' state,
+// root canvases, scalers): a group, canvas or scaler came, went or changed.
+void StructureChanged();
+
+// A member that tells the interface its owner came or went (made, copied, destroyed).
+struct StructureMark {
+    StructureMark() { StructureChanged(); }
+    StructureMark(const StructureMark&) { StructureChanged(); }
+    StructureMark& operator=(const StructureMark&) { return *this; }
+    ~StructureMark() { StructureChanged(); }
+};
+
+// What a cache of hierarchy-dependent state was computed for: the interface structure's version,
+// the transform, its placement version and its chain of ancestors. A copy starts empty.
+class HierarchyKey {
+public:
+    HierarchyKey() = default;
+    HierarchyKey(const HierarchyKey&) {}
+    HierarchyKey& operator=(const HierarchyKey&) {
+        valid_ = false;
+        return *this;
+    }
+    // Whether the state cached for `t` still holds (cheap when nothing above `t` moved).
+    bool Holds(const Transform* t);
+    void Store(const Transform* t);
+
+private:
+    const Transform* transform_ = nullptr;
+    std::uint32_t groups_ = 0, placement_ = 0;
+    std::uint64_t chain_ = 0;
+    bool valid_ = false;
+};
+}  // namespace ui_detail
+
 // The root of an interface tree (on an object with a RectTransform). A root canvas covers the
 // screen (a camera canvas: its camera's pixel rect): its rect is that size divided by the scale
 // factor, its local unit maps to scaleFactor() screen pixels. A camera canvas also stands in the
@@ -179,10 +215,17 @@ public:
     static const std::vector<Canvas*>& All();
 
 private:
+    ui_detail::StructureMark mark_;
     float scaleFactor_ = 1.0f;
     Rect pixelRect_{};
     std::uint32_t order_ = 0;
     bool listed_ = false;
+    // Whether it is a root canvas, and its scaler, as of rootKey_.
+    mutable ui_detail::HierarchyKey rootKey_;
+    mutable bool root_ = false;
+    mutable const CanvasScaler* scaler_ = nullptr;
+    mutable const Transform* rectFor_ = nullptr;
+    mutable RectTransform* rect_ = nullptr;
 };
 
 // Sets its canvas's scale factor: a constant one, or one that follows the screen size against a
@@ -205,33 +248,10 @@ public:
     float ComputeScaleFactor(Vector2 screenSize) const;
     static float ScaleWithScreenSize(Vector2 screen, Vector2 reference, ScreenMatchMode mode, float match);
     static void Reflect(TypeBuilder<CanvasScaler>& t);
-};
-
-namespace ui_detail {
-// Invalidates the cached state of every canvas group and button (a group changed).
-void GroupsChanged();
-
-// What a cache of hierarchy-dependent state was computed for: the canvas groups' version, the
-// transform, its placement version and its chain of ancestors. A copy starts empty.
-class HierarchyKey {
-public:
-    HierarchyKey() = default;
-    HierarchyKey(const HierarchyKey&) {}
-    HierarchyKey& operator=(const HierarchyKey&) {
-        valid_ = false;
-        return *this;
-    }
-    // Whether the state cached for `t` still holds (cheap when nothing above `t` moved).
-    bool Holds(const Transform* t);
-    void Store(const Transform* t);
 
 private:
-    const Transform* transform_ = nullptr;
-    std::uint32_t groups_ = 0, placement_ = 0;
-    std::uint64_t chain_ = 0;
-    bool valid_ = false;
+    ui_detail::StructureMark mark_;
 };
-}  // namespace ui_detail
 
 // A canvas group setting: reads as its value; a change invalidates the cached group state.
 template <class V>
@@ -243,7 +263,7 @@ public:
     GroupSetting& operator=(V v) {
         if (!(v == v_)) {
             v_ = v;
-            ui_detail::GroupsChanged();
+            ui_detail::StructureChanged();
         }
         return *this;
     }

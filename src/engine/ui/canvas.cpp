@@ -290,11 +290,27 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 }  // namespace uiinternal
 
-bool Canvas::isRootCanvas() const { return uiinternal::RootCanvasOf(transform()) == this; }
+bool Canvas::isRootCanvas() const {
+    const Transform* t = transform();
+    if (!t) return false;
+    if (!rootKey_.Holds(t)) {
+        root_ = uiinternal::RootCanvasOf(t) == this;
+        scaler_ = GetComponent<CanvasScaler>();
+        rootKey_.Store(t);
+    }
+    return root_;
+}
 
 Canvas* Canvas::rootCanvas() const { return uiinternal::RootCanvasOf(transform()); }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const {
+    const Transform* t = transform();
+    if (t != rectFor_) {  // an object keeps its transform: once per canvas (and per copy)
+        rect_ = dynamic_cast<RectTransform*>(transform());
+        rectFor_ = t;
+    }
+    return rect_;
+}
 
 void Canvas::Awake() {
     static std::uint32_t counter = 0;
@@ -332,7 +348,8 @@ void Canvas::Refresh() {
                      : Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     Vector2 screen{pixelRect_.width, pixelRect_.height};
     float sf = 1.0f;
-    if (auto* s = GetComponent<CanvasScaler>(); s && s->enabled()) sf = s->ComputeScaleFactor(screen);
+    if (const CanvasScaler* s = scaler_; s && s->enabled())
+        sf = s->ComputeScaleFactor(screen);  // found above
     if (!(sf > 1e-4f) || !std::isfinite(sf)) sf = 1.0f;
     scaleFactor_ = sf;
     Vector2 size = screen / sf;
@@ -447,7 +464,7 @@ const CanvasGroup* GroupOn(const GameObject* go) {
 }
 }  // namespace
 
-void ui_detail::GroupsChanged() { ++g_groupsVersion; }
+void ui_detail::StructureChanged() { ++g_groupsVersion; }
 
 bool ui_detail::HierarchyKey::Holds(const Transform* t) {
     if (!valid_ || t != transform_ || groups_ != g_groupsVersion) return false;
@@ -466,18 +483,18 @@ void ui_detail::HierarchyKey::Store(const Transform* t) {
     valid_ = true;
 }
 
-CanvasGroup::CanvasGroup() { ui_detail::GroupsChanged(); }
+CanvasGroup::CanvasGroup() { ui_detail::StructureChanged(); }
 CanvasGroup::CanvasGroup(const CanvasGroup& other)
     : Component(other),
       alpha(other.alpha),
       interactable(other.interactable),
       blocksRaycasts(other.blocksRaycasts),
       ignoreParentGroups(other.ignoreParentGroups) {
-    ui_detail::GroupsChanged();
+    ui_detail::StructureChanged();
 }
-CanvasGroup::~CanvasGroup() { ui_detail::GroupsChanged(); }
-void CanvasGroup::OnEnable() { ui_detail::GroupsChanged(); }
-void CanvasGroup::OnDisable() { ui_detail::GroupsChanged(); }
+CanvasGroup::~CanvasGroup() { ui_detail::StructureChanged(); }
+void CanvasGroup::OnEnable() { ui_detail::StructureChanged(); }
+void CanvasGroup::OnDisable() { ui_detail::StructureChanged(); }
 
 const CanvasGroup* CanvasGroup::Nearest(const GameObject* go) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
