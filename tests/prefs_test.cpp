@@ -130,6 +130,7 @@ TEST(Prefs, WrongKindOrMissingKeyReadsTheDefault) {
         EXPECT_EQ(Prefs::GetInt(c.key, -1), c.asInt);
         EXPECT_EQ(Prefs::GetFloat(c.key, -1.0f), c.asFloat);
         EXPECT_EQ(Prefs::GetString(c.key, "dflt"), c.asString);
+        EXPECT_EQ(Prefs::PeekString(c.key, "dflt"), c.asString);
         EXPECT_EQ(Prefs::HasKey(c.key), std::string(c.key) != "missing");
     }
 
@@ -139,6 +140,7 @@ TEST(Prefs, WrongKindOrMissingKeyReadsTheDefault) {
     EXPECT_EQ(Prefs::GetString("i"), "now a string");
     Prefs::SetInt("s", 3);
     EXPECT_EQ(Prefs::GetString("s", "dflt"), "dflt");
+    EXPECT_EQ(Prefs::PeekString("s", "dflt"), "dflt");
     EXPECT_EQ(Prefs::GetInt("s"), 3);
 
     Prefs::DeleteKey("f");

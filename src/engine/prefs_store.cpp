@@ -542,6 +542,11 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
     return e && e->kind == Kind::String ? e->text : std::string(defaultValue);
 }
 
+std::string_view Prefs::PeekString(std::string_view key, std::string_view defaultValue) {
+    const Entry* e = Live(key);
+    return e && e->kind == Kind::String ? std::string_view(e->text) : defaultValue;
+}
+
 void Prefs::SetInt(std::string_view key, int value) {
     Set(
         key, Kind::Int, [&](const Entry& e) { return e.i == value; }, [&](Entry& e) { e.i = value; });

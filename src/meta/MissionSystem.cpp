@@ -59,7 +59,7 @@ T* At(const std::vector<Ref<T>>& list, int i) {
                                                                : nullptr;
 }
 
-void SetText(const std::vector<Ref<Text>>& list, int i, const std::string& text) {
+void SetText(const std::vector<Ref<Text>>& list, int i, std::string_view text) {
     if (Text* t = At(list, i)) t->SetText(text);
 }
 
@@ -221,14 +221,14 @@ void MissionSystem::刷新数据() {
     if (!Ready()) return;
     for (int slot = 1; slot <= 3; ++slot) {
         // A slot whose stored mission is not in the list (a longer list before) is free again.
-        if (!Prefs::GetString(kTitleKeys[slot - 1]).empty() && !MissionIn(slot)) {
+        if (!Prefs::PeekString(kTitleKeys[slot - 1]).empty() && !MissionIn(slot)) {
             Log::Warning("mission slot " + std::to_string(slot) +
                          " held a mission the list does not have; freed");
             Prefs::SetString(kTitleKeys[slot - 1], "");
             Prefs::SetInt(kMarkKeys[slot - 1], -1);
             Prefs::SetInt(kGiveKeys[slot - 1], 0);
         }
-        if (Prefs::GetString(kTitleKeys[slot - 1]).empty() && !Resting(slot)) HandOut(slot);
+        if (Prefs::PeekString(kTitleKeys[slot - 1]).empty() && !Resting(slot)) HandOut(slot);
     }
     bool dot = false;
     for (int slot = 1; slot <= 3; ++slot) {
@@ -262,7 +262,7 @@ void MissionSystem::刷新数据() {
 void MissionSystem::ShowSlot(int slot) {
     const int i = slot - 1;
     const Missions* m = MissionIn(slot);
-    SetText(titleTexts, i, Prefs::GetString(kTitleKeys[i]));
+    SetText(titleTexts, i, Prefs::PeekString(kTitleKeys[i]));
     if (!m) return;
     const int counter = Prefs::GetInt(Missions::Name(m->type));
     SetText(progressTexts, i, std::to_string(counter) + "/" + std::to_string(Target(slot)));

@@ -19,7 +19,7 @@ void UnlockIt::InitSort(const std::string& suffix) {
 }
 
 std::int64_t UnlockIt::Paid() const {
-    const std::string text = Prefs::GetString(keys::BuildSiteKey(savestr), "0");
+    const std::string_view text = Prefs::PeekString(SiteKey(), "0");
     std::int64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < 0) return 0;
@@ -45,8 +45,16 @@ void UnlockIt::UpdateGroundText() {
     unlockUI->SetValue(fill, SaveManager::NumDispose(std::max<std::int64_t>(0, needValeM - paid), 2));
 }
 
+const std::string& UnlockIt::SiteKey() const {
+    if (keyFor_ != savestr || key_.empty()) {
+        key_ = keys::BuildSiteKey(savestr);
+        keyFor_ = savestr;
+    }
+    return key_;
+}
+
 void UnlockIt::CheckIfUnlockOk(bool init) {
-    const std::string key = keys::BuildSiteKey(savestr);
+    const std::string& key = SiteKey();
     if (!Prefs::HasKey(key)) Prefs::SetString(key, "0");
     if (completed_ || Paid() < needValeM) return;
     completed_ = true;
@@ -89,7 +97,9 @@ void UnlockIt::PayOnce() {
     const std::int64_t p = Slice(needValeM, 解锁次数, saveManager->MyMoney(), currentNeedValue);
     if (p <= 0) return;
     saveManager->UpdateMoney(-static_cast<double>(p));
-    Prefs::SetString(keys::BuildSiteKey(savestr), std::to_string(Paid() + p));
+    char text[24];  // any 64-bit value in decimal, without a heap string
+    auto end = std::to_chars(text, text + sizeof text, Paid() + p).ptr;
+    Prefs::SetString(SiteKey(), std::string_view(text, static_cast<std::size_t>(end - text)));
     currentNeedValue = needValeM - Paid();
     MultiHaptic::HapTic(0);
     MultiHaptic::HapTic(0);

@@ -74,7 +74,10 @@ public:
     static void Reflect(TypeBuilder<UnlockIt>& t);
 
 private:
+    // The key of the money paid in, made once per site id.
+    const std::string& SiteKey() const;
     bool completed_ = false;
+    mutable std::string key_, keyFor_;
 };
 
 // A group of build sites shown one after another: the first one (two with `haveone`) at first,

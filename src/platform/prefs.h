@@ -13,6 +13,8 @@ public:
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    // The stored text without a copy, valid until the next write or delete of the preferences.
+    static std::string_view PeekString(std::string_view key, std::string_view defaultValue = {});
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
     static void SetString(std::string_view key, std::string_view value);

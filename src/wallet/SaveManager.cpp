@@ -40,7 +40,7 @@ void SetAside(std::string_view key) {
 
 std::int64_t ReadBalance(std::string_view key) {
     std::int64_t v = 0;
-    if (!Prefs::HasKey(key) || ParseBalance(Prefs::GetString(key), v)) return v;
+    if (!Prefs::HasKey(key) || ParseBalance(Prefs::PeekString(key), v)) return v;
     SetAside(key);
     return 0;
 }
@@ -61,7 +61,9 @@ std::int32_t ToInt32(double d) {
 }
 
 void AddTo(std::string_view key, std::int64_t balance, double amount) {
-    Prefs::SetString(key, std::to_string(ToInt64(static_cast<double>(balance) + amount)));
+    char text[24];  // any 64-bit value in decimal, without a heap string
+    auto end = std::to_chars(text, text + sizeof text, ToInt64(static_cast<double>(balance) + amount)).ptr;
+    Prefs::SetString(key, std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 }  // namespace
 
@@ -84,7 +86,7 @@ void SaveManager::OnDestroy() {
 std::int64_t SaveManager::MyMoney() const { return ReadBalance(keys::Money); }
 std::int64_t SaveManager::MyGems() const { return ReadBalance(keys::Gems); }
 std::int64_t SaveManager::MyMoneyTotal() const { return ReadBalance(keys::MoneyTotal); }
-bool SaveManager::HaveMoney() const { return Prefs::GetString(keys::Money) != "0"; }
+bool SaveManager::HaveMoney() const { return Prefs::PeekString(keys::Money) != "0"; }
 
 void SaveManager::UpdateMoney(double amount) {
     if (amount > 0) {
