@@ -474,7 +474,10 @@ class Text : public Graphic {
 public:
     Text() { color = Color{0.196f, 0.196f, 0.196f, 1}; }
     const std::string& text() const { return text_; }
-    void SetText(std::string value) { text_ = std::move(value); }
+    // Keeps the storage (and the layout) when the text is the same.
+    void SetText(std::string_view value) {
+        if (text_ != value) text_.assign(value.data(), value.size());
+    }
 
     std::shared_ptr<Font> font;  // null: Font::Default()
     int fontSize = 14;

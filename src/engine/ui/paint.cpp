@@ -11,8 +11,8 @@ namespace {
 // The font's raster sizes, largest first (glyphs are copied pixel for pixel, so only these).
 constexpr int kSizes[] = {128, 96, 80, 64, 48, 40, 32, 24, 20, 16, 12};
 
-std::vector<std::uint32_t> Codepoints(std::string_view s) {
-    std::vector<std::uint32_t> out;
+void Codepoints(std::string_view s, std::vector<std::uint32_t>& out) {
+    out.clear();
     for (std::size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
@@ -25,7 +25,6 @@ std::vector<std::uint32_t> Codepoints(std::string_view s) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 float LineWidth(Font& font, const std::vector<std::uint32_t>& cps, float size) {
@@ -72,12 +71,25 @@ Color Over(Color dst, Color src, float alpha) {
     return {mix(dst.r, src.r), mix(dst.g, src.g), mix(dst.b, src.b), outA};
 }
 
+// Kept across calls: a label painted anew allocates nothing once these have grown.
+struct Scratch {
+    std::vector<std::uint32_t> cps;
+    std::vector<Placed> placed;
+    std::vector<float> cover;
+};
+Scratch& Scratched() {
+    thread_local Scratch s;
+    return s;
+}
+
 }  // namespace
 
 void UI::PaintText(Texture& target, Rect area, std::string_view text, Color color, float maxPixels,
                    int outline, Color outlineColor) {
     std::shared_ptr<Font> font = Font::Default();
-    const std::vector<std::uint32_t> cps = Codepoints(text);
+    Scratch& scratch = Scratched();
+    std::vector<std::uint32_t>& cps = scratch.cps;
+    Codepoints(text, cps);
     if (!font || !font->valid() || cps.empty() || area.width <= 0 || area.height <= 0) return;
     float size = static_cast<float>(kSizes[std::size(kSizes) - 1]);
     for (int s : kSizes)
@@ -86,14 +98,15 @@ void UI::PaintText(Texture& target, Rect area, std::string_view text, Color colo
             size = static_cast<float>(s);
             break;
         }
-    std::vector<Placed> placed;
+    std::vector<Placed>& placed = scratch.placed;
     Rect ink{};
     Place(*font, cps, size, placed, ink);
     if (placed.empty()) return;
 
     // Coverage over the area, the line centred on its ink.
     const int W = static_cast<int>(area.width), H = static_cast<int>(area.height);
-    std::vector<float> cover(static_cast<std::size_t>(W * H), 0.0f);
+    std::vector<float>& cover = scratch.cover;
+    cover.assign(static_cast<std::size_t>(W * H), 0.0f);
     const float originX = std::round((area.width - ink.width) * 0.5f - ink.x);
     const float originY = std::round((area.height - ink.height) * 0.5f - ink.y);
     const Texture& atlas = *font->atlas();
