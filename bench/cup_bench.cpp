@@ -4,6 +4,8 @@
 // fifth pass takes the prize and enters again.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "alloc_counter.h"
 #include "engine/runtime.h"
 #include "platform/engine.h"
@@ -53,6 +55,7 @@ void BM_CupFrame_whole_runs(benchmark::State& state) {
     }
     std::uint64_t allocs = 0, frames = 0, movingAllocs = 0, movingFrames = 0;
     int passes = 0, level = cc->curLevel;
+    if (const char* t = std::getenv("MINTLINE_TRACE_ALLOCS")) alloc_counter::Trace(std::atoi(t));
     for (auto _ : state) {
         Play(*cc, *gm);
         const bool moving = cc->moveing;  // cover and shuffle: nothing is made

@@ -24,7 +24,7 @@ void RunRoom(benchmark::State& state, bool paying) {
     Prefs::SetInt("Level_map", 1);
     Prefs::SetString("Money", "900000000000000000");
     SceneManager::LoadScene(1);
-    engine::RunSeconds(5.0);
+    engine::RunSeconds(60.0);  // the line at its steady state: pools and bodies at size
     TopRoom* room = TopRoom::instance;
     CamFellowManager* rig = CamFellowManager::instance;
     if (!room || !rig || !PlayerController::instance) {
