@@ -9,7 +9,7 @@
 //                          and landing (every note awake); then dropped again.
 //   BM_PhysicsBeltOnly     the belt and triggers without notes (our own sweep alone).
 //   BM_PhysicsRaycastBelt  one pick ray into the 4,000 sheets, with or without the belt having
-//                          moved since the last query.
+//                          moved since the last query (allocations per ray).
 // Counters: the physics step split into sync / Bullet / triggers (ms), awake bodies, objects
 // Bullet sees, and our heap allocations per step.
 #include <benchmark/benchmark.h>
@@ -218,14 +218,18 @@ void BM_PhysicsRaycastBelt(benchmark::State& state) {
     const bool moving = state.range(0) != 0;
     int hits = 0;
     float x = -0.9f, dz = 0.001f;
+    const std::uint64_t allocsStart = alloc_counter::Count();
     for (auto _ : state) {
         if (moving) belt->Translate({0, 0, dz = -dz});
         x = x > 0.7f ? -0.9f : x + 0.013f;
         RaycastHit hit;
         hits += Physics::Raycast({{x, 6, 8}, {0, -1, 0.05f}}, hit) ? 1 : 0;
     }
+    const std::uint64_t allocs = alloc_counter::Count() - allocsStart;
     benchmark::DoNotOptimize(hits);
     state.counters["hit_rate"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
     engine::ResetWorld();
 }
 BENCHMARK(BM_PhysicsRaycastBelt)->ArgName("belt_moved")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -71,10 +71,18 @@ void Cast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteract
     });
 }
 
+// Kept across queries (no user code runs inside one): a query allocates nothing once grown.
+std::vector<Hit>& HitScratch() {
+    thread_local std::vector<Hit> hits;
+    hits.clear();
+    return hits;
+}
+
 int Overlaps(const WorldShape& query, std::vector<Collider*>& out, int layerMask, QueryTriggerInteraction q) {
     SyncPlacements();
     bool triggers = WantTriggers(q);
-    std::vector<std::pair<std::uint32_t, Collider*>> found;
+    thread_local std::vector<std::pair<std::uint32_t, Collider*>> found;
+    found.clear();
     for (const ColliderRec& r : Wd().colliders) {
         if (!r.c || !query.aabb.Intersects(r.ws.aabb)) continue;
         if (!LayerMask::Contains(layerMask, r.go->layer()) || (r.c->isTrigger && !triggers)) continue;
@@ -92,7 +100,7 @@ using physics::Hit;
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction q) {
-    std::vector<Hit> hits;
+    std::vector<Hit>& hits = physics::HitScratch();
     physics::Cast(ray, maxDistance, layerMask, q, true, hits);
     if (hits.empty()) return false;
     hit = hits[0].hit;
@@ -106,7 +114,7 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTri
 
 int Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
                         QueryTriggerInteraction q) {
-    std::vector<Hit> hits;
+    std::vector<Hit>& hits = physics::HitScratch();
     physics::Cast(ray, maxDistance, layerMask, q, false, hits);
     out.clear();
     for (const Hit& h : hits) out.push_back(h.hit);
