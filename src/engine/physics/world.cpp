@@ -38,6 +38,21 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
                    static_cast<const btCollisionObject*>(p1->m_clientObject));
 }
 
+// Bullet damps and predicts every body each step, asleep or not. A body asleep and still would
+// be predicted where it lies: it is placed there without the work.
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* b = m_nonStaticRigidBodies[i];
+        if (b->isStaticOrKinematicObject()) continue;
+        if (!b->isActive() && b->getLinearVelocity().isZero() && b->getAngularVelocity().isZero()) {
+            b->setInterpolationWorldTransform(b->getWorldTransform());
+            continue;
+        }
+        b->applyDamping(timeStep);
+        b->predictIntegratedTransform(timeStep, b->getInterpolationWorldTransform());
+    }
+}
+
 // Bodies one at a time while they sweep (continuous collision), the others in runs.
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     int n = m_nonStaticRigidBodies.size(), run = 0;

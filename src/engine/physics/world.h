@@ -195,6 +195,7 @@ public:
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), layered_(broadphase) {}
 
 protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
     void integrateTransforms(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
 
