@@ -389,6 +389,13 @@ TEST_F(PhysicsTest, FallingBoxesComeToRestOnTheFloorAndSleep) {
                   1.0f)
             << "rests flat";
     }
+    // Asleep, a body stays exactly where it lies, however long.
+    const Vector3 at = bodies[1]->transform()->position();
+    const Quaternion turned = bodies[1]->transform()->rotation();
+    Steps(120);
+    EXPECT_TRUE(bodies[1]->IsSleeping());
+    EXPECT_TRUE(bodies[1]->transform()->position() == at);
+    EXPECT_EQ(Quaternion::Angle(bodies[1]->transform()->rotation(), turned), 0.0f);
     // Touching a sleeper wakes it.
     bodies[0]->SetVelocity({0, 2, 0});
     EXPECT_FALSE(bodies[0]->IsSleeping());
