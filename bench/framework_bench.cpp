@@ -43,6 +43,7 @@ void BM_BundleDecode(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         assets.push_back({"text" + std::to_string(i), "Text", "\"" + std::string(200, 'a' + i % 26) + "\""});
     const std::string bytes = Tarnwick::AssetBundle::Encode("bench", assets);
+    const std::uint64_t allocsStart = alloc_counter::Count();
     for (auto _ : state) {
         std::string error;
         std::string digest = Tarnwick::Sha256::HexOf(bytes);
@@ -50,6 +51,9 @@ void BM_BundleDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(digest);
         benchmark::DoNotOptimize(bundle);
     }
+    // A decoded bundle is new storage: this counts what one decode takes.
+    state.counters["allocs_per_decode"] = benchmark::Counter(
+        static_cast<double>(alloc_counter::Count() - allocsStart), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes.size()));
 }
