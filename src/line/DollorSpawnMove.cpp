@@ -309,7 +309,7 @@ void DollorSpawnMove::掉落同组的钱(int index) {
 
 Co DollorSpawnMove::逐步掉落(int stackIndex, std::string text, float total) {
     cycle.DropStack(*this, stackIndex, text);
-    (void)total;  // the collection showcase takes it once it exists
+    stackDropped.Invoke(static_cast<std::int64_t>(total));
     co_await NextFrame();
 }
 

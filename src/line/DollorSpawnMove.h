@@ -165,6 +165,12 @@ public:
     // The moment for one of the boost offers came (展示三种技能面板中的一种 follows): 1 auto
     // click (the director's tap hint), 2 income booster (out of money), 3 turbo (the seal machine).
     Event<int> boostOfferDue;
+    // A credited stack's notes have dropped into the cash box, with the stack's total (the
+    // collection showcase sends it through its pipes).
+    Event<std::int64_t> stackDropped;
+    // The layout fitted the camera to a new print area: rows, columns, thickness (the showcase
+    // fits its pipes to it).
+    Event<int, int, int> printAreaChanged;
 
     bool AutoClickRuns() const override { return 技能1生效; }
     bool TurboRuns() const override { return 技能3生效; }

@@ -267,6 +267,7 @@ void LineLayout::Camera(DollorSpawnMove& d, float r) {
         d.cameraTarget = distance + r;
     }
     if (d.followCamera) d.followCamera->ApproachOffset({0, 0, d.cameraTarget}, 3.0f);
+    d.printAreaChanged.Invoke(d.印刷行数量, d.印刷列数量临时, d.印刷高度临时);
 }
 
 // ---- level advance ------------------------------------------------------------------------------
