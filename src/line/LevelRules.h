@@ -171,6 +171,7 @@ struct LevelRules {
         int slices = 10;          // the price is paid in this many slices
         Room room = Room::shelf;  // a shelf room goes to the collection showcase
         bool decoration = false;  // the room is not added to the collection showcase
+        int shelf = 0;            // a shelf room's group of showcase items (1 ...), 0: none
         float x = 0, z = 0;       // where the site lies on the room's floor
     };
     struct SiteGroup {

@@ -257,6 +257,7 @@ std::optional<LevelRules::BuildSite> ReadSite(const Reader& site) {
     site.Int("slices", b.slices, 1, 1000);
     site.Choice("room", b.room, std::array{"shelf", "plant", "sofa", "lamp"});
     site.Flag("decoration", b.decoration);
+    site.Int("shelf", b.shelf, 0, 99);
     std::vector<float> at;
     const int before = site.errors();
     site.List("at", at, -5, 5, false, 2);

@@ -16,6 +16,10 @@ std::string MarkedKey(std::string_view base, std::string_view mark) {
 
 std::string BuildSiteKey(std::string_view siteKey) { return MarkedKey(currBuildValue_, siteKey); }
 
+std::string CollectKey(int item) { return MarkedKey(collect_itm_, std::to_string(item)); }
+
+std::string CollectPlacedKey(int item) { return MarkedKey(collect_itm_putted_, std::to_string(item)); }
+
 std::string SealKey(int row, int column, std::string_view mark) {
     std::string key = "part_" + std::to_string(row) + "_" + std::to_string(column);
     key.append(mark);

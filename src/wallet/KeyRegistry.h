@@ -108,6 +108,19 @@ inline constexpr std::string_view fins_1_nums = "fins_1_nums";
 inline constexpr std::string_view fins_2_nums = "fins_2_nums";
 inline constexpr std::string_view fins_3_nums = "fins_3_nums";
 
+// The collection showcase: item n (1 ... 99) was won, resp. placed on its shelf, under these
+// prefixes and n (CollectKey, CollectPlacedKey), 0 or 1; the money delivered towards the item on
+// the stand (decimal text) and its progress fraction (float); the highest line level whose item
+// prices apply and how many items had been won when it was reached; the shelf the top-room
+// camera of the normal layout shows (1-based).
+inline constexpr std::string_view collect_itm_ = "collect_itm_";
+inline constexpr std::string_view collect_itm_putted_ = "collect_itm_putted_";
+inline constexpr std::string_view unlockprogress = "unlockprogress";
+inline constexpr std::string_view prrr = "prrr";
+inline constexpr std::string_view savelevel = "savelevel";
+inline constexpr std::string_view needCutNums = "needCutNums";
+inline constexpr std::string_view chelfIndex = "chelfIndex";
+
 // ---- level-scoped base names (LevelKey appends the mark) ----
 inline constexpr std::string_view mp_lie = "mp_lie";              // columns of the print grid
 inline constexpr std::string_view mp_hang = "mp_hang";            // rows of the print grid
@@ -128,6 +141,9 @@ std::string LevelKey(std::string_view base, int level);
 std::string MarkedKey(std::string_view base, std::string_view mark);
 // currBuildValue_ + the site key of a build site (its id written twice).
 std::string BuildSiteKey(std::string_view siteKey);
+// collect_itm_ + n and collect_itm_putted_ + n: item n of the showcase won, resp. placed.
+std::string CollectKey(int item);
+std::string CollectPlacedKey(int item);
 // The seal in row r, column c: "part_" + r + "_" + c + mark.
 std::string SealKey(int row, int column, std::string_view mark);
 // "spskillbtn_" + k: the side button of boost skill k (1 ... 3) is shown (1) or not (0).
