@@ -11,9 +11,11 @@
 #include "engine/runtime.h"
 #include "meta/CamFellowManager.h"
 #include "meta/PlayerController.h"
-#include "meta/TopRoom.h"
+#include "meta/GreenPipeManager.h"
 #include "meta/UnlockIt.h"
 #include "platform/engine.h"
+#include "services/services.h"
+#include "shell/SdkInit.h"
 
 namespace {
 
@@ -23,16 +25,21 @@ void RunRoom(benchmark::State& state, bool paying) {
     Prefs::DeleteAll();
     Prefs::SetInt("Level_map", 1);
     Prefs::SetString("Money", "900000000000000000");
+    // The idle layout, whose top room the avatar walks.
+    services::SetRemote("GameOpt5", 1);
+    GameObject::Create("SdkInit")->AddComponent<SdkInit>();
+    services::SetSdkReady();
+    engine::RunFrames(1);
     SceneManager::LoadScene(1);
     engine::RunSeconds(60.0);  // the line at its steady state: pools and bodies at size
-    TopRoom* room = TopRoom::instance;
+    GreenPipeManager* room = GreenPipeManager::instance;
     CamFellowManager* rig = CamFellowManager::instance;
     if (!room || !rig || !PlayerController::instance) {
         state.SkipWithError("no top room");
         return;
     }
-    room->Open();
-    engine::RunFrames(2);
+    room->去顶层();
+    engine::RunSeconds(1.0);
     std::vector<UnlockIt*> sites;
     FindObjectsOfType(sites);
     if (paying) {
@@ -60,6 +67,7 @@ void RunRoom(benchmark::State& state, bool paying) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     if (paying) state.counters["paid"] = static_cast<double>(sites.front()->Paid());
     engine::ResetWorld();
+    services::SetRemote("GameOpt5", 0);
 }
 
 void BM_TopRoomFrame_walking(benchmark::State& state) { RunRoom(state, false); }

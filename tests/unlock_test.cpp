@@ -1,8 +1,8 @@
 // Unlock progress and build sites: the slices a site takes from the wallet while the avatar
 // stands still inside, what stops them, completion with its room, burst and next site, a site
-// paid in an earlier run, the groups that show their sites one after another, the top room that
-// keeps the shelf rooms; the note-value bar's windows per level, its check marks and fill, the
-// note that flies in on a new record, and the two stars that fly once per installation.
+// paid in an earlier run, the groups that show their sites one after another; the note-value
+// bar's windows per level, its check marks and fill, the note that flies in on a new record, and
+// the two stars that fly once per installation.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -14,7 +14,6 @@
 #include "fixture.h"
 #include "line/PrintMachine.h"
 #include "meta/PlayerController.h"
-#include "meta/TopRoom.h"
 #include "meta/UnlockBar.h"
 #include "meta/UnlockIt.h"
 #include "meta/ViewControl.h"
@@ -349,95 +348,6 @@ INSTANTIATE_TEST_SUITE_P(Starts, GroupTest,
                                            GroupCase{"TheStoredCount", false, 3, 3},
                                            GroupCase{"AllShownNothingToReveal", false, 4, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---- the top room ---------------------------------------------------------------------------------
-
-class TopRoomTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        baseline_ = services::Baseline();
-        Screen::SetSize(720, 1280);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        services::Configure(baseline_);
-    }
-    // A level's interface in short and the top room of level 1.
-    TopRoom* Build() {
-        engine::BeginBuild();
-        GameObject::Create("Wallet")->AddComponent<SaveManager>();
-        Canvas* canvas = UI::CreateCanvas("UIRoot", {1080, 1920}, 0.5f);
-        RectTransform* root = canvas->rectTransform();
-        lineUi = GameObject::CreateWith<RectTransform>("Upgrades", root);
-        labels = GameObject::CreateWith<RectTransform>("CashLabels", root);
-        lineCamera = GameObject::Create("Main Camera")->AddComponent<Camera>();
-        avatar_scene::BuildPlayfield(root);
-        TopRoom* room = avatar_scene::BuildTopRoom(LevelRules::For(1), root, {lineUi, labels, lineCamera});
-        engine::EndBuild();
-        Frames(2);
-        return room;
-    }
-    GameObject* lineUi = nullptr;
-    GameObject* labels = nullptr;
-    Camera* lineCamera = nullptr;
-
-private:
-    services::Config baseline_;
-};
-
-TEST_F(TopRoomTest, OpeningTheRoomSwapsTheLineForTheRoomAndClosingSwapsBack) {
-    TopRoom* room = Build();
-    ASSERT_NE(room, nullptr);
-    EXPECT_FALSE(room->idelScene->activeSelf());
-    EXPECT_FALSE(room->idleUI->activeSelf());
-    EXPECT_FALSE(room->entry->activeSelf()) << "no way in outside the idle layout";
-
-    room->Open();
-    EXPECT_TRUE(room->isInTopRoom);
-    EXPECT_FALSE(lineUi->activeSelf());
-    EXPECT_FALSE(labels->activeSelf());
-    EXPECT_EQ(lineCamera->cullingMask, 0u);
-    EXPECT_TRUE(room->idelScene->activeSelf());
-    EXPECT_TRUE(room->idleJoyStick->activeInHierarchy());
-    ASSERT_NE(ViewControl::instance, nullptr);
-    EXPECT_FALSE(ViewControl::instance->锁定视角);
-    EXPECT_EQ(ViewControl::instance->相机跟随点.get(), room->followPoint.get());
-    EXPECT_NE(PlayerController::instance, nullptr);
-
-    room->Close();
-    EXPECT_FALSE(room->isInTopRoom);
-    EXPECT_TRUE(lineUi->activeSelf());
-    EXPECT_TRUE(labels->activeSelf());
-    EXPECT_EQ(lineCamera->cullingMask, 0xffffffffu);
-    EXPECT_FALSE(room->idelScene->activeSelf());
-    EXPECT_TRUE(ViewControl::instance->锁定视角);
-}
-
-TEST_F(TopRoomTest, TheIdleLayoutShowsTheWayInAndCompletedShelvesRegisterOnce) {
-    IdleLayout();
-    Frames(1);
-    const LevelRules& rules = LevelRules::For(1);
-    ASSERT_GE(rules.siteGroups.size(), 2u);
-    const LevelRules::BuildSite& shelf = rules.siteGroups[0].sites[0];
-    const LevelRules::BuildSite& deco = rules.siteGroups[1].sites[0];
-    ASSERT_EQ(shelf.room, LevelRules::Room::shelf);
-    ASSERT_TRUE(deco.decoration);
-    Prefs::SetString(keys::BuildSiteKey(shelf.id + shelf.id), std::to_string(shelf.price));
-    Prefs::SetString(keys::BuildSiteKey(deco.id + deco.id), std::to_string(deco.price));
-    TopRoom* room = Build();
-    EXPECT_TRUE(room->entry->activeSelf());
-    ASSERT_EQ(room->ShelfCount(), 1) << "the shelf, not the decoration";
-    GameObject* shelfRoom = room->itemShelves[0].get();
-    ASSERT_NE(shelfRoom, nullptr);
-    EXPECT_EQ(shelfRoom->name, "Room_" + shelf.id);
-    // What the showcase finds in a shelf room.
-    Transform* items = shelfRoom->transform()->Find("ItemShelf");
-    ASSERT_NE(items, nullptr);
-    for (int k = 1; k <= 9; ++k) EXPECT_NE(items->Find("slot_" + std::to_string(k)), nullptr) << k;
-    room->通过idle模式添加架子组(shelfRoom);
-    EXPECT_EQ(room->ShelfCount(), 1) << "a room handed over again is not added twice";
-}
 
 // ---- the note-value bar ---------------------------------------------------------------------------
 

@@ -8,7 +8,6 @@
 #include "meta/CamFellowManager.h"
 #include "meta/PlayerController.h"
 #include "meta/TargetCam.h"
-#include "meta/TopRoom.h"
 #include "meta/UnlockIt.h"
 #include "meta/UnlockUI.h"
 #include "meta/ViewControl.h"
@@ -132,8 +131,12 @@ void BuildBurst(GameObject* root) {
 
 // ---- rooms of the sites ----------------------------------------------------------------------
 
+}  // namespace
+
+namespace avatar_scene {
+
 // A booth with a shelf of three boards, three slots each.
-void BuildShelfRoom(Transform* room) {
+void BuildShelfBooth(Transform* room) {
     Box("Carpet", room, Color::FromBytes(120, 150, 200), {0, 0.02f, -0.1f}, {2.5f, 0.04f, 2.1f});
     Box("Back", room, Color::FromBytes(96, 126, 180), {0, 1.05f, -1.05f}, {2.5f, 2.1f, 0.1f});
     GameObject* shelf = GameObject::Create("ItemShelf", room);
@@ -142,6 +145,9 @@ void BuildShelfRoom(Transform* room) {
     Solid("Body", s, kTrim, {0, 0.95f, -0.05f}, {2.3f, 1.9f, 0.05f}, false);
     Box("Left", s, kTrim, {-1.12f, 0.95f, 0}, {0.08f, 1.9f, 0.5f});
     Box("Right", s, kTrim, {1.12f, 0.95f, 0}, {0.08f, 1.9f, 0.5f});
+    // The camera point of the shelf: before its middle board, where a won item is shown first.
+    GameObject* centre = GameObject::Create("CenterPos", s);
+    centre->transform()->SetLocalPosition({0, 0.95f, 1.2f});
     int slot = 1;
     for (int b = 0; b < 4; ++b) {
         const float y = 0.06f + 0.6f * static_cast<float>(b);
@@ -153,6 +159,10 @@ void BuildShelfRoom(Transform* room) {
         }
     }
 }
+
+}  // namespace avatar_scene
+
+namespace {
 
 void BuildPlant(Transform* room) {
     Solid("Pot", room, Color::FromBytes(180, 96, 60), {0, 0.3f, 0}, {0.6f, 0.6f, 0.6f});
@@ -185,7 +195,7 @@ GameObject* BuildRoomOf(const LevelRules::BuildSite& site, Transform* parent) {
     GameObject* room = GameObject::Create("Room_" + site.id, parent);
     switch (site.room) {
         case LevelRules::Room::shelf:
-            BuildShelfRoom(room->transform());
+            avatar_scene::BuildShelfBooth(room->transform());
             break;
         case LevelRules::Room::plant:
             BuildPlant(room->transform());
@@ -299,7 +309,8 @@ Rig BuildRig(Transform* room, const Avatar& avatar) {
     return {manager, point->transform(), camera};
 }
 
-void BuildSites(const LevelRules& rules, Transform* room, CamFellowManager* rig) {
+void BuildSites(const LevelRules& rules, Transform* room, CamFellowManager* rig,
+                avatar_scene::RoomParts& parts) {
     GameObject* label = Resources::Load<GameObject>(avatar_scene::kSiteLabel);
     GameObject* burst = Resources::Load<GameObject>(avatar_scene::kSiteBurst);
     for (const LevelRules::SiteGroup& group : rules.siteGroups) {
@@ -335,6 +346,7 @@ void BuildSites(const LevelRules& rules, Transform* room, CamFellowManager* rig)
             it->unlockEfx = burst;
             it->unlockBySort = sort;
             it->petroom = BuildRoomOf(s, siteGo->transform());
+            if (s.room == LevelRules::Room::shelf) parts.shelves.emplace_back(&s, it->petroom.get());
             sort->groupObjects.emplace_back(siteGo);
         }
     }
@@ -356,6 +368,7 @@ Button* RoundButton(const std::string& name, Transform* parent, Vector2 size, co
 struct RoomInterface {
     GameObject* root;
     GameObject* stick;
+    Button* back;
 };
 
 RoomInterface BuildRoomInterface(RectTransform* uiRoot, CamFellowManager* rig) {
@@ -366,9 +379,6 @@ RoomInterface BuildRoomInterface(RectTransform* uiRoot, CamFellowManager* rig) {
     Button* back = RoundButton("Back", root, {260, 120}, "◀ LINE", Color::FromBytes(70, 150, 235));
     RectOf(back)->SetAnchors({1, 1}, {1, 1});
     RectOf(back)->SetAnchoredPosition(kRoomButtonAt);
-    back->onClick.AddListener([] {
-        if (TopRoom::instance) TopRoom::instance->Close();
-    });
 
     Image* base = UI::CreateImage("Joystick", root, {300, 300}, Color{1, 1, 1, 0.28f},
                                   UI::RoundedSprite(Color::white(), 64));
@@ -386,7 +396,7 @@ RoomInterface BuildRoomInterface(RectTransform* uiRoot, CamFellowManager* rig) {
     stick->released.Add(rig, [] {
         if (CamFellowManager::instance) CamFellowManager::instance->StopMove();
     });
-    return {rootGo, base->gameObject()};
+    return {rootGo, base->gameObject(), back};
 }
 
 }  // namespace
@@ -408,40 +418,35 @@ ViewControl* BuildPlayfield(RectTransform* uiRoot) {
     return area->gameObject()->AddComponent<ViewControl>();
 }
 
-TopRoom* BuildTopRoom(const LevelRules& rules, RectTransform* uiRoot, const LineParts& line) {
+RoomParts BuildTopRoom(const LevelRules& rules, RectTransform* uiRoot, GameObject* lineInterface) {
     RegisterAll();
-    GameObject* holder = GameObject::Create("TopRoom");
-    GameObject* roomGo = GameObject::Create("IdleRoom", holder->transform());
+    RoomParts parts;
+    parts.holder = GameObject::Create("TopRoom");
+    GameObject* roomGo = GameObject::Create("IdleRoom", parts.holder->transform());
     roomGo->transform()->SetPosition(kRoomOrigin);
     Transform* room = roomGo->transform();
     BuildShell(room);
     Avatar avatar = BuildAvatar(room);
     Rig rig = BuildRig(room, avatar);
-    BuildSites(rules, room, rig.manager);
+    BuildSites(rules, room, rig.manager, parts);
     RoomInterface ui = BuildRoomInterface(uiRoot, rig.manager);
+    parts.room = roomGo;
+    parts.avatar = avatar.controller->gameObject();
+    parts.camera = rig.camera->gameObject();
+    parts.followPoint = rig.followPoint;
+    parts.interface = ui.root;
+    parts.joystick = ui.stick;
+    parts.back = ui.back;
 
-    // Created last, so the room's own parts start (completed sites vanish and hand over their
-    // rooms) before it hides the room.
-    auto* top = holder->AddComponent<TopRoom>();
-    top->idelScene = roomGo;
-    top->idleUI = ui.root;
-    top->idleJoyStick = ui.stick;
-    top->followPoint = rig.followPoint;
-    top->lineCamera = line.lineCamera;
-    if (line.lineInterface) top->hideWhileOpen.emplace_back(line.lineInterface);
-    if (line.cashLabels) top->hideWhileOpen.emplace_back(line.cashLabels);
-
-    if (line.lineInterface) {
-        Button* entry = RoundButton("TopRoomBtn", line.lineInterface->transform(), {260, 120}, "⌂ ROOM",
+    if (lineInterface) {
+        Button* entry = RoundButton("TopRoomBtn", lineInterface->transform(), {260, 120}, "⌂ ROOM",
                                     Color::FromBytes(120, 90, 200));
         RectOf(entry)->SetAnchors({1, 1}, {1, 1});
         RectOf(entry)->SetAnchoredPosition(kRoomButtonAt);
-        entry->onClick.AddListener([] {
-            if (TopRoom::instance) TopRoom::instance->Open();
-        });
-        top->entry = entry->gameObject();
+        entry->gameObject()->tag = "gotop";
+        parts.entry = entry;
     }
-    return top;
+    return parts;
 }
 
 }  // namespace avatar_scene

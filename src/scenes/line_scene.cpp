@@ -35,6 +35,7 @@
 #include "scenes/line_assets.h"
 #include "scenes/line_ui.h"
 #include "scenes/shell_ui.h"
+#include "scenes/showcase_scene.h"
 #include "scenes/slice_entry.h"
 #include "scenes/unlock_ui.h"
 #include "effects/tap_effects.h"
@@ -521,11 +522,10 @@ void BuildInterface(GameObject* managers, SaveManager* wallet, GameManager* dire
         bar->endpos = line->btnnnnn.get();
         if (line->btn2_countMoney) bar->endpos2 = line->btn2_countMoney->transform();
     }
-    avatar_scene::LineParts parts;
-    parts.lineInterface = lineInterface ? lineInterface->gameObject() : nullptr;
-    if (Transform* labels = rootRect->Find("CashLabels")) parts.cashLabels = labels->gameObject();
-    if (line->followCamera) parts.lineCamera = line->followCamera->GetComponent<Camera>();
-    avatar_scene::BuildTopRoom(rules, rootRect, parts);
+    const avatar_scene::RoomParts room =
+        avatar_scene::BuildTopRoom(rules, rootRect, lineInterface ? lineInterface->gameObject() : nullptr);
+    Transform* labels = rootRect->Find("CashLabels");
+    showcase_scene::Build(rules, rootRect, line, room, labels ? labels->gameObject() : nullptr);
     slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     ranking_ui::Build(rootRect, meta.ranking);
