@@ -356,8 +356,10 @@ Co GreenPipeManager::ShowRoomInterfaceLater(bool ok) {
         处理当前左右按钮();
         co_return;
     }
+    // While an item is shelved the room shows the back button only; the joystick comes with the
+    // walk afterwards.
+    Show(idleJoyStick, !ok);
     Show(idleUI, true);
-    if (!ok) Show(idleJoyStick, true);
 }
 
 void GreenPipeManager::处理当前左右按钮() {

@@ -29,9 +29,11 @@ const Color kSkin = Color::FromBytes(246, 204, 170), kShirt = Color::FromBytes(2
 const Color kJeans = Color::FromBytes(60, 84, 150), kHair = Color::FromBytes(70, 46, 32);
 const Color kArrow = Color::FromBytes(255, 206, 60);
 
-// The way into the room and back out, at the same place: on the right under the level-advance
-// panel, clear of the line and its cash box on every level.
+// The way back out of the room: on the right under the level-advance panel.
 constexpr Vector2 kRoomButtonAt{-150, -500};
+// The way in, on the line: on the right between the mission button and the income offer, so
+// that the showcase's stand beside the cash box stays in sight; clear of the line on every level.
+constexpr Vector2 kRoomEntryAt{-150, -1035};
 
 GameObject* Part(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh, Color color,
                  Vector3 at, Vector3 size, Vector3 euler = {}) {
@@ -155,7 +157,8 @@ void BuildShelfBooth(Transform* room) {
         if (b == 3) break;
         for (int k = 0; k < 3; ++k) {
             GameObject* at = GameObject::Create("slot_" + std::to_string(slot++), s);
-            at->transform()->SetLocalPosition({-0.72f + 0.72f * static_cast<float>(k), y + 0.05f, 0.02f});
+            // Left to right as seen from the front (the shelf's -x is its viewer's right).
+            at->transform()->SetLocalPosition({0.72f - 0.72f * static_cast<float>(k), y + 0.05f, 0.02f});
         }
     }
 }
@@ -442,7 +445,7 @@ RoomParts BuildTopRoom(const LevelRules& rules, RectTransform* uiRoot, GameObjec
         Button* entry = RoundButton("TopRoomBtn", lineInterface->transform(), {260, 120}, "⌂ ROOM",
                                     Color::FromBytes(120, 90, 200));
         RectOf(entry)->SetAnchors({1, 1}, {1, 1});
-        RectOf(entry)->SetAnchoredPosition(kRoomButtonAt);
+        RectOf(entry)->SetAnchoredPosition(kRoomEntryAt);
         entry->gameObject()->tag = "gotop";
         parts.entry = entry;
     }

@@ -10,8 +10,8 @@
 // decoration) hands its room object, when it completes and at every start once completed, to
 // IdleShelves::keeper->通过idle模式添加架子组(room) (meta/UnlockIt.h). The room object holds the
 // child "ItemShelf" with nine slot transforms "slot_1" ... "slot_9" (three boards of three, left
-// to right, bottom board first) and the camera point "CenterPos" in front of it; the collection
-// showcase puts its ItemShelf there (scenes/showcase_scene.h) and keeps the room's way in and out.
+// to right as seen from the front, bottom board first) and the camera point "CenterPos" in front of it; the
+// collection showcase puts its ItemShelf there (scenes/showcase_scene.h) and keeps the room's way in and out.
 #pragma once
 #include <utility>
 #include <vector>

@@ -524,12 +524,15 @@ void BuildInterface(GameObject* managers, SaveManager* wallet, GameManager* dire
     }
     const avatar_scene::RoomParts room =
         avatar_scene::BuildTopRoom(rules, rootRect, lineInterface ? lineInterface->gameObject() : nullptr);
-    Transform* labels = rootRect->Find("CashLabels");
-    showcase_scene::Build(rules, rootRect, line, room, labels ? labels->gameObject() : nullptr);
     slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     ranking_ui::Build(rootRect, meta.ranking);
     mission_ui::Build(rootRect, meta.missions, wallet);
+    // The top rooms cover the line: its floating labels and side buttons go with its interface.
+    std::vector<GameObject*> lineParts;
+    for (const char* path : {"CashLabels", "MissionBtn", "RankBtn", "SliceGame"})
+        if (Transform* t = rootRect->Find(path)) lineParts.push_back(t->gameObject());
+    showcase_scene::Build(rules, rootRect, line, room, lineParts);
     offline_ui::Build(rootRect, meta.offline, ads, line, wallet);
     gem_ui::Build(rootRect, managers, wallet, line, rules.level);  // the open shop over every control
     ads_ui::BuildToast(rootRect);

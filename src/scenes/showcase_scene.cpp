@@ -101,20 +101,24 @@ struct Stand {
 };
 
 // Pipes from the cash box's wall on the screen's right (world -x, where the box's wall stays
-// whatever the columns) to the exhibit spot beside it. The showcase stretches the pipes with the
-// rows; on the wide levels the spot lies that far behind the pipes' origin that the stretch keeps
-// it beside the box, which moves back with the rows.
+// whatever the columns) to the exhibit spot beside it, under the line's root so that they move
+// with it. The showcase stretches the pipes with the rows, and the stand follows the spot.
 Stand BuildStand(const LevelRules& rules, Transform* line) {
     const float len = rules.钱长度;
     const bool wide = rules.shape == LevelRules::Shape::wide;
     const float boxZ = rules.cashNearZ - 0.8f;
-    const float reach = wide ? -0.415f / 0.2f : 0.0f;  // the box's move per row over the stretch per row
+    // The spot's distance from the pipes' origin along z: stretched 0.2 of it per row, it keeps
+    // beside the box, which moves back 0.415 a row on the wide levels, and comes a little nearer
+    // the camera, which moves back as the grid grows.
+    const float reach = (wide ? -0.415f + 0.2f : 0.05f) / 0.2f;
+    const float aside = wide ? 1.05f : 0.85f;  // from the box's wall to the stand's middle
     Stand s{};
     s.root = Empty("Showcase", line);
-    GameObject* anchor = Empty("PipesAnchor", s.root->transform(), {-(len * 0.5f + 0.42f), 0, boxZ - reach});
+    GameObject* anchor =
+        Empty("PipesAnchor", s.root->transform(), {-(len * 0.5f + 0.42f), 0, boxZ + 0.6f - reach});
     GameObject* pipes = Empty("Pipes", anchor->transform());
     s.pipes = pipes->transform();
-    const Vector3 spot{-1.3f, 0, reach + 0.6f};
+    const Vector3 spot{-aside, 0, reach};
     GameObject* base = Part("ExhibitBase", s.pipes, Mesh::Cylinder(), kStandTrim, spot + Vector3{0, 0.01f, 0},
                             {0.9f, 0.01f, 0.9f});
     if (MeshRenderer* r = base->GetComponent<MeshRenderer>()) r->SetEnabled(false);
@@ -124,8 +128,8 @@ Stand BuildStand(const LevelRules& rules, Transform* line) {
     for (int i = 0; i < 4; ++i) {
         const float fi = static_cast<float>(i);
         GameObject* holder = Empty("Pipe_" + std::to_string(i + 1), s.pipes);
-        const Vector3 from{-0.02f, 0.12f + 0.08f * fi, reach - 0.4f + 0.25f * fi};
-        const Vector3 to = spot + Vector3{0.3f, 0.3f + 0.04f * fi, -0.15f + 0.1f * fi};
+        const Vector3 from{-0.02f, 0.12f + 0.08f * fi, reach - 1.0f + 0.25f * fi};
+        const Vector3 to = spot + Vector3{0.28f, 0.3f + 0.04f * fi, -0.15f + 0.1f * fi};
         const Vector3 d = to - from;
         GameObject* tube = Part("Tube", holder->transform(), Mesh::Cylinder(), kPipe, (from + to) * 0.5f,
                                 {0.09f, d.magnitude() * 0.5f, 0.09f});
@@ -163,9 +167,9 @@ Stand BuildStand(const LevelRules& rules, Transform* line) {
         Label("progressText", s.board->transform(), {0, 0.02f, 0}, 0.76f, Color::FromBytes(140, 255, 150));
     // Flat on the plate, upright for the line's camera, which looks towards -z.
     s.progress->transform()->SetLocalRotation(Quaternion::Euler(90, 180, 0));
-    // Behind the stand, low, so that it hides nothing of the line.
-    GameObject* wallAnchor =
-        Empty("WallAnchor", s.root->transform(), {-(len * 0.5f + 0.42f + 1.3f), 0, boxZ - 3.2f + 0.05f});
+    // Behind the stand and with it (0.9 behind on the first level, 0.54 on the others), low, so
+    // that it hides nothing of the line.
+    GameObject* wallAnchor = Empty("WallAnchor", s.stand, {0, 0, -4.1f});
     GameObject* wall = Part("背景墙", wallAnchor->transform(), Mesh::Box(), Color::FromBytes(90, 200, 130),
                             {0, 0, 3.2f}, {1.1f, 0.5f, 0.05f});
     wall->tag = GreenPipeManager::kWallTag;
@@ -190,7 +194,7 @@ Presentation BuildPresentation() {
     p.fly = GameObject::Create("flyposObj");
     GameObject* sparkle = Empty("bulingEfx", p.fly->transform());
     p.sparkle = sparkle->transform();
-    GameObject* rays = Empty("Rays", p.sparkle, {0, 0, 4.0f});
+    GameObject* rays = Empty("Rays", p.sparkle, {0, 2.0f, 4.0f});
     for (int i = 0; i < 12; ++i) {
         GameObject* ray = Part("Ray", rays->transform(), Mesh::Quad(), Color{1.0f, 0.9f, 0.4f, 0.55f},
                                {0, 0, 0}, {0.9f, 14.0f, 1}, {0, 0, 15.0f * static_cast<float>(i)});
@@ -242,19 +246,20 @@ struct NormalRoom {
     std::vector<ItemShelf*> shelves;
 };
 
-// A row of shelves along x, kShelfStep apart, and the camera that slides along them.
+// A row of shelves kShelfStep apart, the next one to the right of its camera, which slides along
+// its rig's x (turned round, so that its x runs to the camera's right).
 NormalRoom BuildNormalRoom(int shelves, GameObject* landing) {
     NormalRoom r{};
     r.root = GameObject::Create("NormalRoom");
     r.root->transform()->SetPosition(kNormalRoomAt);
     Transform* room = r.root->transform();
     const float width = kShelfStep * static_cast<float>(shelves) + 4.0f;
-    const float middle = kShelfStep * static_cast<float>(shelves - 1) * 0.5f;
+    const float middle = -kShelfStep * static_cast<float>(shelves - 1) * 0.5f;
     Part("Floor", room, Mesh::Box(), kRoomFloor, {middle, -0.1f, 0.8f}, {width, 0.2f, 4.0f});
     Part("Wall", room, Mesh::Box(), kRoomWall, {middle, 1.5f, -1.2f}, {width, 3.2f, 0.2f});
     for (int i = 0; i < shelves; ++i) {
         GameObject* booth =
-            Empty("Shelf_" + std::to_string(i + 1), room, {kShelfStep * static_cast<float>(i), 0, 0});
+            Empty("Shelf_" + std::to_string(i + 1), room, {-kShelfStep * static_cast<float>(i), 0, 0});
         booth->transform()->SetLocalScale({0.86f, 0.86f, 0.86f});
         avatar_scene::BuildShelfBooth(booth->transform());
         if (ItemShelf* shelf = AddShelf(booth->transform(), landing)) {
@@ -264,13 +269,15 @@ NormalRoom BuildNormalRoom(int shelves, GameObject* landing) {
         }
     }
     // Left of the first shelf: where an item without a shelf goes.
-    r.noposCenter = Empty("noposCenter", room, {-2.0f, 0.9f, 0.9f})->transform();
-    GameObject* spare = Empty("nopos", room, {-2.0f, 0.35f, 0.3f});
+    r.noposCenter = Empty("noposCenter", room, {2.0f, 0.9f, 0.9f})->transform();
+    GameObject* spare = Empty("nopos", room, {2.0f, 0.35f, 0.3f});
     Part("Pedestal", spare->transform(), Mesh::Cylinder(), kStand, {0, -0.18f, 0}, {0.5f, 0.18f, 0.5f});
     r.nopos = spare->transform();
 
-    r.camera = Empty("topCam", room, {0, 1.05f, 3.3f});
-    r.camera->transform()->SetLocalRotation(Quaternion::LookRotation({0, -0.25f, -3.3f}));
+    GameObject* rig = Empty("TopCamRig", room);
+    rig->transform()->SetLocalRotation(Quaternion::Euler(0, 180, 0));
+    r.camera = Empty("topCam", rig->transform(), {0, 1.05f, -3.6f});
+    r.camera->transform()->SetLocalRotation(Quaternion::LookRotation({0, -0.25f, 3.6f}));
     auto* cam = r.camera->AddComponent<Camera>();
     cam->fieldOfView = 52.0f;
     cam->depth = 2.0f;
@@ -282,8 +289,8 @@ NormalRoom BuildNormalRoom(int shelves, GameObject* landing) {
 // The camera that looks at a shelf's camera point (its parent while it does): back and a little up.
 GameObject* BuildShelfCamera(Transform* room) {
     GameObject* rig = Empty("topCam2", room);
-    GameObject* camGo = Empty("Camera", rig->transform(), {0, 0.2f, 1.7f});
-    camGo->transform()->SetLocalRotation(Quaternion::LookRotation({0, -0.3f, -1.7f}));
+    GameObject* camGo = Empty("Camera", rig->transform(), {0, 0.35f, 3.0f});
+    camGo->transform()->SetLocalRotation(Quaternion::LookRotation({0, -0.4f, -3.0f}));
     auto* cam = camGo->AddComponent<Camera>();
     cam->fieldOfView = 55.0f;
     cam->depth = 2.0f;
@@ -343,7 +350,7 @@ NormalInterface BuildNormalInterface(RectTransform* uiRoot, GreenPipeManager* sh
 }  // namespace
 
 GreenPipeManager* Build(const LevelRules& rules, RectTransform* uiRoot, DollorSpawnMove* line,
-                        const avatar_scene::RoomParts& room, GameObject* cashLabels) {
+                        const avatar_scene::RoomParts& room, const std::vector<GameObject*>& lineParts) {
     RegisterItems();
     const bool idle = SdkInit::instance && SdkInit::instance->GameOpt5 == 1;
     GameObject* holder = GameObject::Create("GreenPipeManager");
@@ -420,7 +427,8 @@ GreenPipeManager* Build(const LevelRules& rules, RectTransform* uiRoot, DollorSp
         g->noposCenter = normal.noposCenter;
         g->nopos = normal.nopos;
     }
-    if (cashLabels) g->hideWhileOpen.emplace_back(cashLabels);
+    for (GameObject* part : lineParts)
+        if (part) g->hideWhileOpen.emplace_back(part);
     return g;
 }
 

@@ -37,8 +37,9 @@ int KindOfGroup(int group);
 void RegisterItems();
 
 // The showcase of `rules`' level: the stand beside `line`, the rooms and their interface under
-// `uiRoot`; `room` is the idle top room (its shelf rooms get their ItemShelf) and its way in.
+// `uiRoot`; `room` is the idle top room (its shelf rooms get their ItemShelf) and its way in;
+// `lineParts` are hidden with the line's interface while a room is open.
 GreenPipeManager* Build(const LevelRules& rules, RectTransform* uiRoot, DollorSpawnMove* line,
-                        const avatar_scene::RoomParts& room, GameObject* cashLabels);
+                        const avatar_scene::RoomParts& room, const std::vector<GameObject*>& lineParts);
 
 }  // namespace showcase_scene
