@@ -368,6 +368,13 @@ void GreenPipeManager::Reflect(TypeBuilder<GreenPipeManager>& t) {
         .Property(
             "itemName",
             [](GreenPipeManager* g) { return g->collectItem ? g->collectItem->showName : std::string(); })
+        // The name the presentation shows now (empty while it shows none).
+        .Property("nameShown",
+                  [](GreenPipeManager* g) {
+                      const bool shown =
+                          g->showNameText && g->showNameText->gameObject()->activeInHierarchy();
+                      return shown ? g->showNameText->text() : std::string();
+                  })
         .Method("做动画", &GreenPipeManager::做动画)
         .Method("更新位置", &GreenPipeManager::更新位置)
         .Method("刷新解锁进度", &GreenPipeManager::刷新解锁进度)

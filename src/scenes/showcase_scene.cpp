@@ -165,6 +165,10 @@ Stand BuildStand(const LevelRules& rules, Transform* line) {
          {0.8f, 0.02f, 0.26f});
     s.progress =
         Label("progressText", s.board->transform(), {0, 0.02f, 0}, 0.76f, Color::FromBytes(140, 255, 150));
+    // Painted anew at every delivery: a small picture (the board is small on screen).
+    s.progress->pixelsWide = 256;
+    s.progress->pixelsHigh = 64;
+    s.progress->outlinePixels = 3;
     // Flat on the plate, upright for the line's camera, which looks towards -z.
     s.progress->transform()->SetLocalRotation(Quaternion::Euler(90, 180, 0));
     // Behind the stand and with it (0.9 behind on the first level, 0.54 on the others), low, so
