@@ -414,8 +414,12 @@ TEST_F(ShowcaseTest, IdleRoomOpensWithTheAvatarAndClosesBackToTheLine) {
     ASSERT_TRUE(g->isIdle);
     EXPECT_TRUE(Shown(g->showcase)) << "the stand stands beside the line in the idle layout";
     EXPECT_FALSE(Shown(g->idelScene));
+    // What the interstitial cadence finds and asks.
+    TopRoomPresence* presence = FindObjectOfType<TopRoomPresence>(true);
+    ASSERT_EQ(presence, static_cast<TopRoomPresence*>(g));
+    EXPECT_FALSE(presence->InTopRoom());
     g->去顶层();
-    EXPECT_TRUE(g->isInTopRoom);
+    EXPECT_TRUE(presence->InTopRoom());
     EXPECT_TRUE(Shown(g->idelScene));
     EXPECT_TRUE(Shown(g->playerControl));
     EXPECT_TRUE(Shown(g->idleCam));
@@ -430,7 +434,7 @@ TEST_F(ShowcaseTest, IdleRoomOpensWithTheAvatarAndClosesBackToTheLine) {
 
     g->BackToGame();
     Seconds(1.1);
-    EXPECT_FALSE(g->isInTopRoom);
+    EXPECT_FALSE(presence->InTopRoom());
     EXPECT_TRUE(ViewControl::instance->锁定视角);
     EXPECT_EQ(g->lineCamera->cullingMask, 0xffffffffu);
     EXPECT_FALSE(Shown(g->idelScene));

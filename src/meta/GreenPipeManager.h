@@ -10,7 +10,8 @@
 // - idle (1): the stand and its pipes stand beside the line, shelves arrive with the rooms of
 //   completed build sites (it keeps the idle shelves, IdleShelves) and the player walks the
 //   room with the avatar; each won item goes to the first shelf of its kind with a free slot.
-// It also owns the way into the top room and back (`去顶层`, `BackToGame`).
+// It also owns the way into the top room and back (`去顶层`, `BackToGame`), and tells the
+// interstitial cadence when the player is in there (TopRoomPresence).
 //
 // Stored: "collect_itm_" + n (won) and "collect_itm_putted_" + n (placed) for n = 1 ... 99, the
 // money delivered towards the current item ("unlockprogress") and its progress ("prrr"), the
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/InterstitialCadence.h"
 #include "meta/CollectItem.h"
 #include "meta/GreenPipe.h"
 #include "meta/ItemShelf.h"
@@ -30,7 +32,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 
-class GreenPipeManager : public Component, public IdleShelves {
+class GreenPipeManager : public Component, public IdleShelves, public TopRoomPresence {
     COMPONENT(GreenPipeManager)
 public:
     static constexpr int kItems = 99;
@@ -112,6 +114,7 @@ public:
     // ---- presentation, shelves, top room ----
     Co 开始旋转展示(float t, int cc);
     void 通过idle模式添加架子组(GameObject* room) override;
+    bool InTopRoom() const override { return isInTopRoom; }  // the interstitial countdown waits
     void 添加架子(ItemShelf* shelf);
     void 加载架子上本来的物品(ItemShelf* shelf);
     Co 将灰影子加载到架子上();
