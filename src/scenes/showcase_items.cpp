@@ -136,7 +136,8 @@ void Figurine(const Builder& b, int v) {
     }
 }
 
-// Letters in three by five blocks on a plinth. Each row: three bits, left to right.
+// Letters in three by five blocks on a plinth. Each row: three bits, left to right as seen from
+// the front (+z), whose left is the item's +x.
 constexpr std::array<std::array<std::uint8_t, 5>, 26> kFont = {{
     {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
     {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
@@ -154,7 +155,7 @@ void Letter(const Builder& b, int v) {
         for (int col = 0; col < 3; ++col)
             if (kFont[static_cast<std::size_t>(letter)][static_cast<std::size_t>(row)] & (4 >> col))
                 b.Box(color,
-                      {kCell * static_cast<float>(col - 1), 0.06f + kCell * (4.5f - static_cast<float>(row)),
+                      {kCell * static_cast<float>(1 - col), 0.06f + kCell * (4.5f - static_cast<float>(row)),
                        0},
                       {kCell, kCell, 0.16f});
 }
@@ -181,9 +182,9 @@ void Digital(const Builder& b, int v) {
             b.Box(kWhite, {-0.22f, 0.52f, 0}, {0.14f, 0.08f, 0.12f});
             break;
         case 3:  // headphones
-            b.Part(Mesh::Ring(), shell, {0, 0.48f, 0}, {0.7f, 0.7f, 1.2f}, {90, 0, 0});
-            b.Post(Hue(v + 2), {-0.33f, 0.22f, 0}, {0.22f, 0.14f, 0.22f}, {0, 0, 90});
-            b.Post(Hue(v + 2), {0.33f, 0.22f, 0}, {0.22f, 0.14f, 0.22f}, {0, 0, 90});
+            b.Part(Mesh::Ring(), shell, {0, 0.42f, 0}, {0.52f, 0.52f, 1.0f}, {90, 0, 0});
+            b.Post(Hue(v + 2), {-0.26f, 0.2f, 0}, {0.2f, 0.12f, 0.2f}, {0, 0, 90});
+            b.Post(Hue(v + 2), {0.26f, 0.2f, 0}, {0.2f, 0.12f, 0.2f}, {0, 0, 90});
             break;
         case 4:  // game pad
             b.Box(shell, {0, 0.2f, 0}, {0.6f, 0.22f, 0.3f});

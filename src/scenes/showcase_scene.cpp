@@ -213,8 +213,8 @@ Presentation BuildPresentation() {
     Burst(glitter, 40, Color::FromBytes(255, 250, 200), Color::FromBytes(255, 210, 90), 20.0f);
     sparkle->SetActive(false);
     p.name =
-        Label("showNameText", p.fly->transform(), {0, 0.43f, 0.1f}, 1.3f, Color::FromBytes(255, 236, 120));
-    p.name->pixelsWide = 640;
+        Label("showNameText", p.fly->transform(), {0, 0.45f, 0.1f}, 0.95f, Color::FromBytes(255, 236, 120));
+    p.name->pixelsWide = 1024;
     p.name->gameObject()->SetActive(false);
     return p;
 }
