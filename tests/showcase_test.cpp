@@ -418,6 +418,9 @@ TEST_F(ShowcaseTest, IdleRoomOpensWithTheAvatarAndClosesBackToTheLine) {
     TopRoomPresence* presence = FindObjectOfType<TopRoomPresence>(true);
     ASSERT_EQ(presence, static_cast<TopRoomPresence*>(g));
     EXPECT_FALSE(presence->InTopRoom());
+    std::vector<bool> before;
+    for (const auto& part : g->hideWhileOpen) before.push_back(Shown(part));
+    ASSERT_TRUE(std::find(before.begin(), before.end(), true) != before.end());
     g->去顶层();
     EXPECT_TRUE(presence->InTopRoom());
     EXPECT_TRUE(Shown(g->idelScene));
@@ -439,7 +442,8 @@ TEST_F(ShowcaseTest, IdleRoomOpensWithTheAvatarAndClosesBackToTheLine) {
     EXPECT_EQ(g->lineCamera->cullingMask, 0xffffffffu);
     EXPECT_FALSE(Shown(g->idelScene));
     EXPECT_TRUE(Shown(GameManager::instance->cutUI));
-    for (const auto& shown : g->hideWhileOpen) EXPECT_TRUE(Shown(shown));
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(Shown(g->hideWhileOpen[i]), before[i]) << g->hideWhileOpen[i]->name << " as it was";
 }
 
 TEST_F(ShowcaseTest, CompletedShelfRoomsRegisterOnceWithTheirPlacedItemsShoesTurnedAround) {

@@ -528,9 +528,11 @@ void BuildInterface(GameObject* managers, SaveManager* wallet, GameManager* dire
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     ranking_ui::Build(rootRect, meta.ranking);
     mission_ui::Build(rootRect, meta.missions, wallet);
-    // The top rooms cover the line: its floating labels and side buttons go with its interface.
+    // The top rooms cover the line: its labels, panels and buttons outside the director's cutUI go
+    // with it (the playfield stays: drags on it turn the idle room's camera).
     std::vector<GameObject*> lineParts;
-    for (const char* path : {"CashLabels", "MissionBtn", "RankBtn", "SliceGame"})
+    for (const char* path :
+         {"CashLabels", "TapToSpeed", "SealControls", "LinePanels", "MissionBtn", "RankBtn", "SliceGame"})
         if (Transform* t = rootRect->Find(path)) lineParts.push_back(t->gameObject());
     showcase_scene::Build(rules, rootRect, line, room, lineParts);
     offline_ui::Build(rootRect, meta.offline, ads, line, wallet);
