@@ -333,6 +333,8 @@ TEST_F(ShowcaseTest, Item10IsPresentedWithItsNameAndLandsInSlot1OfShelf2) {
     EXPECT_EQ(landed->gameObject(), presented) << "the won item replaced its grey shadow";
     EXPECT_EQ(slot->childCount(), 1);
     EXPECT_GE(landed->dissolve(), 1.0f);
+    ASSERT_FALSE(landed->grays.empty());
+    for (const auto& gray : landed->grays) EXPECT_FALSE(gray->activeSelf()) << "no silhouette once complete";
     EXPECT_EQ(g->itemShelves[1]->curNums, 1);
     EXPECT_TRUE(g->noItem) << "the stand stays empty until the player leaves the top room";
     EXPECT_TRUE(Shown(g->allUI));
@@ -516,6 +518,10 @@ TEST_F(ShowcaseTest, IdleItemGoesToTheFirstOpenShelfOfItsKind) {
     CollectItem* landed = ItemIn(shelf->shelfpos[2].get());
     ASSERT_NE(landed, nullptr);
     EXPECT_EQ(landed->showName, showcase_scene::Items()[2].name);
+    EXPECT_GT(std::abs(Quaternion::Dot(landed->transform()->localRotation(),
+                                       Quaternion::Euler(landed->pickROT2 + Vector3{0, 180, 0}))),
+              0.9999f)
+        << "shoes stand turned round on the idle shelves";
     EXPECT_EQ(shelf->curNums, 3);
     EXPECT_FALSE(Shown(g->topCam2));
     EXPECT_TRUE(Shown(g->playerControl)) << "the player walks the room again";
