@@ -26,7 +26,7 @@ namespace {
 
 using UI::RectOf;
 
-const Color kPipe{0.25f, 0.85f, 0.35f, 0.55f}, kCash = Color::FromBytes(90, 180, 90);
+const Color kPipe{0.3f, 0.9f, 0.4f, 0.42f}, kCash = Color::FromBytes(90, 180, 90);
 const Color kStand = Color::FromBytes(240, 240, 246), kStandTrim = Color::FromBytes(70, 170, 110);
 const Color kRoomFloor = Color::FromBytes(196, 160, 120), kRoomWall = Color::FromBytes(236, 226, 210);
 constexpr float kShelfStep = 2.2f;  // the normal room's shelves, as far apart as its camera slides
@@ -139,10 +139,16 @@ Stand BuildStand(const LevelRules& rules, Transform* line) {
                 r->material()->transparent = true;
                 r->material()->renderQueue = 3000;
             }
+        // A short train of banded notes, the first one at the flow's place.
         GameObject* flow = Empty("Flow", holder->transform(), from);
-        Part("Note", flow->transform(), Mesh::Box(), kCash, {}, {0.1f, 0.04f, 0.06f});
-        Part("Band", flow->transform(), Mesh::Box(), Color::FromBytes(250, 230, 120), {},
-             {0.03f, 0.05f, 0.065f});
+        const Vector3 back = d.normalized() * -0.13f;
+        for (int k = 0; k < 3; ++k) {
+            GameObject* note = Empty("Note", flow->transform(), back * static_cast<float>(k));
+            note->transform()->SetLocalRotation(FromUp(d) * Quaternion::Euler(90, 0, 0));
+            Part("Paper", note->transform(), Mesh::Box(), kCash, {}, {0.075f, 0.11f, 0.035f});
+            Part("Band", note->transform(), Mesh::Box(), Color::FromBytes(250, 230, 120), {},
+                 {0.08f, 0.03f, 0.04f});
+        }
         flow->SetActive(false);
         auto* pipe = holder->AddComponent<GreenPipe>();
         pipe->rend = tube->GetComponent<MeshRenderer>();
