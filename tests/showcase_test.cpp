@@ -465,7 +465,7 @@ TEST_F(ShowcaseTest, CompletedShelfRoomsRegisterOnceWithTheirPlacedItemsShoesTur
     Prefs::SetInt(rules.siteGroups[0].key, 2);  // both shown: the second came with the first
     WinFirst(3);
     Win(10);
-    Win(11, false);  // won, not placed yet
+    Win(11, false);  // won, its presentation cut short by the game's end
     ASSERT_NE(Load(1), nullptr);
     Seconds(0.5);
     ASSERT_EQ(g->itemShelves.size(), 2u) << "the completed shelf rooms, not their decorations";
@@ -475,12 +475,15 @@ TEST_F(ShowcaseTest, CompletedShelfRoomsRegisterOnceWithTheirPlacedItemsShoesTur
     EXPECT_EQ(figures->itemType, ItemType::手办);
     EXPECT_EQ(shoes->shelfpos.size(), 9u);
     EXPECT_EQ(shoes->curNums, 3);
-    EXPECT_EQ(figures->curNums, 1);
+    EXPECT_EQ(figures->curNums, 2);
+    EXPECT_EQ(Prefs::GetInt(keys::CollectPlacedKey(11)), 1) << "placed at the next start";
     CollectItem* shoe = ItemIn(shoes->shelfpos[0].get());
     CollectItem* figure = ItemIn(figures->shelfpos[0].get());
     ASSERT_NE(shoe, nullptr);
     ASSERT_NE(figure, nullptr);
-    EXPECT_EQ(ItemIn(figures->shelfpos[1].get()), nullptr);
+    ASSERT_NE(ItemIn(figures->shelfpos[1].get()), nullptr);
+    EXPECT_EQ(ItemIn(figures->shelfpos[1].get())->showName, showcase_scene::Items()[10].name);
+    EXPECT_EQ(ItemIn(figures->shelfpos[2].get()), nullptr);
     EXPECT_FLOAT_EQ(shoe->dissolve(), 1.1f);
     const Vector3 shoeAngles = shoe->transform()->localRotation().eulerAngles();
     const Quaternion expectedShoe = Quaternion::Euler(shoe->pickROT2 + Vector3{0, 180, 0});

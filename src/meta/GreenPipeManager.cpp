@@ -52,6 +52,10 @@ void GreenPipeManager::设置当前存储() {
         Prefs::SetInt(keys::savelevel, 1);
         Prefs::SetInt(keys::chelfIndex, 1);
     }
+    // An item won while its presentation was cut short (the game closed before the item reached
+    // its shelf) is placed now: nothing else would ever put it there.
+    for (int n = 1; n <= kItems; ++n)
+        if (Won(n) && !Placed(n)) Prefs::SetInt(keys::CollectPlacedKey(n), 1);
     if (Prefs::GetInt(keys::savelevel) < m_levelIndex) {
         Prefs::SetInt(keys::savelevel, m_levelIndex);
         Prefs::SetInt(keys::needCutNums, 获取当前解锁的目标Index() - 1);
