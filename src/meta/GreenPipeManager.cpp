@@ -256,14 +256,15 @@ void GreenPipeManager::更新位置(int rows, int columns, int thickness) {
         pipes->SetLocalPosition(
             {向右移动 * static_cast<float>(columns - 1), 厚度 * static_cast<float>(thickness), 0});
     }
-    standPlaced_ = false;
     PlaceStand();
 }
 
 // ---- every frame --------------------------------------------------------------------------------
 
 void GreenPipeManager::PlaceStand() {
-    if (!展品位置) {
+    // Looked for once: outside the idle layout the stand is hidden and there is nothing to find.
+    if (!展品位置 && !standSearched_) {
+        standSearched_ = true;
         if (GameObject* spot = GameObject::FindWithTag(kStandTag)) {
             展品位置 = spot->transform();
             if (Transform* base = spot->transform()->parent())

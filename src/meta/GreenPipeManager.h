@@ -163,7 +163,7 @@ private:
     void UnlockView(bool unlocked);
     Co ShowRoomInterfaceLater(bool ok);
     void TurnLight(Vector3 euler, float seconds);
-    bool standPlaced_ = false;
+    bool standSearched_ = false;
     bool linePartsHidden_ = false;
     bool lineCameraOff_ = false;
     std::uint32_t lineMask_ = 0xffffffffu;
