@@ -31,6 +31,8 @@ Vector3 Arc(Vector3 start, Vector3 end, float h, float t) {
 }
 
 constexpr float kArcHeight = -0.04f;
+// Notes made at wake-up beyond two handfuls: those still dropping while the hands are dealt anew.
+constexpr std::size_t kSpareNotes = 32;
 
 }  // namespace
 
@@ -40,6 +42,10 @@ constexpr float kArcHeight = -0.04f;
 // director announces the panel: the director and advertising are heard from here, not from Start.
 void CountMoneyManager::Awake() {
     instance = this;
+    const std::size_t hands = leftHandPos.size() + rightHandPos.size();
+    notes_.reserve(2 * hands + kSpareNotes);
+    for (std::size_t i = 0; i < 2 * hands + kSpareNotes; ++i)
+        if (!MakeNote()) break;
     if (GameManager* director = GameManager::instance) {
         director->countMoneyPanelShown.Add(this, [this](bool open) {
             if (open)
@@ -70,6 +76,7 @@ void CountMoneyManager::OnDestroy() {
 // ---- every frame ---------------------------------------------------------------------------------
 
 void CountMoneyManager::Update() {
+    if (droppedNotes_ > 0) RetireDropped();
     const float dt = Time::deltaTime();
     if (testing) {
         testtiime -= dt;
@@ -141,20 +148,72 @@ void CountMoneyManager::初始化手上钱(bool play) {
 }
 
 HandMoney* CountMoneyManager::NewNote(Transform* slot, int face) {
-    if (!moneyTemplate || !slot) return nullptr;
-    GameObject* go = Instantiate(moneyTemplate.get(), slot);
-    go->transform()->SetLocalPosition(Vector3::zero());
-    go->transform()->SetLocalRotation(Quaternion::identity());
-    go->SetActive(true);
-    auto* note = go->GetComponent<HandMoney>();
+    if (!slot) return nullptr;
+    Note* n = IdleNote();
+    if (!n) return nullptr;
+    GameObject* go = n->go.get();
+    Transform* t = go->transform();
+    Tween::Kill(go);
+    Tween::Kill(t);
+    t->SetParent(slot, false);
+    t->SetLocalPosition(Vector3::zero());
+    t->SetLocalRotation(Quaternion::identity());
+    t->SetLocalScale(moneyTemplate ? moneyTemplate->transform()->localScale() : Vector3::one());
+    HandMoney* note = n->money.get();
     if (!note) {
+        note = go->AddComponent<HandMoney>();
+        note->meshRenderers = std::move(n->faces);
+        note->tril = n->trail;
+        n->faces.clear();
+        n->money = note;
+    }
+    go->SetActive(true);
+    note->Init(face);
+    Show(note->tril, false);
+    n->state = Note::State::held;
+    return note;
+}
+
+// A new note object, hidden under the game's root; none without a usable template.
+CountMoneyManager::Note* CountMoneyManager::MakeNote() {
+    if (!moneyTemplate) return nullptr;
+    GameObject* go = Instantiate(moneyTemplate.get(), transform());
+    go->SetActive(false);
+    auto* money = go->GetComponent<HandMoney>();
+    if (!money) {
         Log::Error("数钱模板缺少HandMoney");
         Destroy(go);
         return nullptr;
     }
-    note->Init(face);
-    Show(note->tril, false);
-    return note;
+    Note n;
+    n.go = go;
+    n.money = money;
+    notes_.push_back(std::move(n));
+    return &notes_.back();
+}
+
+CountMoneyManager::Note* CountMoneyManager::IdleNote() {
+    for (Note& n : notes_)
+        if (n.state == Note::State::idle && n.go) return &n;
+    return MakeNote();
+}
+
+// The note's component ends (at the end of the frame); its faces and trail wait for the next.
+void CountMoneyManager::Retire(Note& n) {
+    if (HandMoney* money = n.money.get()) {
+        n.faces = std::move(money->meshRenderers);
+        n.trail = money->tril;
+        Destroy(money);
+    }
+    n.money = nullptr;
+    if (n.state == Note::State::dropped) --droppedNotes_;
+    n.state = Note::State::idle;
+}
+
+void CountMoneyManager::RetireDropped() {
+    const double now = Time::time();
+    for (Note& n : notes_)
+        if (n.state == Note::State::dropped && now >= n.back) Retire(n);
 }
 
 int CountMoneyManager::PlayFace() const { return 随机钱 ? 随机一个面值() : 最大面值ID; }
@@ -355,8 +414,20 @@ void CountMoneyManager::DropNote(const Ref<HandMoney>& note, float after) {
     if (!note) return;
     GameObject* go = note->gameObject();
     Tween::Kill(go);
+    Tween::Kill(go->transform());
     go->SetActive(false);
-    Destroy(go, after);
+    for (Note& n : notes_) {
+        if (n.money.get() != note.get() || n.state != Note::State::held) continue;
+        if (after <= 0.0f) {
+            Retire(n);
+        } else {
+            n.state = Note::State::dropped;
+            n.back = Time::time() + after;
+            ++droppedNotes_;
+        }
+        return;
+    }
+    Destroy(go, after);  // not one of ours
 }
 
 void CountMoneyManager::PutAwayLine(bool away) {

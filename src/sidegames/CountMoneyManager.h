@@ -13,6 +13,10 @@
 // last slot, the right hand drops its oldest note when it overflows, a new note joins the back
 // of the left wad, the value is credited and shown. Every step's time is divided by `speed`.
 // Waits are scaled game time.
+//
+// Notes are reused: the game makes its note objects when it first wakes and takes them back when
+// they are dropped. A dropped note's component ends with its drop (a kept reference reads null),
+// and the object gets a fresh one when it is next dealt.
 #pragma once
 #include <vector>
 
@@ -106,7 +110,25 @@ private:
     void ShowClock();
     void PutAwayLine(bool away);
     static void Slide(HandMoney* note, Transform* slot, float seconds);
-    static void DropNote(const Ref<HandMoney>& note, float after);
+    // Hides the note at once; its component ends `after` seconds later and the object is free.
+    void DropNote(const Ref<HandMoney>& note, float after);
+
+    // One note object of the game.
+    struct Note {
+        enum class State { idle, held, dropped };
+        Ref<GameObject> go;
+        Ref<HandMoney> money;                  // the component of its current deal
+        std::vector<Ref<MeshRenderer>> faces;  // kept for the next component while idle
+        Ref<GameObject> trail;
+        State state = State::idle;
+        double back = 0;  // when a dropped note is free again (scaled game time)
+    };
+    Note* MakeNote();
+    Note* IdleNote();
+    void Retire(Note& note);
+    void RetireDropped();
 
     std::vector<bool> lineShown_;  // what PutAwayLine found shown
+    std::vector<Note> notes_;      // every note object made, reused from play to play
+    int droppedNotes_ = 0;
 };
