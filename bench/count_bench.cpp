@@ -1,8 +1,11 @@
 // A level-1 frame while the count-money game is played on screen: a tap every third frame (full
-// power), notes flying on their arcs, a new note made and an old one dropped per count, the
-// floating value labels, and the line running beneath; at time up the count is collected and the
-// next play starts at once. Beside it the same scene's frame on the line alone, for the ratio.
+// power), notes flying on their arcs, a note dealt to the wad and an old one dropped per count,
+// the floating value labels, and the line running beneath; at time up the count is collected and
+// the next play starts at once. Beside it the same scene's frame on the line alone, for the ratio.
+// MINTLINE_TRACE_ALLOCS=N prints the backtraces of the first N allocations of the measured loop.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include "alloc_counter.h"
 #include "engine/runtime.h"
@@ -40,6 +43,7 @@ void RunCount(benchmark::State& state, bool playing) {
     }
     std::uint64_t allocs = 0, frames = 0, tick = 0;
     int plays = 0;
+    if (const char* t = std::getenv("MINTLINE_TRACE_ALLOCS")) alloc_counter::Trace(std::atoi(t));
     for (auto _ : state) {
         if (playing) {
             if (Shown(m->another15s)) {

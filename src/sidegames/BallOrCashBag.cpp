@@ -7,11 +7,12 @@ void BallOrCashBag::Init(bool rightone, const std::string& name, Color c) {
     colorStr = name;
     color = c;
     if (!ren) return;
-    // The template's material is shared by every copy: each ball gets its own.
-    auto material =
-        ren->material() ? std::make_shared<Material>(*ren->material()) : std::make_shared<Material>();
-    material->color = c;
-    ren->SetMaterial(std::move(material));
+    // The template's material is shared by every copy: each ball gets its own, once.
+    if (!own_ || ren->material() != own_) {
+        own_ = ren->material() ? std::make_shared<Material>(*ren->material()) : std::make_shared<Material>();
+        ren->SetMaterial(own_);
+    }
+    own_->color = c;
 }
 
 void BallOrCashBag::Reflect(TypeBuilder<BallOrCashBag>& t) {

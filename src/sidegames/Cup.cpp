@@ -4,20 +4,35 @@
 #include "sidegames/BallOrCashBag.h"
 #include "sidegames/CupChallenge.h"
 
-namespace {
-
-// A copy of an effect template at a world point, destroyed after `seconds`.
-void Effect(const GameObject* original, const Ref<Transform>& at, Transform* parent, float seconds) {
-    if (!original || !at) return;
-    GameObject* copy = Instantiate(original, at->position(), Quaternion::identity(), parent);
+// A copy of an effect template at the effect point for `seconds`: from the owner's pools, or
+// made and destroyed without an owner.
+void Cup::Effect(const GameObject* original, float seconds) {
+    if (!original || !efxpos) return;
+    Transform* parent = transform()->parent();
+    if (CupChallenge* owner = cupChallenge1.get()) {
+        owner->ShowEffect(original, efxpos->position(), parent, seconds);
+        return;
+    }
+    GameObject* copy = Instantiate(original, efxpos->position(), Quaternion::identity(), parent);
     if (copy) Destroy(copy, seconds);
 }
 
-}  // namespace
+const GameObject* Cup::ReactionEffect(bool right, int n) const {
+    if (const CupChallenge* owner = cupChallenge1.get()) return owner->ReactionEffect(right, n);
+    return Resources::Load<GameObject>(std::string(right ? "CupChallenge/Right/" : "CupChallenge/Wrong/") +
+                                       std::to_string(n));
+}
 
+// Also on a reused cup: nothing of its last challenge stays (target, opened, pickable, what it
+// covered, the opened model).
 void Cup::Init(CupChallenge* owner) {
     cupChallenge1 = owner;
+    正确目标 = false;
+    opened = false;
+    canClick = false;
+    hideball = nullptr;
     anim = GetComponentInChildren<Animator>(true);
+    if (anim) anim->Rebind();
     initPos = transform()->localPosition();
 }
 
@@ -53,18 +68,15 @@ void Cup::ReleaseBall() {
 
 void Cup::ShowRight() {
     MultiHaptic::HapTic(0);
-    Transform* parent = transform()->parent();
-    Effect(niceEfx.get(), efxpos, parent, 3.0f);
-    Effect(Resources::Load<GameObject>("CupChallenge/Right/" + std::to_string(Random::Range(1, 4))), efxpos,
-           parent, 5.0f);
+    Effect(niceEfx.get(), 3.0f);
+    Effect(ReactionEffect(true, Random::Range(1, 4)), 5.0f);
     if (cupChallenge1) cupChallenge1->点对了();
     opened = true;
 }
 
 void Cup::ShowWrong() {
     MultiHaptic::HapTic(0);
-    Effect(Resources::Load<GameObject>("CupChallenge/Wrong/" + std::to_string(Random::Range(1, 5))), efxpos,
-           transform()->parent(), 5.0f);
+    Effect(ReactionEffect(false, Random::Range(1, 5)), 5.0f);
     if (cupChallenge1) cupChallenge1->点错了();
     opened = true;
 }

@@ -1,7 +1,7 @@
 // One cup of the cup challenge. It covers the ball it jumped onto (hideball, a child of the cup
 // from then on) and reacts to a press on its collider while it may be picked: it opens (the
 // animator's "shake"), and 1.2 s later shows the reaction effect and tells its owner whether
-// the pick was right.
+// the pick was right. The controller reuses its cups: Init sets one up afresh.
 #pragma once
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -37,4 +37,6 @@ public:
 
 private:
     void ReleaseBall();
+    void Effect(const GameObject* original, float seconds);
+    const GameObject* ReactionEffect(bool right, int n) const;
 };

@@ -67,6 +67,11 @@ std::int64_t CostLabel(std::int64_t stake, int lev) {
 const std::string kFindBall = "Find the ball!";
 constexpr float kCoinSettle = 2.5f;  // seconds from a coin's drop until it lies still
 
+// Pool sizes: the most cups and balls level data may ask for, the coins of a whole run (the four
+// next-level showers and the win's), one copy of each reaction effect and two of the success one.
+constexpr int kMostCups = 10, kMostBalls = 10, kRunCoins = 5 + 10 + 15 + 20 + 32;
+constexpr std::size_t kPromptRoom = 128;
+
 }  // namespace
 
 // ---- rules ---------------------------------------------------------------------------------------
@@ -123,13 +128,30 @@ std::string CupChallenge::Color2Hex(Color color, bool alpha) {
 }
 
 std::string CupChallenge::PromptText() const {
-    if (小球数量 <= 1) return kFindBall;
+    std::string out;
+    WritePrompt(out);
+    return out;
+}
+
+// Into `out`, reusing its storage.
+void CupChallenge::WritePrompt(std::string& out) const {
+    out.clear();
     const std::size_t i = static_cast<std::size_t>(rightBallIndex);
-    const BallOrCashBag* target =
-        i < ballsAll.size() && ballsAll[i] ? ballsAll[i]->GetComponent<BallOrCashBag>() : nullptr;
-    if (!target) return kFindBall;
-    return "Find the <color=\"#" + Color2Hex(target->color, false) + "\"><size=78>" + target->colorStr +
-           "</size></color> ball!";
+    const BallOrCashBag* target = 小球数量 > 1 && i < ballsAll.size() && ballsAll[i]
+                                      ? ballsAll[i]->GetComponent<BallOrCashBag>()
+                                      : nullptr;
+    if (!target) {
+        out += kFindBall;
+        return;
+    }
+    const Color32 c = Color32::From(target->color);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", c.r, c.g, c.b);
+    out += "Find the <color=\"#";
+    out += hex;
+    out += "\"><size=78>";
+    out += target->colorStr;
+    out += "</size></color> ball!";
 }
 
 float CupChallenge::CameraDepth(int screenWidth, int screenHeight) const {
@@ -145,6 +167,7 @@ float CupChallenge::CameraDepth(int screenWidth, int screenHeight) const {
 void CupChallenge::Awake() { instance = this; }
 
 void CupChallenge::Start() {
+    SetUpPools();
     if (GameManager* director = GameManager::instance) {
         director->cupRoundStarted.Add(this, [this](std::int64_t stake) { Init(stake); });
         director->cupSceneHiding.Add(this, [this] { 清理存钱罐(); });
@@ -157,6 +180,78 @@ void CupChallenge::Start() {
     }
 }
 
+void CupChallenge::SetUpPools() {
+    Transform* park = transform();
+    cupPool_.Setup(cupTemplate.get(), park);
+    ballPool_.Setup(ballTemplate.get(), park);
+    coinPool_.Setup(pigcash.get(), park);
+    cupPool_.Fill(kMostCups);
+    ballPool_.Fill(kMostBalls);
+    coinPool_.Fill(kRunCoins);
+    for (int n = 1; n <= kChallenges; ++n) {
+        const std::string path = "CupChallenge/CashBag/cash_" + std::to_string(n);
+        bagPools_[n - 1].Setup(Resources::Load<GameObject>(path), park);
+        bagPools_[n - 1].Fill(1);
+    }
+    effectPools_.reserve(2 + kRightEffects + kWrongEffects);
+    effectsOut_.reserve(4 * kMostCups);
+    const Cup* cup = cupTemplate ? cupTemplate->GetComponent<Cup>() : nullptr;
+    if (cup && cup->niceEfx) EffectPool(cup->niceEfx.get()).Fill(2);
+    for (int n = 1; n <= kRightEffects; ++n) {
+        rightEffects_[n - 1] = Resources::Load<GameObject>("CupChallenge/Right/" + std::to_string(n));
+        if (rightEffects_[n - 1]) EffectPool(rightEffects_[n - 1]).Fill(1);
+    }
+    for (int n = 1; n <= kWrongEffects; ++n) {
+        wrongEffects_[n - 1] = Resources::Load<GameObject>("CupChallenge/Wrong/" + std::to_string(n));
+        if (wrongEffects_[n - 1]) EffectPool(wrongEffects_[n - 1]).Fill(1);
+    }
+    prompt_.reserve(kPromptRoom);
+}
+
+ReusePool& CupChallenge::EffectPool(const GameObject* original) {
+    for (ReusePool& pool : effectPools_)
+        if (pool.original() == original) return pool;
+    effectPools_.emplace_back();
+    effectPools_.back().Setup(original, transform());
+    return effectPools_.back();
+}
+
+const GameObject* CupChallenge::ReactionEffect(bool right, int n) const {
+    if (right) return n >= 1 && n <= kRightEffects ? rightEffects_[n - 1] : nullptr;
+    return n >= 1 && n <= kWrongEffects ? wrongEffects_[n - 1] : nullptr;
+}
+
+void CupChallenge::ShowEffect(const GameObject* original, Vector3 at, Transform* parent, float seconds) {
+    if (!original) return;
+    ReusePool& pool = EffectPool(original);
+    GameObject* copy = pool.Take(parent);
+    if (!copy) return;
+    copy->transform()->SetPosition(at);
+    copy->transform()->SetRotation(Quaternion::identity());
+    copy->SetActive(true);  // its particles start over
+    if (Animator* anim = copy->GetComponentInChildren<Animator>(true)) {
+        const std::string state = anim->currentState();
+        anim->Play(state, 0.0f);
+    }
+    effectsOut_.push_back(
+        {static_cast<std::size_t>(&pool - effectPools_.data()), copy, Time::time() + seconds});
+}
+
+// Effects whose time is up (all: every one) go back to their pools.
+void CupChallenge::GiveBackEffects(bool all) {
+    const double now = Time::time();
+    for (std::size_t i = 0; i < effectsOut_.size();) {
+        EffectOut& e = effectsOut_[i];
+        if (!all && now < e.back) {
+            ++i;
+            continue;
+        }
+        if (e.pool < effectPools_.size()) effectPools_[e.pool].Give(e.copy.get());
+        e = effectsOut_.back();
+        effectsOut_.pop_back();
+    }
+}
+
 void CupChallenge::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -165,6 +260,7 @@ void CupChallenge::Update() {
     if (clickToStart && !moveing && !oping && Input::touchCount() > 0 && !TouchOverInterface()) RealStart();
     PickFromPointer();
     FollowFills(Time::deltaTime());
+    if (!effectsOut_.empty()) GiveBackEffects(false);
 }
 
 // The first touch is over an interface element (no touch: no).
@@ -234,11 +330,10 @@ void CupChallenge::Init(std::int64_t need) {
 }
 
 void CupChallenge::开始布局() {
-    if (杯子池) {
-        const std::string path = "CupChallenge/CashBag/cash_" + std::to_string(curLevel);
-        if (const GameObject* bag = Resources::Load<GameObject>(path)) {
-            GameObject* copy = Instantiate(bag, 杯子池.get());
+    if (杯子池 && curLevel >= 1 && curLevel <= kChallenges) {
+        if (GameObject* copy = bagPools_[curLevel - 1].Take(杯子池.get())) {
             copy->transform()->SetLocalPosition({-5, 0, 1});
+            copy->SetActive(true);
             Tween::LocalMoveX(copy->transform(), 0.0f, 1.0f);
             if (auto* label = copy->GetComponent<CashShow>()) {
                 label->labelParent = cashLabels;
@@ -258,8 +353,15 @@ void CupChallenge::开始布局() {
         StartCoroutine(生成小球或现金堆());
         Trigger(bossAnim, "in");
     } else {
-        const std::string path = std::string(kLevelDataPath) + std::to_string(curLevel) + "/1";
-        cupChallengeData = Resources::LoadShared<CupChallengeData>(path);
+        std::shared_ptr<CupChallengeData>* known =
+            curLevel >= 1 && curLevel <= kChallenges ? &levelData_[curLevel - 1] : nullptr;
+        if (known && *known) {
+            cupChallengeData = *known;
+        } else {
+            const std::string path = std::string(kLevelDataPath) + std::to_string(curLevel) + "/1";
+            cupChallengeData = Resources::LoadShared<CupChallengeData>(path);
+            if (known) *known = cupChallengeData;
+        }
         if (!cupChallengeData) {
             Log::Error("缺少关卡难度配制文件！");
             // The run cannot go on: the result panel offers the way out with what is secured.
@@ -300,9 +402,9 @@ Co CupChallenge::生成小球或现金堆() {
                 Tween::Kill(ball->transform());
                 ball->transform()->SetLocalPosition(at);
             }
-        } else if (ballTemplate && 杯子池) {
-            ball = Instantiate(ballTemplate.get(), 杯子池.get());
+        } else if (杯子池 && (ball = ballPool_.Take(杯子池.get()))) {
             ball->transform()->SetLocalPosition(at);
+            ball->SetActive(true);
             SpawnPop(ball->transform(), Vector3::one() * 1.2f, 0.2f);
         }
         if (!ball) break;
@@ -325,9 +427,11 @@ Co CupChallenge::生成小球或现金堆() {
 
 Co CupChallenge::生成数量杯子() {
     const float spacing = 通过数量获取杯子间距(杯子数量);
-    for (int i = 0; i < 杯子数量 && cupTemplate && 杯子池; ++i) {
-        GameObject* go = Instantiate(cupTemplate.get(), 杯子池.get());
+    for (int i = 0; i < 杯子数量 && 杯子池; ++i) {
+        GameObject* go = cupPool_.Take(杯子池.get());
+        if (!go) break;
         go->transform()->SetLocalPosition({RowX(i, 杯子数量, spacing), 0, -0.33f});
+        go->SetActive(true);
         Cup* cup = go->GetComponent<Cup>();
         if (!cup) cup = go->AddComponent<Cup>();
         cup->Init(this);
@@ -358,16 +462,12 @@ void CupChallenge::JumpOnto(Cup* cup, GameObject* ball) {
     const Vector3 from = t->localPosition();
     const Vector3 to = ball->transform()->localPosition();
     if (扣钱) Tween::Scale(ball->transform(), 0.5f, 0.4f);
-    Ref<Cup> covering(cup);
-    Ref<GameObject> covered(ball);
+    // The tween ends with the cup, and both go back to their pools together (their tweens killed).
     Tween::Value(0.0f, 1.0f, 杯子遮挡时间,
                  [t, from, to](float k) { t->SetLocalPosition(Throw(from, to, 0.65f, k)); })
         .SetEase(EaseType::Linear)
         .SetTarget(t)
-        .OnComplete([covering, covered] {
-            Cup* c = covering.get();
-            GameObject* b = covered.get();
-            if (!c || !b) return;
+        .OnComplete([c = cup, b = ball] {
             auto* hidden = b->GetComponent<BallOrCashBag>();
             c->设定为目标杯子(hidden, hidden && hidden->imRightOne);
             b->transform()->SetParent(c->transform(), true);
@@ -431,7 +531,8 @@ Co CupChallenge::开始打乱() {
 void CupChallenge::显示找到球() {
     Invoke("展示看答案按钮", 0.7f);
     Show(tipToFindText, true);
-    SetText(text, PromptText());
+    WritePrompt(prompt_);
+    if (text) text->SetText(prompt_);
 }
 
 void CupChallenge::展示看答案按钮() { Show(移除一个错误, true); }
@@ -583,19 +684,26 @@ void CupChallenge::更新两个TopBar() {
 Co CupChallenge::掉落一些钱(int n) {
     co_await WaitForSeconds(0.2f);
     for (int i = 0; i < n; ++i) {
-        if (pigcash && pigCashParent && pigSpawnPos) {
-            GameObject* coin = Instantiate(pigcash.get(), pigSpawnPos->position(), Quaternion::identity(),
-                                           pigCashParent.get());
+        GameObject* coin = pigCashParent && pigSpawnPos ? coinPool_.Take(pigCashParent.get()) : nullptr;
+        if (coin) {
+            coin->transform()->SetPosition(pigSpawnPos->position());
             coin->transform()->SetLocalEulerAngles({static_cast<float>(Random::Range(-180, 180)),
                                                     static_cast<float>(Random::Range(-180, 180)),
                                                     static_cast<float>(Random::Range(-180, 180))});
-            // Landed coins stay where they lie: a settled heap costs the physics nothing.
-            if (auto* body = coin->GetComponent<Rigidbody>()) {
-                Ref<Rigidbody> settle(body);
-                Tween::NewSequence().SetTarget(body).AppendInterval(kCoinSettle).AppendCallback([settle] {
-                    if (settle) settle->isKinematic = true;
-                });
+            // A reused coin falls afresh; landed coins stay where they lie: a settled heap costs the
+            // physics nothing. The wait ends with the coin's return (its transform's tweens killed).
+            auto* body = coin->GetComponent<Rigidbody>();
+            if (body) {
+                body->isKinematic = false;
+                body->SetVelocity(Vector3::zero());
+                body->SetAngularVelocity(Vector3::zero());
             }
+            coin->SetActive(true);
+            if (body)
+                Tween::NewSequence()
+                    .SetTarget(coin->transform())
+                    .AppendInterval(kCoinSettle)
+                    .AppendCallback([body] { body->isKinematic = true; });
         }
         co_await WaitForSeconds(0.1f);
         Haptic();
@@ -605,8 +713,7 @@ Co CupChallenge::掉落一些钱(int n) {
 void CupChallenge::清理存钱罐() {
     // A shower still under way ends with the bank.
     StopAllCoroutines();
-    if (!pigCashParent) return;
-    for (Transform* coin : pigCashParent->children()) Destroy(coin->gameObject());
+    coinPool_.GiveAll();
 }
 
 int CupChallenge::coinsInBank() const {
@@ -628,8 +735,13 @@ void CupChallenge::当然继续了() {
 }
 
 void CupChallenge::ClearPool() {
-    if (杯子池)
-        for (Transform* child : 杯子池->children()) Destroy(child->gameObject());
+    for (const Ref<Cup>& cup : cupsAll)
+        if (cup) cup->CancelInvoke();
+    cupPool_.GiveAll();
+    ballPool_.GiveAll();
+    for (ReusePool& bag : bagPools_) bag.GiveAll();
+    GiveBackEffects(true);
+    for (ReusePool& pool : effectPools_) pool.GiveAll();
     cupsAll.clear();
     ballsAll.clear();
 }

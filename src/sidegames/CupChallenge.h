@@ -12,6 +12,10 @@
 // Order of a challenge: 开始布局 -> 生成小球或现金堆 -> 生成数量杯子 -> (tap) RealStart ->
 // 随机杯子跳过去罩住小球 -> 开始打乱 -> 显示找到球 -> (press on a cup) Cup -> 点对了 / 点错了.
 // Waits are scaled game time; delayed calls go by method name (展示看答案按钮, 监测播放插屏).
+//
+// Cups, balls, cash bags, the reaction effects and the piggy bank's coins come from pools filled
+// at start-up and are taken back at the end of a challenge (the coins when the bank is emptied),
+// so a round makes no objects once the pools have their size.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -24,6 +28,7 @@
 #include "platform/follow_camera.h"
 #include "platform/ui.h"
 #include "sidegames/CupChallengeData.h"
+#include "sidegames/ReusePool.h"
 
 class Cup;
 
@@ -162,6 +167,13 @@ public:
     void PressCup(int i);
     int coinsInBank() const;
 
+    // ---- effects (asked for by the cups) ----
+    // The template of the n-th reaction effect of a right (1..3) or wrong (1..4) pick.
+    const GameObject* ReactionEffect(bool right, int n) const;
+    // A copy of the effect template at a world point under `parent`, taken back after `seconds`
+    // or with the challenge.
+    void ShowEffect(const GameObject* original, Vector3 at, Transform* parent, float seconds);
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -190,6 +202,26 @@ private:
     void PutAwayLine(bool away);
     Vector2 CupScreenPoint(int i) const;
 
+    void SetUpPools();
+    ReusePool& EffectPool(const GameObject* original);
+    void GiveBackEffects(bool all);
+    void WritePrompt(std::string& out) const;
+
     std::int64_t payout_ = 0;      // what the delayed payout credits
     std::vector<bool> lineShown_;  // what of lineInterface was shown when it was put away
+
+    static constexpr int kRightEffects = 3, kWrongEffects = 4;
+    ReusePool cupPool_, ballPool_, coinPool_;
+    ReusePool bagPools_[kChallenges];  // the cash bag of each challenge
+    std::vector<ReusePool> effectPools_;
+    struct EffectOut {
+        std::size_t pool;
+        Ref<GameObject> copy;
+        double back;  // scaled game time
+    };
+    std::vector<EffectOut> effectsOut_;
+    const GameObject* rightEffects_[kRightEffects] = {};
+    const GameObject* wrongEffects_[kWrongEffects] = {};
+    std::shared_ptr<CupChallengeData> levelData_[kChallenges];  // read once per challenge
+    std::string prompt_;                                        // the prompt's storage, kept
 };
