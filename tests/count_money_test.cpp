@@ -480,3 +480,43 @@ TEST_F(CountPlay, RandomNotesTakeTheirFacesFromTheDraw) {
     for (int v : values) EXPECT_TRUE(v == 1 || v == 2 || v == 5) << v;
     EXPECT_GT(std::count(values.begin(), values.end(), 1), 0);
 }
+
+// Notes are reused from count to count and from the demonstration to a play: a note dealt again
+// shows exactly the face it was dealt (no face left on from its last use), no trail, at rest in
+// its slot, and its old component reads null.
+TEST_F(CountPlay, AReusedNoteShowsOnlyItsNewFaceAndNothingOfItsLastUse) {
+    gm->打开数钱面板();
+    Seconds(6);  // the demonstration counts and drops notes of 100
+    gm->关闭数钱玩法面板();
+    Frames(1);
+    m->随机钱 = true;
+    m->最大面值ID = 3;
+    Play();
+    std::vector<Ref<HandMoney>> seen(m->leftHandMoneys.begin(), m->leftHandMoneys.end());
+    Count(40);  // past the notes made at wake-up: dropped ones come back
+    Seconds(0.3);
+    auto check = [](const std::vector<Ref<HandMoney>>& hand, const std::vector<Ref<Transform>>& slots) {
+        ASSERT_EQ(hand.size(), slots.size());
+        for (std::size_t i = 0; i < hand.size(); ++i) {
+            HandMoney* note = hand[i].get();
+            ASSERT_NE(note, nullptr);
+            int shown = 0, face = 0;
+            for (std::size_t k = 0; k < note->meshRenderers.size(); ++k)
+                if (note->meshRenderers[k]->enabled()) ++shown, face = static_cast<int>(k) + 1;
+            EXPECT_EQ(shown, 1) << "note " << i;
+            EXPECT_EQ(HandMoney::通过Index获得面值(face), note->value) << "note " << i;
+            EXPECT_TRUE(note->value == 1 || note->value == 2 || note->value == 5) << note->value;
+            EXPECT_FALSE(note->tril->activeSelf()) << "note " << i;
+            EXPECT_TRUE(note->gameObject()->activeSelf());
+            Transform* t = note->transform();
+            EXPECT_EQ(t->parent(), slots[i].get()) << "note " << i;
+            EXPECT_NEAR(t->localPosition().magnitude(), 0.0f, 1e-3f) << "note " << i;
+            EXPECT_NEAR((t->localScale() - Vector3::one()).magnitude(), 0.0f, 1e-4f) << "note " << i;
+        }
+    };
+    check(m->leftHandMoneys, m->leftHandPos);
+    std::vector<Ref<HandMoney>> right(m->rightHandMoneys.begin() + 1, m->rightHandMoneys.end());
+    std::vector<Ref<Transform>> rightSlots(m->rightHandPos.begin() + 1, m->rightHandPos.end());
+    check(right, rightSlots);
+    for (const Ref<HandMoney>& note : seen) EXPECT_FALSE(note) << "the first wad was dropped and ended";
+}

@@ -809,3 +809,44 @@ TEST_F(CupRound, NoInterstitialBeforeThirtySecondsThenTheNextRightPickOrTheLossR
     EXPECT_TRUE(RunUntil(interstitialUp, 4)) << "1.5 s after the reveal of the loss";
     EXPECT_EQ(Analytics::Count("GameInst_ShowChance"), 2);
 }
+
+// Cups, balls and coins are reused from run to run: after a run with a pass, a wrong
+// pick and a reveal, the next run's cups are closed and hide only what they covered this time,
+// and its coins fall before they settle.
+TEST_F(CupRound, ASecondRunStartsFromFreshCupsAndCoins) {
+    gm->GoToCupChallenge();
+    Pass();
+    Continue();
+    Lose();
+    Seconds(3);
+    ASSERT_GT(cc->coinsInBank(), 0);
+    ASSERT_TRUE(Click("CupUI/ResultPanel/Card/HaveMoney/OK"));
+    Seconds(2);
+    ASSERT_FALSE(gm->cuping);
+    ASSERT_EQ(cc->coinsInBank(), 0);
+
+    gm->GoToCupChallenge();
+    ToThePick();
+    ASSERT_EQ(cc->cupsAll.size(), 3u);
+    int targets = 0, covering = 0;
+    for (const Ref<Cup>& cup : cc->cupsAll) {
+        EXPECT_FALSE(cup->opened);
+        EXPECT_TRUE(cup->canClick);
+        EXPECT_TRUE(cup->gameObject()->activeSelf());
+        targets += cup->正确目标;
+        covering += cup->hideball ? 1 : 0;
+    }
+    EXPECT_EQ(targets, 1);
+    EXPECT_EQ(covering, 1) << "one ball: the other cups are empty";
+    Pick(cc->RightCup());
+    ASSERT_TRUE(RunUntil([this] { return Shown(cc->下一关面板); }, 3));
+    Seconds(1);
+    ASSERT_EQ(cc->coinsInBank(), 5);
+    for (Transform* coin : cc->pigCashParent->children()) {
+        EXPECT_FALSE(coin->GetComponent<Rigidbody>()->isKinematic) << "falling again";
+        EXPECT_LT(coin->position().y, cc->pigSpawnPos->position().y) << "dropped from the spawn point";
+    }
+    Seconds(3);
+    for (Transform* coin : cc->pigCashParent->children())
+        EXPECT_TRUE(coin->GetComponent<Rigidbody>()->isKinematic) << "landed";
+}

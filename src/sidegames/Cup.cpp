@@ -24,15 +24,14 @@ const GameObject* Cup::ReactionEffect(bool right, int n) const {
 }
 
 // Also on a reused cup: nothing of its last challenge stays (target, opened, pickable, what it
-// covered, the opened model).
+// covered).
 void Cup::Init(CupChallenge* owner) {
     cupChallenge1 = owner;
     正确目标 = false;
     opened = false;
     canClick = false;
     hideball = nullptr;
-    anim = GetComponentInChildren<Animator>(true);
-    if (anim) anim->Rebind();
+    anim = GetComponentInChildren<Animator>(true);  // its state started over when the cup was put away
     initPos = transform()->localPosition();
 }
 

@@ -228,11 +228,7 @@ void CupChallenge::ShowEffect(const GameObject* original, Vector3 at, Transform*
     if (!copy) return;
     copy->transform()->SetPosition(at);
     copy->transform()->SetRotation(Quaternion::identity());
-    copy->SetActive(true);  // its particles start over
-    if (Animator* anim = copy->GetComponentInChildren<Animator>(true)) {
-        const std::string state = anim->currentState();
-        anim->Play(state, 0.0f);
-    }
+    copy->SetActive(true);  // its particles and animation start over
     effectsOut_.push_back(
         {static_cast<std::size_t>(&pool - effectPools_.data()), copy, Time::time() + seconds});
 }
