@@ -1,0 +1,197 @@
+// The habits, one small class each, and their order.
+#include "bot/Habits.h"
+
+#include "ads/UpBtnsAdManager.h"
+#include "bot/Autoplay.h"
+#include "bot/Shopping.h"
+#include "framework/ui/popup.h"
+#include "line/DollorSpawnMove.h"
+#include "line/PrintMachine.h"
+#include "services/services.h"
+#include "wallet/SaveManager.h"
+
+namespace bot {
+
+namespace {
+
+std::int64_t Money() { return SaveManager::instance ? SaveManager::instance->MyMoney() : 0; }
+
+GameObject* Entry(const std::vector<Ref<GameObject>>& list, std::size_t i) {
+    return i < list.size() ? list[i].get() : nullptr;
+}
+
+// The framework's popups (the new-level notice): read, then confirmed (or cancelled when it only
+// offers that). The store-review prompt: "Not now".
+class Popups : public Habit {
+public:
+    std::string_view Name() const override { return "popups"; }
+    bool Look(Autoplay& bot) override {
+        for (const auto& [type, ref] : Tarnwick::UI::Popup::popups()) {
+            Tarnwick::UI::Popup* p = ref.get();
+            if (!p || !Autoplay::OnScreen(p->gameObject())) continue;
+            if (!bot.Noticed(p)) return true;
+            if (bot.Press(p->confirmButton ? p->confirmButton->gameObject() : nullptr)) return true;
+            if (bot.Press(p->cancelButton ? p->cancelButton->gameObject() : nullptr)) return true;
+        }
+        if (services::ReviewDialogShown()) {
+            static const char review = 0;
+            if (!bot.Noticed(&review)) return true;
+            services::AnswerReview(0);
+            return true;
+        }
+        return false;
+    }
+};
+
+// A boost offer that popped up: the video (ads on, once; a video that cannot be shown leaves
+// the panel up, and then it is refused) or "No, thanks".
+class BoostOffers : public Habit {
+public:
+    std::string_view Name() const override { return "boost offers"; }
+    bool Look(Autoplay& bot) override {
+        DollorSpawnMove* d = DollorSpawnMove::instance;
+        UpBtnsAdManager* ads = UpBtnsAdManager::instance;
+        if (!d || !ads) return false;
+        for (std::size_t k = 0; k < d->skillPopPanels.size(); ++k) {
+            GameObject* panel = d->skillPopPanels[k].get();
+            if (!Autoplay::OnScreen(panel)) continue;
+            if (!bot.Noticed(panel)) return true;
+            const int skill = static_cast<int>(k) + 1;
+            if (bot.options.ads && tried_.get() != panel) {
+                tried_ = panel;
+                d->通过弹窗看视频(true);
+                ads->OnClickSpecialSkillAccept(skill);
+                bot.AskedVideo("skill " + std::to_string(skill), false);
+            } else {
+                ads->OnClickPanelnoThanks(skill);
+                bot.last = "refused boost " + std::to_string(skill);
+            }
+            return true;
+        }
+        tried_ = nullptr;
+        return false;
+    }
+
+private:
+    Ref<GameObject> tried_;
+};
+
+// The seal machine's cash upgrade: its panel (gems when they suffice, a video with ads on, else
+// "No, thanks"), and the button it leaves beside the line.
+class CashUpgrade : public Habit {
+public:
+    std::string_view Name() const override { return "cash upgrade"; }
+    bool Look(Autoplay& bot) override {
+        PrintMachine* m = PrintMachine::instance;
+        if (!m) return false;
+        GameObject* panel = m->升级钱面板.get();
+        if (Autoplay::OnScreen(panel)) {
+            if (!bot.Noticed(panel)) return true;
+            const std::int64_t gems = SaveManager::instance ? SaveManager::instance->MyGems() : 0;
+            if (gems >= m->curNeeddd && bot.Press(m->升级钱按钮_Gem.get())) {
+                bot.last = "cash upgrade for gems";
+                return true;
+            }
+            if (bot.options.ads && tried_.get() != panel && bot.Press(m->panelVideoButton.get())) {
+                tried_ = panel;
+                bot.AskedVideo("cash", false);
+                return true;
+            }
+            m->当点击不需要升级钱();
+            bot.last = "refused the cash upgrade";
+            return true;
+        }
+        tried_ = nullptr;
+        if (bot.MayAskVideo() && bot.Press(m->升级钱按钮.get())) {
+            bot.AskedVideo("cash", true);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Ref<GameObject> tried_;
+};
+
+// The level shortcut: the player has been further, and goes back there.
+class Shortcut : public Habit {
+public:
+    std::string_view Name() const override { return "shortcut"; }
+    bool Look(Autoplay& bot) override {
+        DollorSpawnMove* d = DollorSpawnMove::instance;
+        if (!d) return false;
+        for (GameObject* b : {d->goToLevel2Btn.get(), d->goToLevel3Btn.get()})
+            if (bot.Press(b)) {
+                bot.last = "took the level shortcut";
+                return true;
+            }
+        return false;
+    }
+};
+
+// Next level, merges and upgrades by the strategy's choice; with ads on, the free video of the
+// wanted upgrade when it is more than 20 s of income away.
+class Shopping : public Habit {
+public:
+    std::string_view Name() const override { return "shopping"; }
+    bool Look(Autoplay& bot) override {
+        DollorSpawnMove* d = DollorSpawnMove::instance;
+        if (!d || !Observe(view_)) return false;
+        offers_ = Offers(view_, d->Rules());
+        const Pick pick = Choose(view_, offers_, bot.options.strategy->choice, bot.IncomePerSecond());
+        if (pick.nextLevel) return Purchase(bot, *d, Buy::nextLevel);
+        if (pick.buy) return Purchase(bot, *d, pick.buy->what);
+        const double rate = bot.IncomePerSecond();
+        if (pick.wanted && rate > 0 && bot.MayAskVideo() &&
+            static_cast<double>(pick.wanted->cost - view_.money) / rate > 20.0 && UpBtnsAdManager::instance) {
+            const std::size_t video = static_cast<std::size_t>(VideoOf(pick.wanted->what)) - 1;
+            if (bot.Press(Entry(UpBtnsAdManager::instance->adBtns, video))) {
+                bot.AskedVideo("upgrade " + std::string(BuyName(pick.wanted->what)), true);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool Purchase(Autoplay& bot, DollorSpawnMove& d, Buy what) {
+        const auto i = static_cast<std::size_t>(ButtonOf(what));
+        Image* image = i < d.btnImgs.size() ? d.btnImgs[i].get() : nullptr;
+        const int level = d.level;
+        const std::int64_t before = Money();
+        if (!image || !bot.Press(image->gameObject())) return false;
+        const std::int64_t after = Money();
+        if (after >= before) return false;  // the press bought nothing
+        bot.Bought(what, before - after, level);
+        return true;
+    }
+
+    LineView view_;
+    std::vector<Offer> offers_;
+};
+
+// A boost's side button (left after a refused offer), when the bot feels like a video and no
+// boost runs.
+class BoostButtons : public Habit {
+public:
+    std::string_view Name() const override { return "boost buttons"; }
+    bool Look(Autoplay& bot) override {
+        DollorSpawnMove* d = DollorSpawnMove::instance;
+        if (!d || !bot.MayAskVideo() || d->boosts.AnySkillRuns(*d)) return false;
+        for (std::size_t k = 0; k < d->skillRightBtns.size(); ++k)
+            if (bot.Press(d->skillRightBtns[k].get())) {
+                bot.AskedVideo("skill " + std::to_string(k + 1), true);
+                return true;
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<Habit>> MakeHabits(const Options&) {
+    return {std::make_shared<Popups>(),   std::make_shared<BoostOffers>(), std::make_shared<CashUpgrade>(),
+            std::make_shared<Shortcut>(), std::make_shared<Shopping>(),    std::make_shared<BoostButtons>()};
+}
+
+}  // namespace bot

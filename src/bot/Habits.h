@@ -1,0 +1,38 @@
+// The bot's habits: each is one thing a player keeps an eye on. At every look the bot asks them
+// in the order MakeHabits lists them; the first that acts ends the look.
+//
+//   popups         answers the framework's popups (the new-level notice) and the review prompt
+//   boost offers   takes the boost panel that popped up (ads on) or refuses it
+//   cash upgrade   the seal machine's cash-upgrade panel: gems, a video (ads on) or no thanks;
+//                  and its button beside the line, when the bot feels like a video
+//   shortcut       the level shortcut, once the player has been further
+//   shopping       next level, merges and upgrades by the strategy's choice; a free upgrade by
+//                  video when the wanted one is far off (ads on)
+//   boost buttons  a boost's side button, when the bot feels like a video (ads on)
+//
+// A feature that lands adds its habit here: a class with Look(), and a line in MakeHabits.
+// Side games enter on their cool-downs from their buttons on the line and play their rounds
+// through their components; missions are claimed as they complete; the offline reward is taken
+// (tripled with a video when ads are on) when its panel shows.
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "bot/Strategy.h"
+
+namespace bot {
+
+class Autoplay;
+
+class Habit {
+public:
+    virtual ~Habit() = default;
+    virtual std::string_view Name() const = 0;
+    // One look at the screen: true when the habit did something.
+    virtual bool Look(Autoplay& bot) = 0;
+};
+
+std::vector<std::shared_ptr<Habit>> MakeHabits(const Options& options);
+
+}  // namespace bot
