@@ -9,6 +9,8 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "app/sim.h"
+#include "bot/Autoplay.h"
 #include "engine/console/commands.h"
 #include "engine/prefs_store.h"
 #include "engine/render/renderer.h"
@@ -149,6 +151,19 @@ const Option kOptions[] = {
          c.ads = v;
          return std::string();
      }},
+    {"--bot", "STRATEGY",
+     "let the autoplay bot play (idle|greedy|cheapest|merge-first); see also mintline sim",
+     [](CommandLine& c, const std::string& v) {
+         if (!bot::FindStrategy(v)) return "--bot needs one of " + bot::StrategyNames();
+         c.bot = v;
+         return std::string();
+     }},
+    {"--bot-ads", "yes|no", "whether the bot watches rewarded videos (default no)",
+     [](CommandLine& c, const std::string& v) {
+         if (v != "yes" && v != "no") return std::string("--bot-ads needs yes or no");
+         c.botAds = v == "yes";
+         return std::string();
+     }},
     {"--help", nullptr, "print this text and exit",
      [](CommandLine& c, const std::string&) {
          c.error = "help";
@@ -211,6 +226,9 @@ std::string HelpText() {
         text += head + o.help + "\n";
     }
     text +=
+        "\nmintline sim --bot STRATEGY --hours H --seed N --out DIR runs the bot headless as fast as the "
+        "game runs\n"
+        "(mintline sim --help explains it).\n"
         "\nWith no option the game opens its window; without a display it boots the game headless and reads\n"
         "console commands from standard input. Exit status of headless runs: 0 clean, 1 an expect failed,\n"
         "2 an error, 3 the final state could not be saved.\n";
@@ -295,9 +313,6 @@ bool ClearDataDir(const std::string& dir, std::string& why) {
     return true;
 }
 
-namespace {
-
-// The first scene to show: build index 0 when registered, else the demo.
 void LoadFirstScene() {
     if (SceneManager::GetActiveScene().loaded) return;
     if (SceneManager::Exists(0))
@@ -305,6 +320,8 @@ void LoadFirstScene() {
     else if (SceneManager::Exists("Demo"))
         SceneManager::LoadScene("Demo");
 }
+
+namespace {
 
 int RunScript(const CommandLine& c) {
     console::Interpreter in = console::MakeInterpreter();
@@ -378,6 +395,8 @@ void ConfigureServices(const CommandLine& c) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "sim")
+        return sim::Main(std::vector<std::string>(argv + 2, argv + argc));
     CommandLine c = Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (c.error == "help") {
         std::cout << HelpText();
@@ -405,6 +424,13 @@ int Main(int argc, char** argv) {
     ConfigureServices(c);
     engine::ShowSaveNotice();
     if (!c.quiet) Log::Info("mintline: data in " + c.dataDir + ", seed " + std::to_string(Random::seed()));
+    if (!c.bot.empty()) {
+        bot::Options bo;
+        bo.strategy = bot::FindStrategy(c.bot);
+        bo.ads = c.botAds;
+        bo.seed = Random::seed();
+        bot::Autoplay::Begin(bo);
+    }
     bool headless = c.headless || !c.screenshot.empty();
     int status = !c.script.empty()       ? RunScript(c)
                  : !c.screenshot.empty() ? RunScreenshot(c)

@@ -25,8 +25,10 @@ struct CommandLine {
     bool sdkGiven = false;
     double sdkDelay = 0.3;  // real seconds until the publisher is ready; negative: never
     std::vector<std::pair<std::string, int>> remote;
-    std::string ads;    // "", "none" or "all"
-    std::string error;  // set when the arguments are bad; "help" for --help
+    std::string ads;      // "", "none" or "all"
+    std::string bot;      // --bot STRATEGY: the autoplay bot plays ("" none)
+    bool botAds = false;  // --bot-ads yes: it watches rewarded videos
+    std::string error;    // set when the arguments are bad; "help" for --help
 };
 
 CommandLine Parse(const std::vector<std::string>& args);
@@ -45,5 +47,8 @@ bool ClearDataDir(const std::string& dir, std::string& why);
 constexpr int kExitNotSaved = 3;
 
 int Main(int argc, char** argv);
+
+// The first scene to show: build index 0 when registered, else the demo.
+void LoadFirstScene();
 
 }  // namespace app

@@ -1,0 +1,36 @@
+// `mintline sim`: the balance simulator. The autoplay bot plays fresh installs headless, as fast
+// as the game runs, each run in a child process of its own (several at once), each writing its
+// time series and events; then the report: summary.md and the charts.
+//
+//   mintline sim --bot greedy,idle --bot-ads no,yes --hours 1 --seed 1-3 --out DIR [--jobs 4]
+//
+// DIR/runs/<strategy>[-ads]-s<seed>/ holds series.csv, events.csv, run.txt and the game's data
+// directory; DIR/summary.md and DIR/*.png the report. A progress bar runs on the terminal.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Plan {
+    std::vector<std::string> strategies;
+    std::vector<bool> ads;
+    std::vector<unsigned long long> seeds;
+    double hours = 1;
+    std::string out;
+    int jobs = 4;
+    int fps = 120;
+    std::string assets;
+    bool child = false;  // one run in this process (the parent starts these)
+    std::string error;   // "help" for --help
+};
+
+// Parses the arguments after "sim".
+Plan Parse(const std::vector<std::string>& args);
+std::string HelpText();
+// Seeds from "1,2,5-7".
+bool ParseSeeds(const std::string& text, std::vector<unsigned long long>& out);
+
+int Main(const std::vector<std::string>& args);
+
+}  // namespace sim
