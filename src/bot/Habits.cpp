@@ -1,12 +1,18 @@
 // The habits, one small class each, and their order.
 #include "bot/Habits.h"
 
+#include <array>
+
 #include "ads/UpBtnsAdManager.h"
 #include "bot/Autoplay.h"
 #include "bot/Shopping.h"
 #include "framework/ui/popup.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
+#include "meta/MissionSystem.h"
+#include "platform/prefs.h"
+#include "shell/OfflineMgr.h"
+#include "wallet/KeyRegistry.h"
 #include "services/services.h"
 #include "wallet/SaveManager.h"
 
@@ -187,11 +193,73 @@ public:
     }
 };
 
+// The offline panel after time away: the tripled claim by video (ads on, once), else the plain one.
+class OfflineReward : public Habit {
+public:
+    std::string_view Name() const override { return "offline reward"; }
+    bool Look(Autoplay& bot) override {
+        OfflineMgr* o = OfflineMgr::instance;
+        GameObject* panel = o ? o->offlinePanel.get() : nullptr;
+        if (!Autoplay::OnScreen(panel)) {
+            tried_ = nullptr;
+            return false;
+        }
+        if (!bot.Noticed(panel)) return true;
+        Transform* triple = panel->transform()->Find("Box/Triple");
+        Transform* claim = panel->transform()->Find("Box/Claim");
+        if (bot.options.ads && tried_.get() != panel && triple && bot.Press(triple->gameObject())) {
+            tried_ = panel;
+            bot.AskedVideo("offline x3", false);
+            return true;
+        }
+        if (claim && bot.Press(claim->gameObject())) {
+            bot.last = "claimed the offline reward";
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Ref<GameObject> tried_;
+};
+
+// Missions: a finished one is claimed (doubled by video when the bot feels like one). A claim
+// that did not go through is left for a while rather than tried at every look.
+class Missions : public Habit {
+public:
+    std::string_view Name() const override { return "missions"; }
+    bool Look(Autoplay& bot) override {
+        MissionSystem* m = MissionSystem::instance;
+        if (!m) return false;
+        for (int slot = 1; slot <= 4; ++slot) {
+            const bool done = slot <= 3 ? m->Fill(slot) >= 1.0f : Prefs::GetInt(keys::misfin4) >= 4;
+            auto& retry = retryAt_[static_cast<std::size_t>(slot - 1)];
+            if (!done || bot.Now() < retry) continue;
+            if (!bot.Noticed(&retryAt_[static_cast<std::size_t>(slot - 1)])) return true;
+            retry = bot.Now() + 10.0;
+            if (bot.MayAskVideo()) {
+                m->当领取双倍时(slot);
+                bot.AskedVideo("mission x2", true);
+            } else {
+                m->当领取时(slot);
+                bot.last = "claimed mission " + std::to_string(slot);
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::array<double, 4> retryAt_{};
+};
+
 }  // namespace
 
 std::vector<std::shared_ptr<Habit>> MakeHabits(const Options&) {
-    return {std::make_shared<Popups>(),   std::make_shared<BoostOffers>(), std::make_shared<CashUpgrade>(),
-            std::make_shared<Shortcut>(), std::make_shared<Shopping>(),    std::make_shared<BoostButtons>()};
+    return {std::make_shared<Popups>(),      std::make_shared<OfflineReward>(),
+            std::make_shared<BoostOffers>(), std::make_shared<CashUpgrade>(),
+            std::make_shared<Shortcut>(),    std::make_shared<Missions>(),
+            std::make_shared<Shopping>(),    std::make_shared<BoostButtons>()};
 }
 
 }  // namespace bot

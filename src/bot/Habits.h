@@ -2,18 +2,19 @@
 // in the order MakeHabits lists them; the first that acts ends the look.
 //
 //   popups         answers the framework's popups (the new-level notice) and the review prompt
+//   offline reward the welcome-back panel: tripled by video (ads on) or the plain claim
 //   boost offers   takes the boost panel that popped up (ads on) or refuses it
 //   cash upgrade   the seal machine's cash-upgrade panel: gems, a video (ads on) or no thanks;
 //                  and its button beside the line, when the bot feels like a video
 //   shortcut       the level shortcut, once the player has been further
+//   missions       claims a finished mission (doubled by video when the bot feels like one)
 //   shopping       next level, merges and upgrades by the strategy's choice; a free upgrade by
 //                  video when the wanted one is far off (ads on)
 //   boost buttons  a boost's side button, when the bot feels like a video (ads on)
 //
 // A feature that lands adds its habit here: a class with Look(), and a line in MakeHabits.
-// Side games enter on their cool-downs from their buttons on the line and play their rounds
-// through their components; missions are claimed as they complete; the offline reward is taken
-// (tripled with a video when ads are on) when its panel shows.
+// Not played yet: the side games (the cup challenge, count-money); a habit for each would enter
+// from its button on the line when the entry is open and play the rounds through its component.
 #pragma once
 #include <memory>
 #include <string_view>
