@@ -178,6 +178,14 @@ TEST(ShopperOffers, AFullGridOffersNoSealAndCountsTheSealInMergesAndSpace) {
     ASSERT_NE(space, nullptr);
     EXPECT_TRUE(space->withSeal);
 
+    // On a grid of grown seals, more room is worth a row of them, more than one new seal.
+    bot::LineView grown = Grid({50, 50, 50, 50, 50, 50, 50, 50});
+    grown.columns = 2;
+    grown.rows = 4;
+    const auto later = bot::Offers(grown, rules);
+    ASSERT_NE(Find(later, Buy::space), nullptr);
+    EXPECT_GT(Find(later, Buy::space)->gain, 1.0 / 400);
+
     const auto open = bot::Offers(Grid({1, 0}), rules);
     ASSERT_NE(Find(open, Buy::seal), nullptr);
     EXPECT_EQ(Find(open, Buy::merge), nullptr);  // one seal: nothing to merge

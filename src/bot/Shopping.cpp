@@ -108,7 +108,12 @@ std::vector<Offer> Offers(const LineView& v, const LevelRules& r) {
             int columns = v.columns, rows = v.rows;
             r.Grow(columns, rows);
             const double slower = print / PrintSeconds(rows, v.thickness, r.钱宽度, v.moveSpeed);
-            out.push_back({Buy::space, p, p + sealPrice, (sum + face) / sum * slower - 1.0, true});
+            // Room for a row (or column) of seals, each counted at today's average: merges bring
+            // new seals up to it. Worth buying when the grid's seals are dear to merge further.
+            const int added = std::max(1, columns * rows - v.columns * v.rows);
+            const double average = sum / static_cast<double>(std::max<std::size_t>(1, v.seals.size()));
+            out.push_back({Buy::space, p, p + sealPrice,
+                           (sum + added * std::max(face, average)) / sum * slower - 1.0, true});
         } else {
             out.push_back({Buy::space, p, p, 0.0, false});  // room the grid does not need yet
         }

@@ -3,8 +3,9 @@
 // The value model is a player's rule of thumb, not the game's arithmetic: income is taken as
 // (sum of the seals) x thickness x (1 + 0.1 x income upgrades) per print, and a print of R rows
 // of H sheets as taking about 2.3 + 0.3 (R - 2) + max(0.16 H - 0.3, 0) s plus the belt's travel
-// over R rows. Each offer's `gain` is the income it adds as a share of today's, so price / gain
-// orders offers by how soon they pay for themselves whatever today's income is.
+// over R rows; more room counts as that many seals of today's average value. Each offer's `gain` is the
+// income it adds as a share of today's, so price / gain orders offers by how soon they pay for themselves
+// whatever today's income is.
 //
 // Observe() reads the view off the line director and the seal machine; the rest is plain
 // arithmetic on the view (tests build views by hand).
