@@ -1,4 +1,4 @@
-// The balance simulator's speed: the greedy bot playing a fresh level-1 install for an hour, and
+// The balance simulator's speed: the greedy bot playing a fresh level-1 install for its first half hour, and
 // the largest grid a level allows (level 2: 7 columns x 6 rows x 19 sheets) for ten minutes, at
 // the simulator's 120 frames per second. One iteration is 30 s of play; "speedup" is seconds of
 // play per second of the benchmark's wall time (200 on level 1 is an hour in 18 s).
@@ -29,7 +29,8 @@ void Boot(int level) {
 void BigGrid(int level, int columns, int rows, int sheets) {
     const std::string m = DollorSpawnMove::LevelMark(level);
     Prefs::SetInt("real_level", level);
-    for (const char* k : {"teach_adddallor_1", "teach_mix", "teach_adddallor_2", "teach_addthink", "tspeed_1"})
+    for (const char* k :
+         {"teach_adddallor_1", "teach_mix", "teach_adddallor_2", "teach_addthink", "tspeed_1"})
         Prefs::SetInt(k, 1);
     Prefs::SetInt("mp_lie" + m, columns);
     Prefs::SetInt("mp_hang" + m, rows);
@@ -60,7 +61,7 @@ void Play(benchmark::State& state, int level) {
     engine::ResetWorld();
 }
 
-void BM_Sim_level1_fresh_hour(benchmark::State& state) {
+void BM_Sim_level1_fresh_half_hour(benchmark::State& state) {
     Boot(1);
     Play(state, 1);
 }
@@ -71,7 +72,10 @@ void BM_Sim_big_grid(benchmark::State& state) {
     Play(state, 2);
 }
 
-BENCHMARK(BM_Sim_level1_fresh_hour)->Name("BM_Sim/level1_fresh_hour")->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sim_level1_fresh_half_hour)
+    ->Name("BM_Sim/level1_fresh_half_hour")
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sim_big_grid)->Name("BM_Sim/big_grid_10min")->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

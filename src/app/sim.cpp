@@ -108,7 +108,7 @@ int RunChild(const Plan& p) {
     const double t0 = Time::unscaledTime();
     double played = 0;
     int sinceProgress = 0;
-    rec.Sample(0);
+    rec.Sample(0, rssStart);
     const long samples = std::max(1L, std::lround(end / kSampleEvery));
     for (long k = 1; k <= samples; ++k) {
         engine::RunSeconds(end / static_cast<double>(samples));
@@ -118,7 +118,7 @@ int RunChild(const Plan& p) {
             rec.Attach(player);
         }
         rec.Poll(played);
-        rec.Sample(played);
+        rec.Sample(played, RssKb());
         if (++sinceProgress >= 12) {
             sinceProgress = 0;
             std::ofstream(dir + "/progress", std::ios::trunc) << played / end << "\n";
@@ -265,7 +265,7 @@ int RunParent(const Plan& p) {
         return 2;
     }
     std::cout << bot::SummaryTable(runs) << "\nmintline sim: " << runs.size() << " runs in " << p.out
-              << " (summary.md, money.png, lifetime.png, level.png, purchases.png)\n";
+              << " (summary.md, money.png, lifetime.png, level.png, purchases.png, memory.png)\n";
     return failed ? 1 : 0;
 }
 
@@ -298,7 +298,8 @@ std::string HelpText() {
            bot::StrategyNames() +
            ".\n"
            "Writes DIR/runs/<run>/series.csv, events.csv and run.txt, then DIR/summary.md and the charts\n"
-           "DIR/money.png, lifetime.png, level.png and purchases.png (one line per strategy, the median of\n"
+           "DIR/money.png, lifetime.png, level.png, purchases.png and memory.png (one line per strategy, the "
+           "median of\n"
            "the seeds). Defaults: --bot-ads no, --hours 1, --seed 1, --fps 120.\n";
 }
 

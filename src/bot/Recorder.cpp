@@ -77,7 +77,7 @@ void Recorder::Poll(double now) {
     }
 }
 
-void Recorder::Sample(double now) {
+void Recorder::Sample(double now, long rssKb) {
     const std::int64_t total = Stored(keys::MoneyTotal);
     // Lifetime earnings a minute ago (the oldest mark within the minute).
     marks_[static_cast<std::size_t>((markHead_ + markCount_) % static_cast<int>(marks_.size()))] = {now,
@@ -103,7 +103,8 @@ void Recorder::Sample(double now) {
             << ',' << LevelCount(keys::mixtime, level) << ',' << LevelCount(keys::addspace, level) << ','
             << LevelCount(keys::mp_gao, level) << ',' << LevelCount(keys::addcash_time, level) << ','
             << LevelCount(keys::addCashLevel, level) << ',' << LevelCount(keys::MaxCashValue, level) << ','
-            << videos_ << ',' << (bot_ ? bot_->purchases : 0) << ',' << (bot_ ? bot_->taps : 0) << '\n';
+            << videos_ << ',' << (bot_ ? bot_->purchases : 0) << ',' << (bot_ ? bot_->taps : 0) << ','
+            << rssKb << '\n';
 }
 
 void Recorder::Close() {

@@ -1,6 +1,7 @@
 // The simulator's record of one run, written as it goes (nothing grows in memory):
 //   series.csv  one row per sample: time, money, lifetime earnings, income per minute, level,
-//               each upgrade count of the current level, its highest seal, videos, purchases
+//               each upgrade count of the current level, its highest seal, videos, purchases,
+//               taps, resident memory
 //   events.csv  one row per thing that happened: a purchase or video of the bot, a level
 //               reached, a new highest seal on a level
 // Time is real seconds of play. The bot's actions come through Autoplay::acted, videos watched
@@ -18,7 +19,7 @@ namespace bot {
 // The columns of series.csv, in order.
 inline constexpr const char* kSeriesColumns =
     "time_s,money,lifetime,income_per_min,level,real_level,seals,merges,space,thickness,income_ups,"
-    "cash_level,highest_seal,videos,purchases,taps";
+    "cash_level,highest_seal,videos,purchases,taps,rss_kb";
 inline constexpr const char* kEventColumns = "time_s,level,event,what,price";
 
 class Recorder {
@@ -32,8 +33,8 @@ public:
     bool Open(const std::string& dir, std::string& why);
     // Hears the bot's purchases and videos (the bot must outlive the recorder or End first).
     void Attach(Autoplay* bot);
-    // One row of series.csv at real time `now`.
-    void Sample(double now);
+    // One row of series.csv at real time `now`; `rssKb` the process's resident memory (0: unknown).
+    void Sample(double now, long rssKb = 0);
     // Levels reached and new highest seals since the last poll, as events.
     void Poll(double now);
     void Close();

@@ -403,6 +403,7 @@ bool WriteCharts(const std::vector<Run>& runs, const std::string& dir, std::stri
     plot::Chart lifetime = chart("Lifetime earnings", "lifetime earnings", true);
     plot::Chart level = chart("Level reached", "level (5 and on: round two)", false);
     plot::Chart rate = chart("Purchases per minute", "purchases per minute", false);
+    plot::Chart memory = chart("Resident memory of the run", "MB", false);
     money.yPrefix = lifetime.yPrefix = "$";
     const double bin = std::max(60.0, end / 90.0);
     rate.title += hours ? " (in " + Duration(bin) + " bins)" : "";
@@ -422,6 +423,9 @@ bool WriteCharts(const std::vector<Run>& runs, const std::string& dir, std::stri
         add(lifetime, MedianColumn(rs, "lifetime", unit), false);
         add(level, MedianColumn(rs, "real_level", unit), true);
         add(rate, PurchaseRate(rs, end, bin, unit), false);
+        Aggregate rss = MedianColumn(rs, "rss_kb", unit);
+        for (double& kb : rss.y) kb /= 1024.0;
+        if (!rss.y.empty()) add(memory, std::move(rss), false);
     }
     if (!hours)
         for (double m : {10.0, 15.0, 25.0, 60.0})

@@ -61,7 +61,8 @@ std::string Duration(double seconds);
 
 // The summary over every run as a Markdown document.
 std::string SummaryTable(const std::vector<Run>& runs);
-// The four charts into `dir` (money.png, lifetime.png, level.png, purchases.png); false with why.
+// The charts into `dir` (money.png, lifetime.png, level.png, purchases.png, and memory.png when the
+// runs recorded it); false with why.
 bool WriteCharts(const std::vector<Run>& runs, const std::string& dir, std::string& why);
 
 }  // namespace bot
