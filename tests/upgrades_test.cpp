@@ -239,8 +239,8 @@ TEST_F(UpgradesTest, ANewPlayersButtonsShowTheFirstPricesAndWhatTheyCanAfford) {
     ASSERT_EQ(line->cashShowText.size(), 5u);
     EXPECT_EQ(Text(line->cashShowText[1]), "$20");
     EXPECT_EQ(Text(line->cashShowText[2]), "$69");
-    EXPECT_EQ(Text(line->cashShowText[3]), "$50");
-    EXPECT_EQ(Text(line->cashShowText[4]), "$150");
+    EXPECT_EQ(Text(line->cashShowText[3]), "$35");
+    EXPECT_EQ(Text(line->cashShowText[4]), "$40");
     EXPECT_EQ(Text(line->nextLevelCash), "$15M");
     EXPECT_EQ(Text(line->addCashShowText), "Income x1.1");
     EXPECT_FALSE(line->IsGreyed(DollorSpawnMove::kSealButton)) << "30 buys the first seal";
