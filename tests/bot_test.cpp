@@ -323,6 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
         SimArgsCase{
             "AVideoChoiceThatIsNeither", {"--bot", "idle", "--out", "d", "--bot-ads", "maybe"}, "--bot-ads"},
         SimArgsCase{"AnOptionWithoutItsValue", {"--bot"}, "needs a value"},
+        SimArgsCase{"AReportOfAFolder", {"--report", "d"}, ""},
+        SimArgsCase{"AReportWithAStrategy", {"--report", "d", "--bot", "idle"}, "only the folder"},
         SimArgsCase{
             "AChildWithTwoSeeds", {"--child", "--bot", "idle", "--out", "d", "--seed", "1,2"}, "one seed"}),
     [](const ::testing::TestParamInfo<SimArgsCase>& i) { return std::string(i.param.name); });

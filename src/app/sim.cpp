@@ -172,6 +172,27 @@ struct Job {
     int status = -1;
 };
 
+int Report(const Plan& p, const std::vector<Job>& jobs);
+
+// The runs already in DIR/runs, in name order.
+int ReportOnly(const Plan& p) {
+    std::vector<Job> jobs;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(p.out + "/runs", ec))
+        if (e.is_directory()) {
+            Job j;
+            j.dir = e.path().string();
+            j.status = 0;
+            jobs.push_back(std::move(j));
+        }
+    if (jobs.empty()) {
+        std::cerr << "mintline sim: no runs in " << p.out << "/runs\n";
+        return 2;
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.dir < b.dir; });
+    return Report(p, jobs);
+}
+
 int RunParent(const Plan& p) {
     std::vector<Job> jobs;
     for (const std::string& s : p.strategies)
@@ -242,6 +263,10 @@ int RunParent(const Plan& p) {
         std::fputc('\n', stderr);
     }
 
+    return Report(p, jobs);
+}
+
+int Report(const Plan& p, const std::vector<Job>& jobs) {
     std::vector<bot::Run> runs;
     int failed = 0;
     for (const Job& j : jobs) {
@@ -300,7 +325,8 @@ std::string HelpText() {
            "Writes DIR/runs/<run>/series.csv, events.csv and run.txt, then DIR/summary.md and the charts\n"
            "DIR/money.png, lifetime.png, level.png, purchases.png and memory.png (one line per strategy, the "
            "median of\n"
-           "the seeds). Defaults: --bot-ads no, --hours 1, --seed 1, --fps 120.\n";
+           "the seeds). Defaults: --bot-ads no, --hours 1, --seed 1, --fps 120.\n"
+           "mintline sim --report DIR writes the summary and the charts again from the runs in DIR/runs.\n";
 }
 
 Plan Parse(const std::vector<std::string>& args) {
@@ -315,6 +341,11 @@ Plan Parse(const std::vector<std::string>& args) {
         }
         if (a == "--child") {
             p.child = true;
+            continue;
+        }
+        if (a == "--report" && i + 1 < args.size()) {
+            p.reportOnly = true;
+            p.out = args[++i];
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -357,6 +388,10 @@ Plan Parse(const std::vector<std::string>& args) {
         }
         if (!p.error.empty()) return p;
     }
+    if (p.reportOnly) {
+        if (p.child || !p.strategies.empty()) p.error = "--report takes only the folder of the runs";
+        return p;
+    }
     if (p.strategies.empty())
         p.error = "--bot is needed";
     else if (p.out.empty())
@@ -376,7 +411,7 @@ int Main(const std::vector<std::string>& args) {
         std::cerr << "mintline sim: " << p.error << "\n" << HelpText();
         return 2;
     }
-    return p.child ? RunChild(p) : RunParent(p);
+    return p.reportOnly ? ReportOnly(p) : p.child ? RunChild(p) : RunParent(p);
 }
 
 }  // namespace sim

@@ -21,8 +21,9 @@ struct Plan {
     int jobs = 4;
     int fps = 120;
     std::string assets;
-    bool child = false;  // one run in this process (the parent starts these)
-    std::string error;   // "help" for --help
+    bool child = false;       // one run in this process (the parent starts these)
+    bool reportOnly = false;  // --report: the summary and charts of the runs already in `out`
+    std::string error;        // "help" for --help
 };
 
 // Parses the arguments after "sim".

@@ -430,7 +430,7 @@ bool WriteCharts(const std::vector<Run>& runs, const std::string& dir, std::stri
     if (!hours)
         for (double m : {10.0, 15.0, 25.0, 60.0})
             if (m * 60 <= end) {
-                level.marks.push_back({m, Duration(m * 60)});
+                level.marks.push_back({m, plot::TickLabel(m)});  // the axis says minutes
                 if (m == 10.0) rate.marks.push_back({m, "10 min"});
             }
     for (auto& [name, ch] : std::vector<std::pair<std::string, plot::Chart*>>{{"money.png", &money},
