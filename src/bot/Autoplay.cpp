@@ -140,9 +140,10 @@ void Autoplay::WatchAd(double now) {
     if (now < adCloseAt_) return;
     services::CloseAd();
     adCloseAt_ = -1;
-    ++videos;
-    Action a{Action::Kind::video,
-             kind == AdKind::Rewarded ? (asked_.empty() ? "video" : asked_) : "interstitial", 0,
+    const bool rewarded = kind == AdKind::Rewarded;
+    ++(rewarded ? videos : interstitials);
+    Action a{rewarded ? Action::Kind::video : Action::Kind::interstitial,
+             rewarded ? (asked_.empty() ? "video" : asked_) : "interstitial", 0,
              DollorSpawnMove::instance ? DollorSpawnMove::instance->level : 0};
     asked_.clear();
     acted.Invoke(a);
@@ -191,6 +192,12 @@ void Autoplay::RunThumb(double now) {
     nextTap_ = now + Uniform(0.8f, 1.2f) / std::max(rate_, 0.1f);
 }
 
+void Autoplay::TapAnywhere(double seconds, float rate) {
+    if (Now() >= anywhereUntil_) nextTap_ = Now();
+    anywhereUntil_ = Now() + seconds;
+    anywhereRate_ = std::max(rate, 0.5f);
+}
+
 void Autoplay::SampleIncome(double now) {
     if (!SaveManager::instance) return;
     income_.push_back({now, SaveManager::instance->MyMoneyTotal()});
@@ -212,7 +219,19 @@ void Autoplay::Update() {
         return;
     }
     adCloseAt_ = -1;
-    if (options.strategy->taps) RunThumb(now);
+    if (now < anywhereUntil_) {
+        if (now >= nextTap_) {
+            // Pointer 0 also drives mouse button 0, which is what such a game reads.
+            const Vector2 middle{static_cast<float>(Screen::width()) * 0.5f,
+                                 static_cast<float>(Screen::height()) * 0.45f};
+            Input::PointerDown(0, middle);
+            Input::PointerUp(0, middle);
+            ++taps;
+            nextTap_ = now + Uniform(0.8f, 1.2f) / anywhereRate_;
+        }
+    } else if (options.strategy->taps) {
+        RunThumb(now);
+    }
     if (now < nextLook_) return;
     ++looks;
     SampleIncome(now);
@@ -228,6 +247,7 @@ void Autoplay::Reflect(TypeBuilder<Autoplay>& t) {
     t.Field("looks", &Autoplay::looks)
         .Field("purchases", &Autoplay::purchases)
         .Field("videos", &Autoplay::videos)
+        .Field("interstitials", &Autoplay::interstitials)
         .Field("taps", &Autoplay::taps)
         .Field("tapsLanded", &Autoplay::tapsLanded)
         .Field("last", &Autoplay::last);

@@ -28,9 +28,9 @@ namespace bot {
 
 class Habit;
 
-// Something the bot did that costs money or a video.
+// Something the bot did that costs money or a video, or an interstitial it sat through.
 struct Action {
-    enum class Kind { purchase, video };
+    enum class Kind { purchase, video, interstitial };
     Kind kind = Kind::purchase;
     std::string what;        // "seal", "merge" ... "level"; videos: "upgrade 3", "skill 2", "cash" ...
     std::int64_t price = 0;  // money paid (purchases)
@@ -51,10 +51,11 @@ public:
     // What it did so far.
     int looks = 0;
     int purchases = 0;
-    int videos = 0;      // videos it asked for (offers taken, free upgrades, cash upgrades)
-    int taps = 0;        // touches it made on the playfield
-    int tapsLanded = 0;  // those the playfield heard
-    std::string last;    // the last thing it did, for the console
+    int videos = 0;         // rewarded videos it closed (offers taken, free upgrades, cash upgrades ...)
+    int interstitials = 0;  // interstitials it closed (the game shows those on its own)
+    int taps = 0;           // touches it made on the playfield
+    int tapsLanded = 0;     // those the playfield heard
+    std::string last;       // the last thing it did, for the console
 
     // Raised for every purchase and every video it asks for.
     Event<const Action&> acted;
@@ -78,6 +79,9 @@ public:
     bool MayAskVideo() const;
     void AskedVideo(const std::string& what, bool ownAccord);
     void Bought(Buy what, std::int64_t price, int level);
+    // A side game that takes taps anywhere (the count-money game): for the next `seconds` the
+    // thumb taps the middle of the screen at `rate` a second instead of the playfield.
+    void TapAnywhere(double seconds, float rate);
     // Lifetime earnings per real second over the last half minute (0 until known).
     double IncomePerSecond() const { return incomePerSecond_; }
 
@@ -103,6 +107,8 @@ private:
     Ref<GameObject> playfield_;  // what lies under the point when the playfield hears it
     Ref<GameObject> lastTapHit_;
     Ref<Component> heardDirector_;  // the director whose taps it listens to
+    double anywhereUntil_ = -1;     // TapAnywhere
+    float anywhereRate_ = 7;
     // Panels and ads.
     const void* seen_ = nullptr;
     double seenAt_ = 0;

@@ -10,6 +10,8 @@
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
 #include "meta/MissionSystem.h"
+#include "shell/GameManager.h"
+#include "sidegames/CountMoneyManager.h"
 #include "platform/prefs.h"
 #include "shell/OfflineMgr.h"
 #include "wallet/KeyRegistry.h"
@@ -253,13 +255,69 @@ private:
     std::array<double, 4> retryAt_{};
 };
 
+// The count-money game: entered from its button on the line when it is free (or, during its
+// cool-down, by the panel's video when the bot feels like one), played by tapping fast, extended
+// once by a video (ads on), then collected. Only strategies that tap play it.
+class CountMoney : public Habit {
+public:
+    std::string_view Name() const override { return "count money"; }
+    bool Look(Autoplay& bot) override {
+        GameManager* gm = GameManager::instance;
+        if (!gm) return false;
+        if (gm->countgameing) {
+            GameObject* more = GameObject::Find("UIRoot/CountGameUI/More15s");
+            if (Autoplay::OnScreen(more)) {
+                if (!bot.Noticed(more)) return true;
+                if (bot.options.ads && !extended_ &&
+                    bot.Press(GameObject::Find("UIRoot/CountGameUI/More15s/Card/Watch"))) {
+                    extended_ = true;
+                    bot.AskedVideo("count +15 s", false);
+                } else if (bot.Press(GameObject::Find("UIRoot/CountGameUI/More15s/Card/Collect"))) {
+                    bot.last = "collected the count";
+                }
+                return true;
+            }
+            CountMoneyManager* c = CountMoneyManager::instance;
+            if (c && c->canplay) bot.TapAnywhere(1.0, bot.Uniform(6.0f, 8.0f));
+            return true;  // nothing else while it plays
+        }
+        extended_ = false;
+        GameObject* panel = GameObject::Find("UIRoot/CountPanel");
+        if (Autoplay::OnScreen(panel)) {
+            if (!bot.Noticed(panel)) return true;
+            if (bot.Press(GameObject::Find("UIRoot/CountPanel/Card/Free"))) {
+                bot.last = "plays the count-money game";
+            } else if (bot.MayAskVideo() && bot.Press(GameObject::Find("UIRoot/CountPanel/Card/Video"))) {
+                bot.AskedVideo("count-money game", true);
+            } else {
+                bot.Press(GameObject::Find("UIRoot/CountPanel/Card/Close"));
+                bot.last = "not now for the count-money game";
+            }
+            return true;
+        }
+        if ((gm->countcolding && !bot.MayAskVideo()) || bot.Now() < nextTry_) return false;
+        if (bot.Press(GameObject::Find("UIRoot/Upgrades/CupEntry/CountMoney"))) {
+            nextTry_ = bot.Now() + 20.0;  // a refused panel is not asked for again at once
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool extended_ = false;
+    double nextTry_ = 0;
+};
+
 }  // namespace
 
-std::vector<std::shared_ptr<Habit>> MakeHabits(const Options&) {
-    return {std::make_shared<Popups>(),      std::make_shared<OfflineReward>(),
-            std::make_shared<BoostOffers>(), std::make_shared<CashUpgrade>(),
-            std::make_shared<Shortcut>(),    std::make_shared<Missions>(),
-            std::make_shared<Shopping>(),    std::make_shared<BoostButtons>()};
+std::vector<std::shared_ptr<Habit>> MakeHabits(const Options& options) {
+    std::vector<std::shared_ptr<Habit>> habits{
+        std::make_shared<Popups>(),      std::make_shared<OfflineReward>(), std::make_shared<BoostOffers>(),
+        std::make_shared<CashUpgrade>(), std::make_shared<Shortcut>(),      std::make_shared<Missions>()};
+    if (options.strategy && options.strategy->taps) habits.push_back(std::make_shared<CountMoney>());
+    habits.push_back(std::make_shared<Shopping>());
+    habits.push_back(std::make_shared<BoostButtons>());
+    return habits;
 }
 
 }  // namespace bot

@@ -8,13 +8,14 @@
 //                  and its button beside the line, when the bot feels like a video
 //   shortcut       the level shortcut, once the player has been further
 //   missions       claims a finished mission (doubled by video when the bot feels like one)
+//   count money    the count-money game (strategies that tap): enter, tap fast, extend, collect
 //   shopping       next level, merges and upgrades by the strategy's choice; a free upgrade by
 //                  video when the wanted one is far off (ads on)
 //   boost buttons  a boost's side button, when the bot feels like a video (ads on)
 //
 // A feature that lands adds its habit here: a class with Look(), and a line in MakeHabits.
-// Not played yet: the side games (the cup challenge, count-money); a habit for each would enter
-// from its button on the line when the entry is open and play the rounds through its component.
+// Not played yet: the cup challenge; its habit would enter from the line's cup button when the
+// entry is open and play the rounds through CupChallenge (pick the cup the ball went under).
 #pragma once
 #include <memory>
 #include <string_view>

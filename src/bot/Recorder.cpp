@@ -51,8 +51,11 @@ void Recorder::Attach(Autoplay* bot) {
     if (bot_ && actedId_) bot_->acted.Remove(actedId_);
     bot_ = bot;
     actedId_ = bot ? bot->acted.Add([this](const Action& a) {
-        Note(Time::unscaledTime(), a.level, a.kind == Action::Kind::purchase ? "purchase" : "video", a.what,
-             a.price);
+        Note(Time::unscaledTime(), a.level,
+             a.kind == Action::Kind::purchase ? "purchase"
+             : a.kind == Action::Kind::video  ? "video"
+                                              : "interstitial",
+             a.what, a.price);
     })
                    : 0;
 }

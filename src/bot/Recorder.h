@@ -2,7 +2,7 @@
 //   series.csv  one row per sample: time, money, lifetime earnings, income per minute, level,
 //               each upgrade count of the current level, its highest seal, videos, purchases,
 //               taps, resident memory
-//   events.csv  one row per thing that happened: a purchase or video of the bot, a level
+//   events.csv  one row per thing that happened: a purchase, video or interstitial, a level
 //               reached, a new highest seal on a level
 // Time is real seconds of play. The bot's actions come through Autoplay::acted, videos watched
 // through the mission counter "m_watchads", the rest is read from the preference store.
