@@ -51,6 +51,25 @@ public:
     }
 };
 
+// The rooms above the line (the top room, the showcase's room), where the game may take the
+// player to show something won: a short look around, then back with the room's "LINE" button.
+class Rooms : public Habit {
+public:
+    std::string_view Name() const override { return "rooms"; }
+    bool Look(Autoplay& bot) override {
+        for (const char* path : {"UIRoot/ShowcaseUI/Back", "UIRoot/TopRoomUI/Back"}) {
+            GameObject* back = GameObject::Find(path);
+            if (!Autoplay::OnScreen(back)) continue;
+            if (!bot.Noticed(back)) return true;
+            if (bot.Press(back)) {
+                bot.last = "back to the line";
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 // A boost offer that popped up: the video (ads on, once; a video that cannot be shown leaves
 // the panel up, and then it is refused) or "No, thanks".
 class BoostOffers : public Habit {
@@ -312,8 +331,9 @@ private:
 
 std::vector<std::shared_ptr<Habit>> MakeHabits(const Options& options) {
     std::vector<std::shared_ptr<Habit>> habits{
-        std::make_shared<Popups>(),      std::make_shared<OfflineReward>(), std::make_shared<BoostOffers>(),
-        std::make_shared<CashUpgrade>(), std::make_shared<Shortcut>(),      std::make_shared<Missions>()};
+        std::make_shared<Popups>(),      std::make_shared<Rooms>(),       std::make_shared<OfflineReward>(),
+        std::make_shared<BoostOffers>(), std::make_shared<CashUpgrade>(), std::make_shared<Shortcut>(),
+        std::make_shared<Missions>()};
     if (options.strategy && options.strategy->taps) habits.push_back(std::make_shared<CountMoney>());
     habits.push_back(std::make_shared<Shopping>());
     habits.push_back(std::make_shared<BoostButtons>());

@@ -2,6 +2,7 @@
 // in the order MakeHabits lists them; the first that acts ends the look.
 //
 //   popups         answers the framework's popups (the new-level notice) and the review prompt
+//   rooms          back to the line from a room above it (the top room, the showcase's)
 //   offline reward the welcome-back panel: tripled by video (ads on) or the plain claim
 //   boost offers   takes the boost panel that popped up (ads on) or refuses it
 //   cash upgrade   the seal machine's cash-upgrade panel: gems, a video (ads on) or no thanks;
