@@ -1,7 +1,8 @@
 // Renderer frame cost offscreen (whatever GL the machine has; Mesa's llvmpipe on the build
-// machines): 5,000 instanced boxes and a full interface at 720 x 1280, the parts alone, and the
-// game's render scale. Each iteration renders one frame and waits for the GPU (glFinish), so
-// the time is the whole frame, not just its submission.
+// machines): 5,000 instanced boxes and a full interface at 720 x 1280, the parts alone, the
+// game's render scale, and the real level scenes (level 1 fresh, level 1 and level 2 at their
+// largest grids) with fps and allocations per rendered frame. Each iteration renders one frame
+// and waits for the GPU (glFinish), so the time is the whole frame, not just its submission.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -11,6 +12,8 @@
 #include "engine/render/context.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"
+#include "line/LevelRules.h"
+#include "line/PrintMachine.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
@@ -87,7 +90,9 @@ void FullInterface() {
     }
 }
 
-void Measure(benchmark::State& state, int w, int h) {
+// Renders `w` x `h` frames into an offscreen target. With `simulate`, one game frame runs
+// between renders (outside the timing), so moving notes and labels are drawn as in play.
+void Measure(benchmark::State& state, int w, int h, bool simulate = false) {
     engine::RunFrames(2);  // wakes and lays out everything
     static GLuint fbo = 0, color = 0, depth = 0;
     if (!fbo) {
@@ -107,6 +112,11 @@ void Measure(benchmark::State& state, int w, int h) {
     glFinish();
     std::uint64_t allocs = 0, frames = 0;
     for (auto _ : state) {
+        if (simulate) {
+            state.PauseTiming();
+            engine::RunFrames(1);
+            state.ResumeTiming();
+        }
         std::uint64_t before = alloc_counter::Count();
         render::RenderFrame(w, h, fbo, false);
         allocs += alloc_counter::Count() - before;
@@ -118,8 +128,10 @@ void Measure(benchmark::State& state, int w, int h) {
     state.counters["instances"] = s.meshInstances;
     state.counters["culled"] = s.culled;
     state.counters["ui_batches"] = s.uiBatches;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(frames ? frames : 1);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     Screen::SetSize(720, 1280);
     Application::SetRenderScale(1.0f);
     engine::ResetWorld();
@@ -147,5 +159,55 @@ void BM_Frame_FullInterface(benchmark::State& state) {
     Measure(state, 720, 1280);
 }
 BENCHMARK(BM_Frame_FullInterface)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A level scene as the player sees it: fresh (columns 0), or with a grid of columns x rows
+// seals at `sheets` thickness, run long enough to fill the belt and print a few times.
+void LevelScene(benchmark::State& state, int level, int columns, int rows, int sheets) {
+    if (!Ready(state)) return;
+    Prefs::DeleteAll();
+    Prefs::SetInt("Level_map", level);
+    Prefs::SetInt("real_level", level);
+    if (columns > 0) {
+        const std::string m = level == 1 ? "" : "_" + std::to_string(level) + "_";
+        Prefs::SetInt("mp_lie" + m, columns);
+        Prefs::SetInt("mp_hang" + m, rows);
+        Prefs::SetInt("mp_gao" + m, sheets);
+        Prefs::SetInt("addone" + m, 1);
+        Prefs::SetInt("addspace" + m, LevelRules::For(level).spaceLimit);
+        Prefs::SetInt("machinesave" + m, 1);
+        for (int r = 1; r <= PrintMachine::kRows; ++r)
+            for (int c = 1; c <= PrintMachine::kColumns; ++c)
+                Prefs::SetInt(PrintMachine::SealKey(r, c, m), r <= rows && c <= columns ? 5 : 0);
+    }
+    Screen::SetSize(720, 1280);
+    SceneManager::LoadScene(level);
+    engine::RunSeconds(columns > 0 ? 40.0 : 10.0);
+    Measure(state, 720, 1280, true);
+}
+
+// The largest grid the space upgrades reach on a level, at its thickest.
+void Largest(int level, int& columns, int& rows, int& sheets) {
+    const LevelRules& r = LevelRules::For(level);
+    columns = r.startColumns;
+    rows = r.startRows;
+    for (int i = 0; i < r.spaceLimit; ++i) r.Grow(columns, rows);
+    sheets = r.maxThickness;
+}
+
+void BM_RenderLevel1Fresh(benchmark::State& state) { LevelScene(state, 1, 0, 0, 0); }
+void BM_RenderLargest(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    int c = 0, r = 0, s = 0;
+    Largest(level, c, r, s);
+    LevelScene(state, level, c, r, s);
+}
+BENCHMARK(BM_RenderLevel1Fresh)->Name("BM_RenderLevel/level1_fresh")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLargest)
+    ->Name("BM_RenderLevel/largest_grid")
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

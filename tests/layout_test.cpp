@@ -1,0 +1,231 @@
+// The level interface never hides play: for every level, every grid its space upgrades reach and
+// the screen shapes 9:16, 9:19.5 and 3:4, no visible interface rectangle (button, label, arrow,
+// bar) overlaps the projected screen rectangle of a seal, and no control leaves the screen or the
+// safe area. Each case builds the level scene headless with every optional control shown (the
+// tutorial arrows, merge, income, the level panel, the cash-up offer, the tap hint) and samples
+// the seals while the press moves.
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "effects/ui_style.h"
+#include "fixture.h"
+#include "line/DollorSpawnMove.h"
+#include "line/LevelRules.h"
+#include "line/PrintMachine.h"
+#include "platform/application.h"
+#include "platform/camera.h"
+#include "platform/graphics.h"
+#include "platform/ui.h"
+#include "shell/GameManager.h"
+
+namespace {
+
+struct LayoutCase {
+    int level;
+    int spaces;  // space upgrades bought
+    int columns, rows;
+    int width, height;
+    const char* shape;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "level " << c.level << " grid " << c.columns << "x" << c.rows << " at " << c.shape;
+}
+
+std::vector<LayoutCase> Cases() {
+    struct Shape {
+        int w, h;
+        const char* name;
+    };
+    const Shape shapes[] = {{1080, 1920, "9:16"}, {1080, 2340, "9:19.5"}, {1536, 2048, "3:4"}};
+    std::vector<LayoutCase> out;
+    for (int level = 1; level <= LevelRules::kLevels; ++level) {
+        const LevelRules& r = LevelRules::For(level);
+        int columns = r.startColumns, rows = r.startRows;
+        for (int spaces = 0; spaces <= r.spaceLimit; ++spaces) {
+            for (const Shape& s : shapes) out.push_back({level, spaces, columns, rows, s.w, s.h, s.name});
+            r.Grow(columns, rows);
+        }
+    }
+    return out;
+}
+
+std::string PathOf(const Transform* t) {
+    std::string path;
+    for (; t; t = t->parent()) path = t->gameObject()->name + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+std::string Describe(const Rect& r) {
+    std::ostringstream s;
+    s << "[" << std::lround(r.x) << "," << std::lround(r.y) << " " << std::lround(r.width) << "x"
+      << std::lround(r.height) << "]";
+    return s.str();
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    const float e = 0.5f;  // half a pixel of rounding
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.xMax() <= outer.xMax() + e &&
+           inner.yMax() <= outer.yMax() + e;
+}
+
+struct Seal {
+    std::string name;
+    Rect screen;
+};
+
+// The screen rectangle of each seal face on the press (or drum) that faces the camera.
+std::vector<Seal> SealRects() {
+    std::vector<Seal> out;
+    Camera* cam = Camera::main();
+    if (!cam) return out;
+    std::vector<MachinePart*> parts;
+    FindObjectsOfType(parts);
+    for (MachinePart* p : parts) {
+        SpriteRenderer* sr = p->spriteRenderer.get();
+        if (!sr || !sr->sprite || !sr->gameObject()->activeInHierarchy() || p->value <= 0) continue;
+        const Sprite& sp = *sr->sprite;
+        const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100.0f;
+        const float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
+        const float x0 = -sp.pivot.x * w, y0 = -sp.pivot.y * h;
+        const Matrix4x4& m = sr->transform()->localToWorldMatrix();
+        // Faces turned away from the camera (the top of the drum) are not seen.
+        Vector3 normal = m.MultiplyVector({0, 0, -1});
+        Vector3 centre = m.MultiplyPoint({x0 + w * 0.5f, y0 + h * 0.5f, 0});
+        if (Vector3::Dot(normal, cam->transform()->position() - centre) <= 0) continue;
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        bool front = true;
+        for (Vector2 c : {Vector2{x0, y0}, Vector2{x0 + w, y0}, Vector2{x0, y0 + h}, Vector2{x0 + w, y0 + h}}) {
+            Vector3 s = cam->WorldToScreenPoint(m.MultiplyPoint({c.x, c.y, 0}));
+            front = front && s.z > 0;
+            minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
+            minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+        }
+        if (!front) continue;
+        out.push_back({"seal " + std::to_string(p->h) + "," + std::to_string(p->l),
+                       {minX, minY, maxX - minX, maxY - minY}});
+    }
+    return out;
+}
+
+bool Under(const Transform* t, const char* name) {
+    for (; t; t = t->parent())
+        if (t->gameObject()->name == name) return true;
+    return false;
+}
+
+struct Element {
+    std::string path;
+    Rect screen;
+    bool control;  // a button: must stay inside the safe area
+};
+
+// Every visible graphic of the level interface but the playfield, the floating labels and the
+// tap marks (transient, drawn over play by design) and the modal panels (they dim the game).
+std::vector<Element> InterfaceRects() {
+    std::vector<Element> out;
+    std::vector<Graphic*> graphics;
+    FindObjectsOfType(graphics);
+    for (Graphic* g : graphics) {
+        const Transform* t = g->transform();
+        if (!Under(t, "UIRoot") || g->gameObject()->name == "Playfield") continue;
+        if (Under(t, "CashLabels") || Under(t, "TapFX") || Under(t, "CashUpPanel") ||
+            Under(t, "SettingPanel") || Under(t, "RankPanel"))
+            continue;
+        if (g->color.a * g->inheritedAlpha() <= 0.01f) continue;
+        if (auto* text = dynamic_cast<Text*>(g); text && RichText::Strip(text->text()).empty()) continue;
+        out.push_back({PathOf(t), g->rectTransform()->screenRect(), g->GetComponent<Button>() != nullptr});
+    }
+    return out;
+}
+
+class LayoutTest : public EngineTest, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    static void Show(const Ref<GameObject>& go) {
+        if (go) go->SetActive(true);
+    }
+    // Builds the level at the case's grid, thickest, a seal in every cell.
+    static void Build(const LayoutCase& c) {
+        const LevelRules& r = LevelRules::For(c.level);
+        const std::string m = DollorSpawnMove::LevelMark(c.level);
+        Prefs::SetInt("Level_map", c.level);
+        Prefs::SetInt("real_level", c.level + 1);
+        Prefs::SetString("Money", "1000000000");
+        Prefs::SetInt("mp_lie" + m, c.columns);
+        Prefs::SetInt("mp_hang" + m, c.rows);
+        Prefs::SetInt("mp_gao" + m, r.maxThickness);
+        Prefs::SetInt("addspace" + m, c.spaces);
+        Prefs::SetInt("addone" + m, 1);
+        Prefs::SetInt("machinesave" + m, 1);
+        for (int row = 1; row <= PrintMachine::kRows; ++row)
+            for (int col = 1; col <= PrintMachine::kColumns; ++col)
+                Prefs::SetInt(PrintMachine::SealKey(row, col, m), row <= c.rows && col <= c.columns ? 5 : 0);
+        Screen::SetSize(c.width, c.height);
+        ASSERT_TRUE(SceneManager::LoadScene(c.level));
+        Seconds(3.0);  // the camera reaches the grid's distance
+    }
+    static void ShowEveryControl() {
+        if (DollorSpawnMove* d = DollorSpawnMove::instance) {
+            for (const Ref<GameObject>* go : {&d->addArrow, &d->addMoneyArrow, &d->mixArrow, &d->mixBtnObj,
+                                              &d->addCashBtn, &d->nextlevelBtn})
+                Show(*go);
+            if (d->nextlCanvas) d->nextlCanvas->alpha = 1;
+        }
+        if (PrintMachine::instance) Show(PrintMachine::instance->升级钱按钮);
+        if (GameManager::instance) Show(GameManager::instance->taptospeed);
+        UI::RefreshCanvases();
+    }
+    void TearDown() override {
+        Screen::SetSize(720, 1280);
+        EngineTest::TearDown();
+    }
+};
+
+TEST_P(LayoutTest, NoControlCoversASealOrLeavesTheSafeArea) {
+    const LayoutCase& c = GetParam();
+    Build(c);
+    if (HasFatalFailure()) return;
+    const Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    const Rect safe = ui_style::SafeArea(c.width, c.height);
+    int sealsSeen = 0;
+    // Samples over two seconds: the press rises and stamps, the drum turns.
+    for (int sample = 0; sample < 5; ++sample) {
+        if (sample > 0) Seconds(0.4);
+        ShowEveryControl();
+        const std::vector<Seal> seals = SealRects();
+        const std::vector<Element> ui = InterfaceRects();
+        sealsSeen = std::max(sealsSeen, static_cast<int>(seals.size()));
+        for (const Element& e : ui) {
+            EXPECT_TRUE(Inside(e.screen, screen)) << e.path << " " << Describe(e.screen) << " leaves the screen";
+            if (e.control) {
+                EXPECT_TRUE(Inside(e.screen, safe))
+                    << e.path << " " << Describe(e.screen) << " leaves the safe area " << Describe(safe);
+            }
+            for (const Seal& s : seals)
+                EXPECT_FALSE(Overlaps(e.screen, s.screen))
+                    << e.path << " " << Describe(e.screen) << " covers " << s.name << " " << Describe(s.screen);
+        }
+        if (HasFailure()) return;  // one sample's findings are enough to read
+    }
+    EXPECT_GE(sealsSeen, c.columns) << "the seals of the grid are not on screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevelGridAndScreen, LayoutTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             const LayoutCase& c = info.param;
+                             std::string shape = c.shape;
+                             std::replace(shape.begin(), shape.end(), ':', '_');
+                             std::replace(shape.begin(), shape.end(), '.', '_');
+                             return "level" + std::to_string(c.level) + "_grid" + std::to_string(c.columns) +
+                                    "x" + std::to_string(c.rows) + "_screen" + shape;
+                         });
+
+}  // namespace
