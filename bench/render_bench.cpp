@@ -201,7 +201,10 @@ void BM_RenderLargest(benchmark::State& state) {
     Largest(level, c, r, s);
     LevelScene(state, level, c, r, s);
 }
-BENCHMARK(BM_RenderLevel1Fresh)->Name("BM_RenderLevel/level1_fresh")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLevel1Fresh)
+    ->Name("BM_RenderLevel/level1_fresh")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RenderLargest)
     ->Name("BM_RenderLevel/largest_grid")
     ->ArgName("level")

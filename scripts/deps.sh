@@ -10,7 +10,7 @@ MINTLINE_PACKAGES=(
   libsdl2-dev libepoxy-dev libstb-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgl1-mesa-dri libegl-mesa0
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-comfortaa
 )
 if [ "${1:-}" = fuzz ]; then
   MINTLINE_PACKAGES+=(clang libclang-rt-14-dev)

@@ -103,7 +103,8 @@ std::vector<Seal> SealRects() {
         if (Vector3::Dot(normal, cam->transform()->position() - centre) <= 0) continue;
         float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
         bool front = true;
-        for (Vector2 c : {Vector2{x0, y0}, Vector2{x0 + w, y0}, Vector2{x0, y0 + h}, Vector2{x0 + w, y0 + h}}) {
+        for (Vector2 c :
+             {Vector2{x0, y0}, Vector2{x0 + w, y0}, Vector2{x0, y0 + h}, Vector2{x0 + w, y0 + h}}) {
             Vector3 s = cam->WorldToScreenPoint(m.MultiplyPoint({c.x, c.y, 0}));
             front = front && s.z > 0;
             minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
@@ -204,14 +205,16 @@ TEST_P(LayoutTest, NoControlCoversASealOrLeavesTheSafeArea) {
         const std::vector<Element> ui = InterfaceRects();
         sealsSeen = std::max(sealsSeen, static_cast<int>(seals.size()));
         for (const Element& e : ui) {
-            EXPECT_TRUE(Inside(e.screen, screen)) << e.path << " " << Describe(e.screen) << " leaves the screen";
+            EXPECT_TRUE(Inside(e.screen, screen))
+                << e.path << " " << Describe(e.screen) << " leaves the screen";
             if (e.control) {
                 EXPECT_TRUE(Inside(e.screen, safe))
                     << e.path << " " << Describe(e.screen) << " leaves the safe area " << Describe(safe);
             }
             for (const Seal& s : seals)
                 EXPECT_FALSE(Overlaps(e.screen, s.screen))
-                    << e.path << " " << Describe(e.screen) << " covers " << s.name << " " << Describe(s.screen);
+                    << e.path << " " << Describe(e.screen) << " covers " << s.name << " "
+                    << Describe(s.screen);
         }
         if (HasFailure()) return;  // one sample's findings are enough to read
     }

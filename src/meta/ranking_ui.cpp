@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "effects/ScreenFit.h"
+#include "effects/ui_style.h"
 #include "meta/RankingManager.h"
 
 namespace {
@@ -15,15 +17,17 @@ struct Row {
 };
 
 Row MakeRow(Transform* parent, const std::string& name, float y, const std::string& place, Color color) {
-    Image* back = UI::CreateImage(name, parent, {860, 120}, color, UI::RoundedSprite(Color::white(), 16));
+    // Sliced, so the corners stay round at any width.
+    Image* back = UI::CreateImage(name, parent, {860, 120}, color, UI::RoundedSprite(Color::white(), 24));
+    back->type = Image::Type::Sliced;
     UI::RectOf(back)->SetAnchoredPosition({0, y});
     Row row{back, nullptr, nullptr, nullptr};
-    row.place = UI::CreateLabel("Place", back->transform(), {140, 100}, {-340, 0}, place, 44,
-                                Color{0.2f, 0.2f, 0.2f, 1});
-    row.name =
-        UI::CreateLabel("Name", back->transform(), {360, 100}, {-80, 0}, "", 44, Color{0.2f, 0.2f, 0.2f, 1});
-    row.money = UI::CreateLabel("Money", back->transform(), {280, 100}, {270, 0}, "", 44,
-                                Color{0.1f, 0.5f, 0.15f, 1});
+    const Color ink = ui_style::kInk;
+    row.place = UI::CreateLabel("Place", back->transform(), {140, 100}, {-340, 0}, place, 44, ink);
+    row.name = UI::CreateLabel("Name", back->transform(), {360, 100}, {-80, 0}, "", 42, ink);
+    row.money = UI::CreateLabel("Money", back->transform(), {280, 100}, {270, 0}, "", 42,
+                                Color::FromBytes(16, 110, 40));
+    for (Text* t : {row.place, row.name, row.money}) ui_style::StyleLabel(t, false);
     return row;
 }
 }  // namespace
@@ -33,20 +37,24 @@ namespace ranking_ui {
 void Build(RectTransform* uiRoot, RankingManager* board) {
     if (!uiRoot || !board) return;
 
-    Button* rankBtn = UI::CreateButton("RankBtn", uiRoot, {260, 130}, "", Color{0.25f, 0.45f, 0.85f, 1});
+    Button* rankBtn = ui_style::MakeButton("RankBtn", uiRoot, {250, 120}, ui_style::Tone::action, "", 0);
     RectTransform* btnRect = UI::RectOf(rankBtn);
     btnRect->SetAnchors({0, 1}, {0, 1});
-    btnRect->SetAnchoredPosition({150, -430});  // below the settings button
-    board->btn_sortShow = UI::CreateLabel("Place", btnRect, {240, 60}, {0, 28}, "#1000", 40);
-    board->btn_moyShow = UI::CreateLabel("Money", btnRect, {240, 60}, {0, -28}, "$0", 36);
+    btnRect->SetAnchoredPosition({145, -390});  // below the settings button
+    rankBtn->gameObject()->AddComponent<SafeAreaShift>()->top = true;
+    ui_style::IconImage("Icon", btnRect, ui_style::Icon::ranking, 72, {-78, 4});
+    board->btn_sortShow = ui_style::Label("Place", btnRect, {160, 56}, {36, 26}, "#1000", 36);
+    board->btn_moyShow = ui_style::Label("Money", btnRect, {160, 50}, {36, -22}, "$0", 30, ui_style::kGold);
     rankBtn->onClick.AddListener([] {
         if (RankingManager::instance) RankingManager::instance->OpenRanking();
     });
 
-    Image* panel = UI::CreateImage("RankPanel", uiRoot, {960, 1300}, Color{0.12f, 0.16f, 0.3f, 0.96f},
-                                   UI::RoundedSprite(Color::white(), 28));
-    Transform* p = panel->transform();
-    UI::CreateLabel("Title", p, {800, 100}, {0, 560}, "RANKING", 64);
+    // The board on a dim layer over the game.
+    Image* dim = ui_style::Backdrop("RankPanel", uiRoot);
+    ui_style::Panel("Board", dim->transform(), {960, 1300});
+    Transform* p = dim->transform();  // rows and buttons keep their paths under the panel
+    ui_style::Label("Title", p, {800, 100}, {0, 560}, "RANKING", 64, ui_style::kGold);
+    ui_style::IconImage("Icon", p, ui_style::Icon::ranking, 100, {-230, 560});
 
     const Color normal = board->colors[0];
     Row r1 = MakeRow(p, "Row_1", 400, "1", normal);
@@ -75,19 +83,18 @@ void Build(RectTransform* uiRoot, RankingManager* board) {
     board->lastImg = b3.back;
     board->twoImg = b2.back;
 
-    Text* arrow =
-        UI::CreateLabel("UpArrow", p, {120, 120}, {-470, -240}, "^", 90, Color{0.3f, 1.0f, 0.4f, 1});
+    Text* arrow = ui_style::Label("UpArrow", p, {120, 120}, {-470, -240}, "^", 90, ui_style::kMint);
     arrow->gameObject()->SetActive(false);
     board->animArrow = arrow->gameObject();
 
-    Button* close = UI::CreateButton("Close", p, {360, 120}, "CLOSE", Color{0.9f, 0.35f, 0.3f, 1});
+    Button* close = ui_style::MakeButton("Close", p, {360, 120}, ui_style::Tone::cancel, "CLOSE", 48);
     UI::RectOf(close)->SetAnchoredPosition({0, -560});
     close->onClick.AddListener([] {
         if (RankingManager::instance) RankingManager::instance->CLoseRanking();
     });
 
-    panel->gameObject()->SetActive(false);
-    board->rankPanel = panel->gameObject();
+    dim->gameObject()->SetActive(false);
+    board->rankPanel = dim->gameObject();
 }
 
 }  // namespace ranking_ui

@@ -38,8 +38,10 @@
 #include "scenes/showcase_scene.h"
 #include "scenes/slice_entry.h"
 #include "scenes/unlock_ui.h"
+#include "effects/ScreenFit.h"
 #include "effects/tap_effects.h"
 #include "meta/MissionSystem.h"
+#include "effects/ui_style.h"
 #include "meta/RankingManager.h"
 #include "meta/UnlockBar.h"
 #include "meta/ranking_ui.h"
@@ -241,7 +243,7 @@ void BuildPress(const LevelSpec& s, Transform* L, DollorSpawnMove* d, PrintMachi
     GameObject* plate = Empty("下压pa", P);
     d->下压pa = plate->transform();
     if (!s.rotary) {
-        Visual("rod", rod->transform(), {gridX, 0.55f, 0}, {0.1f, 0.9f, 0.1f}, kDark);
+        // The head hangs from the gantry posts at the sides, nothing stands over the seals.
         GameObject* head =
             Visual("下压", rod->transform(), {gridX, -0.1f, 0}, {gridW + 0.3f, 0.12f, 1.1f}, kSteel);
         d->下压 = head->transform();
@@ -361,6 +363,9 @@ void BuildCamera(DollorSpawnMove* d) {
     follow->lookAtOffset = {0, 0, -1.35f};
     follow->SetOffset({0, 0, 3.0f});
     cam->transform()->SetPosition(Vector3{0, 0, -0.45f} + follow->followOffset);
+    // Narrower screens than 9:16 see the line as wide as 9:16 does, with room above and below.
+    cam->AddComponent<ViewFit>()->referenceFov = camera->fieldOfView;
+    cam->AddComponent<ScreenShake>();
     d->followCamera = follow;
 }
 
@@ -418,17 +423,33 @@ Built BuildLine(int level) {
     return {director, machine};
 }
 
-// A full-width text of the money bar.
-Text* BarText(const std::string& name, RectTransform* bar, float fromX, float toX, int size, Color color) {
+// A counter of the money bar: its icon on a rounded pill, the text beside it.
+Text* BarText(const std::string& name, RectTransform* bar, float fromX, float toX, int size, Color color,
+              ui_style::Icon icon) {
+    GameObject* pillGo = GameObject::CreateWith<RectTransform>(name + "Pill", bar);
+    auto* pill = static_cast<RectTransform*>(pillGo->transform());
+    pill->SetAnchors({fromX, 0.5f}, {toX, 0.5f});
+    pill->SetSizeDelta({-30, 104});
+    auto* back = pillGo->AddComponent<Image>();
+    back->sprite = UI::RoundedSprite(Color::white(), 40);
+    back->type = Image::Type::Sliced;
+    back->color = ui_style::kBar;
+    back->raycastTarget = false;
+    ui_style::IconImage(name + "Icon", pill, icon, 120, {0, 0})
+        ->rectTransform()
+        ->SetAnchors({0, 0.5f}, {0, 0.5f});
+    UI::RectOf(pill->Find(name + "Icon")->gameObject()->GetComponent<Image>())->SetAnchoredPosition({40, 0});
     GameObject* go = GameObject::CreateWith<RectTransform>(name, bar);
     auto* rect = static_cast<RectTransform*>(go->transform());
     rect->SetAnchors({fromX, 0}, {toX, 1});
-    rect->SetSizeDelta({0, 0});
+    rect->SetSizeDelta({-130, 0});
+    rect->SetAnchoredPosition({50, 0});
     auto* text = go->AddComponent<Text>();
     text->fontSize = size;
     text->color = color;
     text->alignment = TextAnchor::MiddleCenter;
     text->raycastTarget = false;
+    ui_style::StyleLabel(text);
     return text;
 }
 
@@ -438,7 +459,8 @@ RectTransform* BuildCanvas() {
     auto* scaler = root->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.5f;
+    // The reference rectangle always fits: taller phones and tablets get more room, never less.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     return static_cast<RectTransform*>(root->transform());
 }
 
@@ -448,13 +470,12 @@ void BuildMoneyBar(RectTransform* rootRect, SaveManager* wallet) {
     auto* topRect = static_cast<RectTransform*>(top->transform());
     topRect->SetAnchors({0, 1}, {1, 1});
     topRect->SetPivot({0.5f, 1});
-    topRect->SetSizeDelta({0, 160});
-    topRect->SetAnchoredPosition({0, -40});
-    auto* bar = top->AddComponent<Image>();
-    bar->color = Color{0, 0, 0, 0.35f};
-    bar->raycastTarget = false;
-    wallet->moneyText = BarText("MoneyText", topRect, 0, 0.6f, 72, Color::FromBytes(255, 226, 90));
-    wallet->gemText = BarText("GemText", topRect, 0.6f, 1, 60, Color::FromBytes(140, 220, 255));
+    topRect->SetSizeDelta({0, 150});
+    topRect->SetAnchoredPosition({0, -24});
+    top->AddComponent<SafeAreaShift>()->top = true;
+    wallet->moneyText =
+        BarText("MoneyText", topRect, 0.02f, 0.6f, 64, ui_style::kGold, ui_style::Icon::money);
+    wallet->gemText = BarText("GemText", topRect, 0.62f, 0.98f, 56, ui_style::kGemBlue, ui_style::Icon::gem);
 }
 
 // Floating "$" labels: a pool of texts under their own full-screen layer, sized to the grid as

@@ -9,6 +9,12 @@ class UpBtnsAdManager;
 
 namespace line_ui {
 
+// The row of upgrade buttons along the bottom edge: slot size, the slots' centre height above
+// the edge, and the centre x of slot i (0 merge, 1 add seal, 2 space, 3 thickness, 4 income).
+extern const Vector2 kSlot;
+extern const float kSlotY;
+float SlotX(int i);
+
 // The upgrade buttons, income text, next-level panel and tutorial arrows of the line.
 void BuildUpgradeButtons(RectTransform* uiRoot, DollorSpawnMove* line);
 // The merge button and the cash-upgrade panel of the seal machine.

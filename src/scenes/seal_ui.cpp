@@ -8,6 +8,8 @@
 //   UIRoot/SealControls/CashUpBtn         cash upgrade by video (hidden until offered)
 //   UIRoot/SealControls/CashUpPanel       the panel: Box/FaceNow, Box/FaceNext, Box/VideoBtn,
 //                                         Box/GemBtn (price in Box/GemBtn/Price), Box/CloseBtn
+#include "effects/ScreenFit.h"
+#include "effects/ui_style.h"
 #include "line/DollorSpawnMove.h"
 #include "line/LevelRules.h"
 #include "wallet/KeyRegistry.h"
@@ -20,10 +22,8 @@
 
 namespace {
 
-const Color kMergeGreen = Color::FromBytes(86, 190, 92);
-const Color kPanelBlue = Color::FromBytes(44, 62, 96);
-
 using UI::RectOf;
+using ui_style::Tone;
 
 RectTransform* Place(RectTransform* rt, Vector2 anchor, Vector2 position) {
     rt->SetAnchors(anchor, anchor);
@@ -31,11 +31,10 @@ RectTransform* Place(RectTransform* rt, Vector2 anchor, Vector2 position) {
     return rt;
 }
 
-// A rounded button with a white label.
+// A button of the interface's look with its label.
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, const std::string& text,
-                   int fontSize, Color color) {
-    Button* b = UI::CreateButton(name, parent, size, "", color);
-    if (!text.empty()) UI::CreateLabel("Text", b->transform(), size, {0, 0}, text, fontSize);
+                   int fontSize, Tone tone) {
+    Button* b = ui_style::MakeButton(name, parent, size, tone, text, fontSize);
     b->onClick.AddListener([] { GameSounds::Play("click"); });
     return b;
 }
@@ -104,7 +103,7 @@ void BuildPanelFaces(Transform* box, PrintMachine* machine) {
     RectOf(now)->SetAnchoredPosition({-220, 60});
     now->preserveAspect = true;
     now->raycastTarget = false;
-    UI::CreateLabel("Arrow", box, {160, 160}, {0, 60}, "→", 110);
+    ui_style::IconImage("Arrow", box, ui_style::Icon::arrowRight, 130, {0, 60});
     Image* next = UI::CreateImage("FaceNext", box, {230, 230}, Color::white());
     RectOf(next)->SetAnchoredPosition({220, 60});
     next->preserveAspect = true;
@@ -115,23 +114,25 @@ void BuildPanelFaces(Transform* box, PrintMachine* machine) {
 // The free (video) and gem buttons in one place, and the close button under them.
 void BuildPanelButtons(Transform* box, PrintMachine* machine) {
     Ref<PrintMachine> m = machine;
-    Button* video = MakeButton("VideoBtn", box, {440, 140}, "FREE ▶", 60, kMergeGreen);
+    Button* video = MakeButton("VideoBtn", box, {440, 140}, "", 60, Tone::reward);
     RectOf(video)->SetAnchoredPosition({0, -150});
+    ui_style::Label("Text", video->transform(), {260, 110}, {50, 4}, "FREE", 60);
+    ui_style::IconImage("Icon", video->transform(), ui_style::Icon::video, 96, {-130, 4});
     video->onClick.AddListener([m] {
         if (m) m->当点击升级钱按钮();
     });
     video->gameObject()->SetActive(false);
 
-    Button* gem = MakeButton("GemBtn", box, {440, 140}, "", 0, Color::white());
+    Button* gem = MakeButton("GemBtn", box, {440, 140}, "", 0, Tone::affordable);
     RectOf(gem)->SetAnchoredPosition({0, -150});
-    UI::CreateLabel("Gem", gem->transform(), {80, 100}, {-90, 0}, "◆", 64, Color::FromBytes(120, 220, 255));
-    Text* price = UI::CreateLabel("Price", gem->transform(), {200, 100}, {40, 0}, "0", 60);
+    ui_style::IconImage("Gem", gem->transform(), ui_style::Icon::gem, 90, {-110, 4});
+    Text* price = ui_style::Label("Price", gem->transform(), {200, 100}, {40, 4}, "0", 60);
     gem->onClick.AddListener([m] {
         if (m) m->当点击升级钱按钮_ByGem();
     });
     gem->gameObject()->SetActive(false);
 
-    Button* close = MakeButton("CloseBtn", box, {320, 90}, "No, thanks", 40, Color::FromBytes(120, 128, 140));
+    Button* close = MakeButton("CloseBtn", box, {320, 90}, "No, thanks", 38, Tone::unaffordable);
     RectOf(close)->SetAnchoredPosition({0, -320});
     close->onClick.AddListener([m] {
         if (m) m->当点击不需要升级钱();
@@ -141,22 +142,17 @@ void BuildPanelButtons(Transform* box, PrintMachine* machine) {
     machine->升级钱按钮_Gem = gem->gameObject();
     machine->面板升级按钮img = gem->image();
     machine->upBtnGemText = price;
-    machine->sps = {UI::RoundedSprite(Color::FromBytes(140, 140, 150), 12),
-                    UI::RoundedSprite(kMergeGreen, 12)};
+    machine->sps = {ui_style::ButtonSprite(Tone::unaffordable), ui_style::ButtonSprite(Tone::affordable)};
 }
 
 void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
     // A dim full-screen layer that takes every touch while the panel is up.
-    Image* dim = UI::CreateImage("CashUpPanel", parent, {0, 0}, Color{0, 0, 0, 0.55f});
-    RectOf(dim)->Stretch();
-    GameObject* panel = dim->gameObject();
+    GameObject* panel = ui_style::Backdrop("CashUpPanel", parent)->gameObject();
 
-    Image* box = UI::CreateImage("Box", panel->transform(), {860, 820}, kPanelBlue,
-                                 UI::RoundedSprite(Color::white(), 36));
-    box->type = Image::Type::Sliced;
+    Image* box = ui_style::Panel("Box", panel->transform(), {860, 820});
     Transform* B = box->transform();
-    UI::CreateLabel("Title", B, {800, 110}, {0, 320}, "UPGRADE CASH", 64, Color::FromBytes(255, 226, 90));
-    UI::CreateLabel("Info", B, {800, 80}, {0, 235}, "New seals come with a higher value", 36);
+    ui_style::Label("Title", B, {800, 110}, {0, 320}, "UPGRADE CASH", 64, ui_style::kGold);
+    ui_style::Label("Info", B, {800, 80}, {0, 235}, "New seals come with a higher value", 34);
     BuildPanelFaces(B, machine);
     BuildPanelButtons(B, machine);
     panel->SetActive(false);
@@ -173,11 +169,17 @@ void BuildPanel(RectTransform* parent, PrintMachine* machine, int level) {
 GameObject* BuildMergeButton(RectTransform* rootRect, PrintMachine* machine, Button*& mix, Text*& price) {
     Ref<PrintMachine> m = machine;
     GameObject* holder = GameObject::CreateWith<RectTransform>("MixHolder", rootRect);
-    Place(static_cast<RectTransform*>(holder->transform()), {0.5f, 0}, {0, 470})->SetSizeDelta({340, 170});
-    mix = MakeButton("MixBtn", holder->transform(), {340, 170}, "", 0, kMergeGreen);
-    UI::CreateLabel("Title", mix->transform(), {320, 80}, {0, 30}, "MERGE", 56);
-    price = UI::CreateLabel("Price", mix->transform(), {320, 70}, {0, -40}, "", 44,
-                            Color::FromBytes(255, 240, 170));
+    // The first slot of the upgrade row, in the row's look (the line swaps its sprite with the others).
+    Place(static_cast<RectTransform*>(holder->transform()), {0.5f, 0}, {line_ui::SlotX(0), line_ui::kSlotY})
+        ->SetSizeDelta(line_ui::kSlot);
+    holder->AddComponent<SafeAreaShift>();
+    const Vector2 size = line_ui::kSlot;
+    mix = UI::CreateButton("MixBtn", holder->transform(), size, "", Color::white());
+    ui_style::Label("Title", mix->transform(), {size.x - 16, size.y * 0.3f}, {0, size.y * 0.22f}, "MERGE",
+                    30);
+    price = ui_style::Label("Price", mix->transform(), {size.x - 16, size.y * 0.4f}, {0, -size.y * 0.12f}, "",
+                            44, ui_style::kGold);
+    ui_style::StyleButton(mix, Tone::affordable, false);
     mix->onClick.AddListener([m] {
         if (m) m->点击合成按钮();
     });
@@ -187,9 +189,12 @@ GameObject* BuildMergeButton(RectTransform* rootRect, PrintMachine* machine, But
 // The line's cash-upgrade button (a video), shown while an upgrade is open.
 void BuildCashUpButton(RectTransform* rootRect, PrintMachine* machine) {
     Ref<PrintMachine> m = machine;
-    Button* cashUp =
-        MakeButton("CashUpBtn", rootRect, {280, 120}, "CASH UP ▶", 44, Color::FromBytes(236, 160, 52));
-    Place(RectOf(cashUp), {1, 0.5f}, {-160, 120});
+    Button* cashUp = MakeButton("CashUpBtn", rootRect, {250, 110}, "", 0, Tone::reward);
+    ui_style::Label("Text", cashUp->transform(), {170, 90}, {30, 4}, "CASH UP", 34);
+    ui_style::IconImage("Icon", cashUp->transform(), ui_style::Icon::video, 70, {-82, 4});
+    // Top right, under the level panel: clear of the line.
+    Place(RectOf(cashUp), {1, 1}, {-145, -450});
+    cashUp->gameObject()->AddComponent<SafeAreaShift>()->top = true;
     cashUp->onClick.AddListener([m] {
         if (m) m->当点击升级钱按钮();
     });

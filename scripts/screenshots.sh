@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Regenerates docs/screenshots/ offscreen (no display needed): the loading screen, each level
+# fresh and grown to its largest grid, a merge, each panel, and the tall phone and tablet shapes.
+# Pictures are written small (540 wide) so the repository stays light.
+#   scripts/screenshots.sh [OUTDIR]      (default docs/screenshots; builds the game first)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-docs/screenshots}
+mkdir -p "$out"
+[ -x build/mintline ] || bash scripts/build.sh all
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# grid LEVEL COLUMNS ROWS SHEETS SPACES: console lines that store a grown level with a seal in
+# every cell (values by position, so merges are possible) and the tutorials done.
+grid() {
+    local level=$1 columns=$2 rows=$3 sheets=$4 spaces=$5 m=""
+    [ "$level" != 1 ] && m="_${level}_"
+    echo "prefs set mp_lie$m int $columns"
+    echo "prefs set mp_hang$m int $rows"
+    echo "prefs set mp_gao$m int $sheets"
+    echo "prefs set addspace$m int $spaces"
+    echo "prefs set addone$m int 1"
+    echo "prefs set machinesave$m int 1"
+    echo "prefs set teach_mix int 1"
+    echo "prefs set teach_adddallor_1 int 1"
+    for r in 1 2 3 4 5 6 7 8; do
+        for c in 1 2 3 4 5 6 7; do
+            local v=0
+            if [ "$r" -le "$rows" ] && [ "$c" -le "$columns" ]; then v=$(((r + c) % 3 == 0 ? 10 : 5)); fi
+            echo "prefs set part_${r}_${c}$m int $v"
+        done
+    done
+}
+
+# shot NAME W H: runs the console script on stdin on fresh data and writes NAME.png.
+shot() {
+    local name=$1 w=$2 h=$3
+    {
+        cat
+        echo "screenshot $work/$name.png $w $h"
+    } >"$work/$name.mls"
+    build/mintline --headless --quiet --fresh-data --data-dir "$work/data-$name" --seed 7 \
+        --script "$work/$name.mls" >"$work/$name.log" 2>&1 || {
+        echo "screenshots: $name failed:" >&2
+        cat "$work/$name.log" >&2
+        return 1
+    }
+    cp "$work/$name.png" "$out/$name.png"
+    echo "$out/$name.png"
+}
+
+level() {  # level LEVEL [grid args...]: a level scene with money to spend
+    local l=$1
+    shift
+    echo "prefs set Level_map int $l"
+    echo "prefs set real_level int $l"
+    echo "prefs set Money string 25000000"
+    [ $# -gt 0 ] && grid "$l" "$@"
+    echo "scene load $l"
+}
+
+printf 'scene load 0\nrun 0.2\n' | shot loading 540 960
+for l in 1 2 3 4; do
+    printf 'prefs set Level_map int %s\nprefs set real_level int %s\nscene load %s\nrun 6\n' "$l" "$l" "$l" |
+        shot "level${l}_fresh" 540 960
+done
+{ level 1 3 7 33 7; echo "run 12"; } | shot level1_grown 540 960
+{ level 2 7 6 21 9; echo "run 12"; } | shot level2_grown 540 960
+{ level 3 3 5 33 4; echo "run 12"; } | shot level3_grown 540 960
+{ level 4 5 5 27 6; echo "run 12"; } | shot level4_grown 540 960
+{ level 1 2 4 12 3; echo "run 4"; echo "call PrintMachine.点击合成按钮"; echo "run 0.35"; } | shot merge 540 960
+{ level 1 2 4 12 3; echo "run 3"; echo "call OptionManager.OnClickOption"; echo "run 0.5"; } | shot panel_settings 540 960
+{ level 1 2 4 12 3; echo "run 3"; echo "call RankingManager.OpenRanking"; echo "run 0.5"; } | shot panel_ranking 540 960
+{ level 1 2 4 12 3; echo "run 3"; echo "call PrintMachine.显示升级钱面板"; echo "run 0.5"; } | shot panel_cash_up 540 960
+{ level 1 3 7 33 7; echo "run 12"; } | shot tall_level1 540 1170
+{ level 2 7 6 21 9; echo "run 12"; } | shot tall_level2 540 1170
+{ level 1 3 7 33 7; echo "run 12"; } | shot tablet_level1 600 800
+{ level 2 7 6 21 9; echo "run 12"; } | shot tablet_level2 600 800
