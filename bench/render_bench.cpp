@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "alloc_counter.h"
@@ -179,6 +180,10 @@ void LevelScene(benchmark::State& state, int level, int columns, int rows, int s
             for (int c = 1; c <= PrintMachine::kColumns; ++c)
                 Prefs::SetInt(PrintMachine::SealKey(r, c, m), r <= rows && c <= columns ? 5 : 0);
     }
+    if (const char* v = std::getenv("MINTLINE_MSAA")) render::Light().msaa = std::atoi(v);
+    if (const char* v = std::getenv("MINTLINE_SHADOWS")) render::Light().shadows = std::atoi(v) != 0;
+    if (const char* v = std::getenv("MINTLINE_SKY")) render::Light().skyGradient = std::atoi(v) != 0;
+    if (const char* v = std::getenv("MINTLINE_SMOOTH")) render::Light().smoothEdges = std::atoi(v) != 0;
     Screen::SetSize(720, 1280);
     SceneManager::LoadScene(level);
     engine::RunSeconds(columns > 0 ? 40.0 : 10.0);

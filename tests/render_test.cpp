@@ -85,6 +85,7 @@ Vector2 Project(Vector3 world, int w, int h) {
 class RenderTest : public EngineTest {
 protected:
     static constexpr int W = 360, H = 640;
+    render::LightSettings saved_;
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -96,8 +97,16 @@ protected:
             << "no offscreen OpenGL 3.3 context: " << why << " (needs libegl-mesa0 and libgl1-mesa-dri)";
         Screen::SetSize(W, H);
         Application::SetRenderScale(1.0f);
+        // Exact colours and draw counts: flat clear, no shadow pass, no multisampling. The
+        // tests of those effects switch them on.
+        saved_ = render::Light();
+        render::Light().shadows = false;
+        render::Light().skyGradient = false;
+        render::Light().msaa = 0;
+        render::Light().smoothEdges = false;
     }
     void TearDown() override {
+        render::Light() = saved_;
         Application::SetRenderScale(1.0f);
         Screen::SetSize(720, 1280);
         EngineTest::TearDown();
@@ -283,9 +292,13 @@ TEST_F(RenderTest, BoxesSharingAMeshDrawInOneInstancedCall) {
     EXPECT_EQ(render::LastFrameStats().drawCalls, 2);
 }
 
+// Linear light back to the frame's colours (gamma 2).
+float Srgb(float linear) { return std::sqrt(std::clamp(linear, 0.0f, 1.0f)); }
+
 TEST_F(RenderTest, LitFacesTowardTheLightAreBrighterThanAmbientOnes) {
     // A lit white box seen from the fallback view: its top catches the light that falls from
-    // above; its front (facing away from the light's travel) is lit less.
+    // above and the sky's ambient; its front (facing away from the light's travel) gets half
+    // sky, half ground. Shading runs in linear light and is stored with gamma 2.
     GameObject* box = CreatePrimitive("Box", Mesh::Box(), Color::white());
     box->transform()->SetLocalScale({3, 3, 3});
     Frame f = Render(128, 128);
@@ -293,11 +306,77 @@ TEST_F(RenderTest, LitFacesTowardTheLightAreBrighterThanAmbientOnes) {
     Px top = At(f, Project({0, 1.5f, 0}, 128, 128));
     render::LightSettings& L = render::Light();
     Vector3 toLight = -L.direction.normalized();
-    float frontExpected = L.ambient.r + L.color.r * std::max(0.0f, Vector3::Dot({0, 0, -1}, toLight));
-    float topExpected = L.ambient.r + L.color.r * std::max(0.0f, Vector3::Dot({0, 1, 0}, toLight));
-    EXPECT_NEAR(front.r, std::min(1.0f, frontExpected) * 255, 4) << Show(front);
-    EXPECT_NEAR(top.r, std::min(1.0f, topExpected) * 255, 4) << Show(top);
+    auto expected = [&](Vector3 n) {
+        const float hemi = n.y * 0.5f + 0.5f;
+        const float ambient = L.ground.r + (L.ambient.r - L.ground.r) * hemi;
+        return Srgb(ambient + L.color.r * std::max(0.0f, Vector3::Dot(n, toLight))) * 255;
+    };
+    EXPECT_NEAR(front.r, expected({0, 0, -1}), 6) << Show(front);
+    EXPECT_NEAR(top.r, expected({0, 1, 0}), 6) << Show(top);
     EXPECT_GT(top.r, front.r);
+}
+
+TEST_F(RenderTest, TheKeyLightCastsAShadowOnTheGround) {
+    // A lit floor with a floating box: the floor darkens where the box blocks the light (along
+    // the light's travel from the box), only with shadows on; floor away from it is unchanged.
+    render::LightSettings& L = render::Light();
+    L.direction = {0, -1, 0};  // straight down: the shadow lies right under the box
+    GameObject* floor = CreatePrimitive("Floor", Mesh::Box(), Color{0.8f, 0.8f, 0.8f});
+    floor->transform()->SetLocalScale({12, 0.2f, 12});
+    floor->transform()->SetPosition({0, -0.1f, 0});
+    GameObject* box = CreatePrimitive("Box", Mesh::Box(), Color::white());
+    box->transform()->SetPosition({0, 2.5f, 0});
+    box->transform()->SetLocalScale({1, 0.2f, 1});
+    const Vector2 under = Project({0, 0, -0.3f}, W, H), aside = Project({3, 0, -0.3f}, W, H);
+
+    Frame plain = Render();
+    L.shadows = true;
+    Frame shadowed = Render();
+    EXPECT_GT(render::LastFrameStats().shadowCasters, 0);
+    EXPECT_LT(At(shadowed, under).r + 30, At(plain, under).r)
+        << Show(At(shadowed, under)) << " vs " << Show(At(plain, under));
+    EXPECT_NEAR(At(shadowed, aside).r, At(plain, aside).r, 3) << Show(At(shadowed, aside));
+    // A box that casts no shadow leaves the floor lit.
+    box->GetComponent<MeshRenderer>()->castShadows = false;
+    Frame none = Render();
+    EXPECT_NEAR(At(none, under).r, At(plain, under).r, 3) << Show(At(none, under));
+}
+
+TEST_F(RenderTest, TheSkyIsAGradientAndEdgesAreSmoothed) {
+    // An unlit black quad on the clear colour: with the gradient the clear is lighter at the
+    // top than at the bottom; with edge smoothing, or with four samples, its slanted edge gets
+    // in-between shades.
+    GameObject* quad = FacingQuad("Quad", Color::black(), 0, false);
+    quad->transform()->SetRotation(quad->transform()->rotation() * Quaternion::Euler(0, 0, 20));
+    auto inBetween = [](const Frame& f) {
+        int n = 0;
+        for (int y = 0; y < f.h; y += 2)
+            for (int x = 0; x < f.w; ++x) {
+                Px p = f.at(x, y);
+                if (p.r > 8 && p.r < static_cast<int>(kClear.r * 255) - 8 && p.g > 8 && p.b > 8 &&
+                    p.b < static_cast<int>(kClear.b * 255) - 8)
+                    ++n;
+            }
+        return n;
+    };
+    Frame flat = Render();
+    EXPECT_TRUE(Near(flat.at(2, H - 3), kClear)) << Show(flat.at(2, H - 3));
+    EXPECT_EQ(inBetween(flat), 0);
+
+    render::Light().smoothEdges = true;
+    Frame smooth = Render();
+    EXPECT_GT(inBetween(smooth), 40);
+    EXPECT_TRUE(Near(smooth.at(2, H - 3), kClear))
+        << "flat areas keep their colour " << Show(smooth.at(2, H - 3)) << Show(smooth.at(W / 2, H / 2));
+    render::Light().smoothEdges = false;
+    render::Light().msaa = 4;
+    Frame samples = Render();
+    EXPECT_GT(inBetween(samples), 40);
+
+    render::Light().skyGradient = true;
+    Frame sky = Render();
+    EXPECT_GT(sky.at(2, H - 3).b, sky.at(2, 2).b + 20)
+        << Show(sky.at(2, H - 3)) << " over " << Show(sky.at(2, 2));
 }
 
 TEST_F(RenderTest, TransparentMeshesBlendBackToFront) {

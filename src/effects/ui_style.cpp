@@ -131,7 +131,7 @@ void StyleLabel(Text* text, bool outline) {
     o->effectColor = Color{kInk.r, kInk.g, kInk.b, 0.9f};
     const float d = std::clamp(static_cast<float>(text->fontSize) * 0.045f, 1.5f, 4.0f);
     o->effectDistance = {d, -d};
-    o->shadowPosList = {{0, 0}, {0, -Qvo::UI::OutLineQvo::DOWNWIDTH * 0.6f}};
+    o->shadowPosList = {{0, 0}};  // the four-way outline alone: five copies of the text, not ten
 }
 
 Text* Label(const std::string& name, Transform* parent, Vector2 size, Vector2 position,

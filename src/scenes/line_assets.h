@@ -32,6 +32,8 @@ constexpr float kShelfRadius = 0.55f;
 
 // A unit box mesh scaled to `size` (for parts whose transform scale the layout sets).
 std::shared_ptr<Mesh> BoxMesh(Vector3 size);
+// A box of `size` with its edges and corners chamfered by `bevel` (shared per size).
+std::shared_ptr<Mesh> BevelBoxMesh(Vector3 size, float bevel);
 // A cylinder along y with the given radius and height.
 std::shared_ptr<Mesh> CylinderMesh(float radius, float height);
 

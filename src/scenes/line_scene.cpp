@@ -102,13 +102,18 @@ GameObject* Empty(const std::string& name, Transform* parent, Vector3 position =
     return go;
 }
 
+// Machine parts are chamfered boxes of their own size: edges catch the light.
+std::shared_ptr<Mesh> PartMesh(Vector3 size) {
+    const float smallest = std::min({size.x, size.y, size.z});
+    return line_assets::BevelBoxMesh(size, std::min(0.03f, smallest * 0.3f));
+}
+
 GameObject* StaticBox(const std::string& name, Transform* parent, Vector3 position, Vector3 size, Color color,
                       bool visible = true) {
     GameObject* go =
-        visible ? CreatePrimitive(name, Mesh::Box(), color, parent) : GameObject::Create(name, parent);
+        visible ? CreatePrimitive(name, PartMesh(size), color, parent) : GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalScale(size);
-    go->AddComponent<BoxCollider>();
+    go->AddComponent<BoxCollider>()->size = size;
     return go;
 }
 
@@ -122,10 +127,11 @@ GameObject* Trigger(const std::string& name, Transform* parent, Vector3 position
     return go;
 }
 
-GameObject* Visual(const std::string& name, Transform* parent, Vector3 position, Vector3 size, Color color) {
-    GameObject* go = CreatePrimitive(name, Mesh::Box(), color, parent);
+GameObject* Visual(const std::string& name, Transform* parent, Vector3 position, Vector3 size, Color color,
+                   float gloss = 0.35f) {
+    GameObject* go = CreatePrimitive(name, PartMesh(size), color, parent);
     go->transform()->SetLocalPosition(position);
-    go->transform()->SetLocalScale(size);
+    go->GetComponent<MeshRenderer>()->material()->SetFloat("_Glossiness", gloss);
     return go;
 }
 

@@ -1,6 +1,6 @@
-// The frame's drawing: GPU caches of meshes and textures, the instanced mesh pass, the
-// transparent pass (meshes and sprites back to front), the render-scale blit, the interface and
-// the overlay.
+// The frame's drawing: GPU caches of meshes and textures, the shadow map of the key light, the
+// background gradient, the instanced mesh pass, the transparent pass (meshes and sprites back
+// to front), the multisample resolve and render-scale blit, the interface and the overlays.
 #include "engine/render/renderer.h"
 
 #include <epoxy/gl.h>
@@ -19,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/log.h"
 #include "platform/particles.h"
+#include "platform/reflect.h"
 #include "platform/ui.h"
 
 namespace engine::render {
@@ -38,6 +39,7 @@ struct Instance {
     float model[16];
     float color[4];
     float params[4];
+    float surface[4];
 };
 
 struct GpuMesh {
@@ -62,15 +64,31 @@ struct GpuTexture {
 
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
+    GLuint texture = 0;  // colour as a texture (the scaled pass, sampled by the edge smoothing)
+    int width = 0, height = 0, samples = 0;
+};
+
+// The key light's depth from its side, and where it looks from.
+struct ShadowMap {
+    GLuint fbo = 0, depth = 0;
+    int size = 0;
+    Matrix4x4 viewProj;
+    bool valid = false;
 };
 
 struct Gpu {
     bool ready = false;
     GLuint meshProgram = 0, quadProgram = 0;
     GLint meshViewProj = -1, meshTexture = -1, meshLit = -1, meshLightDir = -1, meshLightColor = -1,
-          meshAmbient = -1;
+          meshAmbient = -1, meshGround = -1, meshEye = -1, meshLightViewProj = -1, meshShadowMap = -1,
+          meshShadows = -1;
     GLint quadMatrix = -1, quadTexture = -1;
+    GLuint depthProgram = 0;
+    GLint depthViewProj = -1;
+    GLuint smoothProgram = 0;
+    GLint smoothMatrix = -1, smoothTexture = -1, smoothTexel = -1;
+    ShadowMap shadow;
+    Target msaa;  // the screen cameras' pass with multisampling
     GLuint instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;
     GLuint quadVao = 0, quadVbo = 0;
@@ -93,6 +111,7 @@ Gpu& G() {
 LightSettings gLight;
 FrameStats gStats;
 std::function<void(int, int, std::vector<UIVertex>&)> gOverlay;
+std::vector<std::function<void(int, int, std::vector<UIVertex>&)>> gMoreOverlays;
 
 GLuint Compile(GLenum kind, const char* header, const char* body, std::string* errors) {
     GLuint s = glCreateShader(kind);
@@ -157,6 +176,17 @@ void Prepare() {
     g.meshLightDir = glGetUniformLocation(g.meshProgram, "uLightDir");
     g.meshLightColor = glGetUniformLocation(g.meshProgram, "uLightColor");
     g.meshAmbient = glGetUniformLocation(g.meshProgram, "uAmbient");
+    g.meshGround = glGetUniformLocation(g.meshProgram, "uGround");
+    g.meshEye = glGetUniformLocation(g.meshProgram, "uEye");
+    g.meshLightViewProj = glGetUniformLocation(g.meshProgram, "uLightViewProj");
+    g.meshShadowMap = glGetUniformLocation(g.meshProgram, "uShadowMap");
+    g.meshShadows = glGetUniformLocation(g.meshProgram, "uShadows");
+    g.depthProgram = Link(shaders::kDepthVertex, shaders::kDepthFragment);
+    g.depthViewProj = glGetUniformLocation(g.depthProgram, "uViewProj");
+    g.smoothProgram = Link(shaders::kQuadVertex, shaders::kEdgeSmoothFragment);
+    g.smoothMatrix = glGetUniformLocation(g.smoothProgram, "uMatrix");
+    g.smoothTexture = glGetUniformLocation(g.smoothProgram, "uTexture");
+    g.smoothTexel = glGetUniformLocation(g.smoothProgram, "uTexel");
     g.quadProgram = Link(shaders::kQuadVertex, shaders::kQuadFragment);
     g.quadMatrix = glGetUniformLocation(g.quadProgram, "uMatrix");
     g.quadTexture = glGetUniformLocation(g.quadProgram, "uTexture");
@@ -181,21 +211,47 @@ void ReleaseTarget(Target& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
     if (t.color) glDeleteRenderbuffers(1, &t.color);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    if (t.texture) glDeleteTextures(1, &t.texture);
     t = {};
 }
 
-void EnsureTarget(Target& t, int w, int h) {
-    if (t.fbo && t.width == w && t.height == h) return;
+// A target whose colour is a texture (linear filtered, clamped).
+void EnsureTextureTarget(Target& t, int w, int h) {
+    if (t.fbo && t.texture && t.width == w && t.height == h) return;
     ReleaseTarget(t);
     t.width = w;
     t.height = h;
     glGenFramebuffers(1, &t.fbo);
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("renderer: incomplete texture target " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+void EnsureTarget(Target& t, int w, int h, int samples = 0) {
+    if (t.fbo && t.width == w && t.height == h && t.samples == samples) return;
+    ReleaseTarget(t);
+    t.width = w;
+    t.height = h;
+    t.samples = samples;
+    glGenFramebuffers(1, &t.fbo);
     glGenRenderbuffers(1, &t.color);
     glGenRenderbuffers(1, &t.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
@@ -239,7 +295,7 @@ void UploadMesh(GpuMesh& m, const Mesh& mesh) {
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     // Instance attributes come from the shared instance buffer; pointers are set per batch.
     glBindBuffer(GL_ARRAY_BUFFER, G().instanceVbo);
-    for (GLuint a = 4; a <= 9; ++a) {
+    for (GLuint a = 4; a <= 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -416,9 +472,12 @@ struct MeshItem {
     bool dissolves = false;
     bool mirrored = false;
     bool transparent = false;
+    bool castShadows = true;
     Shading shading = Shading::Lit;
     int queue = 2000;
     int layer = 0;
+    float gloss = 0;
+    Vector2 uvOffset{};
 };
 
 struct SpriteItem {
@@ -453,22 +512,34 @@ void Gather(Scene3D& out) {
         const Material* material = nullptr;
         bool transparent = false, dissolves = false;
         Shading shading = Shading::Lit;
-        float dissolve = 0;
+        float dissolve = 0, gloss = 0;
+        Vector2 uvOffset{};
     } last;
+    // Exact type tests (one virtual call each) instead of casts: most objects hold none of these.
+    const TypeInfo* meshRendererType = &TypeInfo::Of<MeshRenderer>();
+    const TypeInfo* meshFilterType = &TypeInfo::Of<MeshFilter>();
+    const TypeInfo* spriteType = &TypeInfo::Of<SpriteRenderer>();
+    const TypeInfo* particlesType = &TypeInfo::Of<ParticleSystem>();
     for (const auto& o : W().objects) {
         GameObject* go = o.get();
-        if (EngineAccess::State(go).destroying || go->isTemplate() || !go->activeSelf()) continue;
+        // Inactive objects (pooled notes and labels among them) cost one test.
+        if (!go->activeSelf() || go->isTemplate() || EngineAccess::State(go).destroying) continue;
         MeshFilter* filter = nullptr;
         MeshRenderer* mr = nullptr;
         SpriteRenderer* sr = nullptr;
         ParticleSystem* ps = nullptr;
         for (const auto& c : go->components()) {
             Component* comp = c.get();
-            if (!comp->enabled()) continue;
-            if (!mr) mr = dynamic_cast<MeshRenderer*>(comp);
-            if (!filter) filter = dynamic_cast<MeshFilter*>(comp);
-            if (!sr) sr = dynamic_cast<SpriteRenderer*>(comp);
-            if (!ps) ps = dynamic_cast<ParticleSystem*>(comp);
+            const TypeInfo* type = &comp->GetType();
+            if (type == meshRendererType) {
+                if (!mr && comp->enabled()) mr = static_cast<MeshRenderer*>(comp);
+            } else if (type == meshFilterType) {
+                if (!filter && comp->enabled()) filter = static_cast<MeshFilter*>(comp);
+            } else if (type == spriteType) {
+                if (!sr && comp->enabled()) sr = static_cast<SpriteRenderer*>(comp);
+            } else if (type == particlesType) {
+                if (!ps && comp->enabled()) ps = static_cast<ParticleSystem*>(comp);
+            }
         }
         if (!(mr && filter) && !sr && !(ps && ps->particleCount() > 0)) continue;
         if (!go->activeInHierarchy()) continue;
@@ -486,6 +557,7 @@ void Gather(Scene3D& out) {
             base.radius = gm->radius * std::sqrt(std::max({sx, sy, sz}));
             base.layer = go->layer();
             base.mirrored = Det3(model) < 0;
+            base.castShadows = mr->castShadows;
             // One item per sub-mesh, each with its material slot (the last for the rest).
             const int parts = mesh.subMeshCount();
             for (int part = 0; part < parts; ++part) {
@@ -511,6 +583,8 @@ void Gather(Scene3D& out) {
                         auto d = mat->floats.find("_DissolveOffest");
                         last.dissolves = d != mat->floats.end();
                         last.dissolve = last.dissolves ? d->second : 0.0f;
+                        last.gloss = mat->GetFloat("_Glossiness", 0.0f);
+                        last.uvOffset = {mat->GetFloat("_OffsetX", 0.0f), mat->GetFloat("_OffsetY", 0.0f)};
                     }
                     it.texture = &mat->mainTexture;
                     it.color = mat->color;
@@ -519,6 +593,8 @@ void Gather(Scene3D& out) {
                     it.queue = mat->renderQueue;
                     it.dissolves = last.dissolves;
                     it.dissolve = last.dissolve;
+                    it.gloss = last.gloss;
+                    it.uvOffset = last.uvOffset;
                 } else {
                     static const std::shared_ptr<Texture> none;
                     it.texture = &none;
@@ -546,6 +622,10 @@ void ToInstance(const MeshItem& it, Instance& out) {
     out.params[0] = it.dissolve;
     out.params[1] = it.dissolves ? 1.0f : 0.0f;
     out.params[2] = out.params[3] = 0.0f;
+    out.surface[0] = it.gloss;
+    out.surface[1] = it.uvOffset.x;
+    out.surface[2] = it.uvOffset.y;
+    out.surface[3] = 0.0f;
 }
 
 void UploadInstances(const std::vector<Instance>& data) {
@@ -571,6 +651,8 @@ void PointInstances(std::size_t first) {
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, params)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, surface)));
 }
 
 struct Run {
@@ -735,8 +817,176 @@ struct Frustum {
     }
 };
 
-void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, int vh) {
+// ---- the key light's shadow map ---------------------------------------------------------------
+
+void EnsureShadowMap(int size) {
+    ShadowMap& sm = G().shadow;
+    if (sm.fbo && sm.size == size) return;
+    if (sm.fbo) glDeleteFramebuffers(1, &sm.fbo);
+    if (sm.depth) glDeleteTextures(1, &sm.depth);
+    sm.size = size;
+    glGenTextures(1, &sm.depth);
+    glBindTexture(GL_TEXTURE_2D, sm.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &sm.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sm.depth, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("renderer: incomplete shadow map " + std::to_string(size));
+}
+
+// Renders the depth of the opaque casters around what `view` sees, from the light, and keeps
+// the light's view-projection for the lit pass. False when nothing lit is in view.
+bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustum) {
     Gpu& g = G();
+    ShadowMap& sm = g.shadow;
+    sm.valid = false;
+    const Vector3 f = gLight.direction.normalized();
+    const Vector3 up = std::abs(f.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+    const Vector3 r = Vector3::Cross(up, f).normalized();
+    const Vector3 u = Vector3::Cross(f, r);
+    // Light-space bounds of the lit opaque meshes in view.
+    float x0 = 1e30f, y0 = 1e30f, z0 = 1e30f, x1 = -1e30f, y1 = -1e30f, z1 = -1e30f;
+    for (const MeshItem& it : scene.meshes) {
+        if (it.transparent || it.shading != Shading::Lit || !(view.cullingMask & (1u << it.layer))) continue;
+        if (!frustum.Sees(it.centre, it.radius)) continue;
+        const float lx = Vector3::Dot(it.centre, r), ly = Vector3::Dot(it.centre, u),
+                    lz = Vector3::Dot(it.centre, f);
+        x0 = std::min(x0, lx - it.radius), x1 = std::max(x1, lx + it.radius);
+        y0 = std::min(y0, ly - it.radius), y1 = std::max(y1, ly + it.radius);
+        z0 = std::min(z0, lz - it.radius), z1 = std::max(z1, lz + it.radius);
+    }
+    if (x0 > x1) return false;
+    // Square texels, snapped to the texel grid so edges stay put while the camera moves.
+    const int size = std::clamp(gLight.shadowMapSize, 256, 4096);
+    const float extent = std::max(x1 - x0, y1 - y0) * 1.02f + 0.01f;
+    const float texel = extent / static_cast<float>(size);
+    x0 = std::floor(x0 / texel) * texel;
+    y0 = std::floor(y0 / texel) * texel;
+    z0 -= 6.0f;  // casters above the view (between it and the light) still cast
+    Matrix4x4 light;
+    light.at(0, 0) = r.x, light.at(0, 1) = r.y, light.at(0, 2) = r.z;
+    light.at(1, 0) = u.x, light.at(1, 1) = u.y, light.at(1, 2) = u.z;
+    light.at(2, 0) = f.x, light.at(2, 1) = f.y, light.at(2, 2) = f.z;
+    sm.viewProj = Matrix4x4::Ortho(x0, x0 + extent, y0, y0 + extent, z0, z1 + 0.5f) * light;
+
+    static std::vector<const MeshItem*> casters;
+    static std::vector<Instance> instances;
+    casters.clear();
+    for (const MeshItem& it : scene.meshes) {
+        if (!it.castShadows || it.transparent || it.dissolves || !(view.cullingMask & (1u << it.layer)))
+            continue;
+        const float lx = Vector3::Dot(it.centre, r), ly = Vector3::Dot(it.centre, u),
+                    lz = Vector3::Dot(it.centre, f);
+        if (lx + it.radius < x0 || lx - it.radius > x0 + extent || ly + it.radius < y0 ||
+            ly - it.radius > y0 + extent || lz + it.radius < z0 || lz - it.radius > z1 + 0.5f)
+            continue;
+        casters.push_back(&it);
+    }
+    std::sort(casters.begin(), casters.end(), [](const MeshItem* a, const MeshItem* b) {
+        if (a->mesh->get() != b->mesh->get()) return a->mesh->get() < b->mesh->get();
+        return a->firstIndex < b->firstIndex;
+    });
+    instances.resize(casters.size());
+    for (std::size_t i = 0; i < casters.size(); ++i) ToInstance(*casters[i], instances[i]);
+    UploadInstances(instances);
+
+    EnsureShadowMap(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // closed meshes: both sides give the same nearest depth
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(g.depthProgram);
+    glUniformMatrix4fv(g.depthViewProj, 1, GL_FALSE, sm.viewProj.m);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    for (std::size_t i = 0; i < casters.size();) {
+        std::size_t j = i + 1;
+        while (j < casters.size() && casters[j]->mesh->get() == casters[i]->mesh->get() &&
+               casters[j]->firstIndex == casters[i]->firstIndex &&
+               casters[j]->indexCount == casters[i]->indexCount)
+            ++j;
+        GpuMesh* m = MeshFor(*casters[i]->mesh);
+        glBindVertexArray(m->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+        PointInstances(i);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(casters[i]->indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(std::size_t{casters[i]->firstIndex} * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(j - i));
+        ++gStats.drawCalls;
+        i = j;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    gStats.shadowCasters += static_cast<int>(casters.size());
+    sm.valid = true;
+    return true;
+}
+
+// A screen camera's clear colour as a sky: lighter at the top, deeper at the bottom.
+void DrawBackground(const View& view) {
+    Gpu& g = G();
+    const Color c = view.background;
+    auto lift = [](Color k, float mul, float add) {
+        return Color{std::min(1.0f, k.r * mul + add), std::min(1.0f, k.g * mul + add),
+                     std::min(1.0f, k.b * mul + add), 1};
+    };
+    const Color32 top = Color32::From(lift(c, 1.08f, 0.08f)), bottom = Color32::From(lift(c, 0.62f, 0.0f));
+    static std::vector<UIVertex> quad;
+    quad.clear();
+    auto V = [](float x, float y, Color32 col) {
+        UIVertex v;
+        v.position = {x, y, 0};
+        v.color = col;
+        v.uv0 = {0.5f, 0.5f};
+        return v;
+    };
+    quad = {V(0, 0, bottom), V(0, 1, top), V(1, 1, top), V(0, 0, bottom), V(1, 1, top), V(1, 0, bottom)};
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(g.quadProgram);
+    // z = 0 maps to the far plane (depth 1): behind everything drawn.
+    Matrix4x4 unit = Matrix4x4::Ortho(0, 1, 0, 1, -1, 1);
+    unit.at(2, 2) = 0;
+    unit.at(2, 3) = 1;
+    glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, unit.m);
+    glUniform1i(g.quadTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    DrawQuads(quad, 0, quad.size());
+    glDepthMask(GL_TRUE);
+    glUseProgram(g.meshProgram);
+}
+
+void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, int vh, GLuint targetFbo) {
+    Gpu& g = G();
+    Matrix4x4 viewProjEarly = view.projection * view.view;
+    // The screen cameras get the key light's shadows (drawn first: it has its own target).
+    const bool shadows = gLight.shadows && !view.target && DrawShadowMap(view, scene, Frustum(viewProjEarly));
+    // The shadow sampler always has a depth texture on its unit (made before the target is bound:
+    // making one binds its own framebuffer).
+    if (!g.shadow.fbo) EnsureShadowMap(256);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -834,7 +1084,22 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     glUniform3f(g.meshLightDir, ld.x, ld.y, ld.z);
     glUniform3f(g.meshLightColor, gLight.color.r, gLight.color.g, gLight.color.b);
     glUniform3f(g.meshAmbient, gLight.ambient.r, gLight.ambient.g, gLight.ambient.b);
+    glUniform3f(g.meshGround, gLight.ground.r, gLight.ground.g, gLight.ground.b);
+    glUniform3f(g.meshEye, view.position.x, view.position.y, view.position.z);
+    glUniform1i(g.meshShadows, shadows ? 1 : 0);
+    glUniform1i(g.meshShadowMap, 1);
+    if (shadows) {
+        glUniformMatrix4fv(g.meshLightViewProj, 1, GL_FALSE, g.shadow.viewProj.m);
+    } else {
+        const Matrix4x4 none;
+        glUniformMatrix4fv(g.meshLightViewProj, 1, GL_FALSE, none.m);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.shadow.depth);
+    glActiveTexture(GL_TEXTURE0);
     DrawRuns(opaqueRuns, viewMirrored);
+    // The sky after the opaque meshes, at the far plane: only the pixels they left are shaded.
+    if (view.clearColor && !view.target && gLight.skyGradient) DrawBackground(view);
 
     if (transparent.empty()) return;
     // Back to front; consecutive meshes of one batch share a draw, sprites gather into one
@@ -947,10 +1212,10 @@ void DrawInterface(int w, int h) {
 }
 
 void DrawOverlay(int w, int h) {
-    if (!gOverlay) return;
     static std::vector<UIVertex> verts;
     verts.clear();
-    gOverlay(w, h, verts);
+    if (gOverlay) gOverlay(w, h, verts);
+    for (const auto& more : gMoreOverlays) more(w, h, verts);
     if (verts.empty()) return;
     Gpu& g = G();
     glDisable(GL_DEPTH_TEST);
@@ -976,13 +1241,20 @@ bool CheckShaders(bool es, std::string& errors) {
     const char* header = es ? shaders::kEsHeader : shaders::kDesktopHeader;
     GLuint a = Link(shaders::kMeshVertex, shaders::kMeshFragment, header, &errors);
     GLuint b = Link(shaders::kQuadVertex, shaders::kQuadFragment, header, &errors);
+    GLuint c = Link(shaders::kDepthVertex, shaders::kDepthFragment, header, &errors);
+    GLuint d = Link(shaders::kQuadVertex, shaders::kEdgeSmoothFragment, header, &errors);
     glDeleteProgram(a);
     glDeleteProgram(b);
+    glDeleteProgram(c);
+    glDeleteProgram(d);
     return errors.empty();
 }
 const FrameStats& LastFrameStats() { return gStats; }
 void SetOverlaySource(std::function<void(int, int, std::vector<UIVertex>&)> source) {
     gOverlay = std::move(source);
+}
+void AddOverlaySource(std::function<void(int, int, std::vector<UIVertex>&)> source) {
+    gMoreOverlays.push_back(std::move(source));
 }
 
 void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay) {
@@ -1002,37 +1274,80 @@ void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay) {
     static std::vector<View> views;
     GatherViews(sw, sh, views);
     gStats.cameras = static_cast<int>(views.size());
+    // Multisampled screen pass: resolved into the scaled target (same size and format), which
+    // then goes up to the output.
+    static GLint maxSamples = -1;
+    if (maxSamples < 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = std::clamp(gLight.msaa, 0, std::max(0, static_cast<int>(maxSamples)));
+    const bool smooth = gLight.smoothEdges;
+    const bool viaScaled = scaled || samples > 0 || smooth;
+    GLuint screenFbo = fbo;
     bool screenStarted = false;
     for (const View& v : views) {
         int x, y, vw, vh;
+        GLuint target = 0;
         if (v.target) {
             TextureFor(v.target);
             GpuTexture* s = TextureSlot(v.target);
-            glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
+            target = s->fbo;
             ViewportOf(v, s->width, s->height, x, y, vw, vh);
         } else {
             if (!screenStarted) {
                 screenStarted = true;
-                if (scaled) EnsureTarget(g.scaled, sw, sh);
-                glBindFramebuffer(GL_FRAMEBUFFER, scaled ? g.scaled.fbo : fbo);
+                if (viaScaled) EnsureTextureTarget(g.scaled, sw, sh);
+                if (samples > 0) EnsureTarget(g.msaa, sw, sh, samples);
+                screenFbo = samples > 0 ? g.msaa.fbo : (viaScaled ? g.scaled.fbo : fbo);
+                glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
                 glViewport(0, 0, sw, sh);
                 glClearColor(0, 0, 0, 1);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             }
+            target = screenFbo;
             ViewportOf(v, sw, sh, x, y, vw, vh);
         }
-        if (vw > 0 && vh > 0) DrawView(v, scene, x, y, vw, vh);
+        if (vw > 0 && vh > 0) DrawView(v, scene, x, y, vw, vh, target);
     }
     if (!screenStarted) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scaled.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        ++gStats.drawCalls;
+    } else if (viaScaled) {
+        if (samples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaa.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.scaled.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        if (smooth) {
+            // One pass from the scaled texture to the output: smoothing the edges on the way up.
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, width, height);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(g.smoothProgram);
+            Matrix4x4 unit = Matrix4x4::Ortho(0, 1, 0, 1, -1, 1);
+            glUniformMatrix4fv(g.smoothMatrix, 1, GL_FALSE, unit.m);
+            glUniform1i(g.smoothTexture, 0);
+            glUniform2f(g.smoothTexel, 1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, g.scaled.texture);
+            static std::vector<UIVertex> quad;
+            auto V = [](float x, float y) {
+                UIVertex v;
+                v.position = {x, y, 0};
+                v.uv0 = {x, y};
+                return v;
+            };
+            quad = {V(0, 0), V(0, 1), V(1, 1), V(0, 0), V(1, 1), V(1, 0)};
+            DrawQuads(quad, 0, quad.size());
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scaled.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              scaled ? GL_LINEAR : GL_NEAREST);
+            ++gStats.drawCalls;
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
@@ -1054,6 +1369,11 @@ void ResetGpuObjects() {
         for (GpuTexture& t : g.textures) ReleaseTexture(t);
         ReleaseTarget(g.scaled);
         ReleaseTarget(g.capture);
+        ReleaseTarget(g.msaa);
+        if (g.shadow.fbo) glDeleteFramebuffers(1, &g.shadow.fbo);
+        if (g.shadow.depth) glDeleteTextures(1, &g.shadow.depth);
+        glDeleteProgram(g.depthProgram);
+        glDeleteProgram(g.smoothProgram);
         glDeleteProgram(g.meshProgram);
         glDeleteProgram(g.quadProgram);
         glDeleteBuffers(1, &g.instanceVbo);

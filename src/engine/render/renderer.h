@@ -16,11 +16,20 @@ struct UIVertex;
 
 namespace engine::render {
 
-// The one directional light of "Lit" materials, and the ambient term.
+// The key light of "Lit" materials and the ambient from the sky above and the ground below, all
+// in linear light; the key light casts shadows onto the screen cameras' view. The screen pass is
+// drawn with `msaa` samples (0: none; costly on a software rasteriser) and, with `smoothEdges`,
+// anti-aliased along its edges while it is scaled up to the output, before the interface.
 struct LightSettings {
-    Vector3 direction{-0.3f, -0.8f, 0.5f};  // the way the light travels (world space)
-    Color color{1.0f, 0.96f, 0.9f, 1.0f};
-    Color ambient{0.38f, 0.4f, 0.45f, 1.0f};
+    Vector3 direction{0.32f, -0.9f, 0.3f};  // the way the light travels (world space)
+    Color color{1.05f, 0.98f, 0.9f, 1.0f};
+    Color ambient{0.36f, 0.4f, 0.5f, 1.0f};  // sky
+    Color ground{0.2f, 0.17f, 0.14f, 1.0f};
+    bool shadows = true;
+    bool skyGradient = true;  // screen cameras' clear colour drawn as a vertical gradient
+    int shadowMapSize = 1024;
+    int msaa = 0;
+    bool smoothEdges = true;
 };
 LightSettings& Light();
 
@@ -29,7 +38,8 @@ struct FrameStats {
     int cameras = 0;
     int drawCalls = 0;
     int meshInstances = 0;
-    int culled = 0;  // mesh instances outside a view's frustum
+    int culled = 0;         // mesh instances outside a view's frustum
+    int shadowCasters = 0;  // instances drawn into the shadow map
     long long triangles = 0;
     int uiBatches = 0;
     int gpuMeshes = 0, gpuTextures = 0;  // live GPU copies after the frame
@@ -63,5 +73,7 @@ void ResetGpuObjects();
 // The console overlay supplies its triangles (screen pixels, origin bottom-left, untextured)
 // through this; the renderer draws them last when the frame asks for the overlay.
 void SetOverlaySource(std::function<void(int width, int height, std::vector<UIVertex>& out)> source);
+// Further overlays drawn after it (the frame-time overlay); returns nothing, kept for the process.
+void AddOverlaySource(std::function<void(int width, int height, std::vector<UIVertex>& out)> source);
 
 }  // namespace engine::render

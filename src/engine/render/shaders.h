@@ -9,8 +9,10 @@ namespace engine::render::shaders {
 inline constexpr const char* kDesktopHeader = "#version 330 core\n";
 inline constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
-// Meshes, instanced: per-instance model matrix (four columns), colour and parameters
-// (x: dissolve threshold, y: 1 when the material dissolves).
+// Meshes, instanced: per-instance model matrix (four columns), colour, parameters (x: dissolve
+// threshold, y: 1 when the material dissolves) and surface (x: gloss 0..1, yz: uv offset).
+// Lit meshes are shaded in linear light: a key light with a shadow map (uLightViewProj), a
+// sky-to-ground ambient by the normal's height, a soft highlight; the result goes back to sRGB.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,11 +24,16 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iParams;
+layout(location = 10) in vec4 iSurface;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec4 vLocal;  // xyz: mesh position; w: dissolve threshold, or 2 for none
+out vec3 vWorld;
+out vec4 vShadow;
+out float vGloss;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 c0 = model[0].xyz;
@@ -36,10 +43,14 @@ void main() {
     vec3 invScale2 = vec3(1.0 / max(dot(c0, c0), 1e-12), 1.0 / max(dot(c1, c1), 1e-12),
                           1.0 / max(dot(c2, c2), 1e-12));
     vNormal = mat3(model) * (aNormal * invScale2);
-    vUV = aUV;
+    vUV = aUV + iSurface.yz;
     vColor = aColor * iColor;
     vLocal = vec4(aPosition, iParams.y > 0.5 ? iParams.x : 2.0);
-    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+    vGloss = iSurface.x;
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vShadow = uLightViewProj * world;
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -48,12 +59,30 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vLocal;
+in vec3 vWorld;
+in vec4 vShadow;
+in float vGloss;
 uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
 uniform int uLit;
+uniform int uShadows;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;  // sky
+uniform vec3 uGround;
+uniform vec3 uEye;
 layout(location = 0) out vec4 oColor;
+
+// Gamma 2 both ways: close to sRGB and cheap on a software rasteriser.
+vec3 ToLinear(vec3 c) { return c * c; }
+vec3 ToSrgb(vec3 c) { return sqrt(clamp(c, 0.0, 1.0)); }
+// One compared tap; the map's linear filter blends the four texels around it.
+float Lightness() {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.z >= 1.0) return 1.0;
+    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+}
 
 float Hash(vec3 p) {
     p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
@@ -79,11 +108,44 @@ void main() {
     vec4 c = texture(uTexture, vUV) * vColor;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
-        float d = max(dot(n, -uLightDir), 0.0);
-        c.rgb *= uAmbient + uLightColor * d;
+        vec3 l = -uLightDir;
+        float d = max(dot(n, l), 0.0);
+        float lit = d > 0.0 ? Lightness() : 0.0;
+        vec3 ambient = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
+        vec3 base = ToLinear(c.rgb);
+        vec3 light = base * (ambient + uLightColor * (d * lit));
+        if (vGloss > 0.0) {
+            vec3 h = normalize(l + normalize(uEye - vWorld));
+            float sh = max(dot(n, h), 0.0);
+            sh *= sh;
+            sh *= sh;
+            sh *= sh;
+            sh *= sh;  // ^16
+            light += uLightColor * (sh * vGloss * lit * 0.6);
+        }
+        c.rgb = ToSrgb(light);
     }
     oColor = c;
 }
+)";
+
+// The shadow map's depth: instanced meshes seen from the light.
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(1.0); }
 )";
 
 // Sprites, particles, the interface and the overlay: positioned, coloured, textured triangles.
@@ -108,6 +170,39 @@ uniform sampler2D uTexture;
 layout(location = 0) out vec4 oColor;
 void main() {
     oColor = texture(uTexture, vUV) * vColor;
+}
+)";
+
+// The screen pass's anti-aliasing, drawn while scaling it up to the output: where the luma
+// changes sharply, the pixel is blended along the edge (a light form of fast approximate
+// anti-aliasing); flat areas take one sample.
+inline constexpr const char* kEdgeSmoothFragment = R"(
+in vec4 vColor;
+in vec2 vUV;
+uniform sampler2D uTexture;
+uniform vec2 uTexel;
+layout(location = 0) out vec4 oColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(uTexture, vUV).rgb;
+    vec3 nw = texture(uTexture, vUV + vec2(-0.5, 0.5) * uTexel).rgb;
+    vec3 ne = texture(uTexture, vUV + vec2(0.5, 0.5) * uTexel).rgb;
+    vec3 sw = texture(uTexture, vUV + vec2(-0.5, -0.5) * uTexel).rgb;
+    vec3 se = texture(uTexture, vUV + vec2(0.5, -0.5) * uTexel).rgb;
+    float lm = Luma(m), lnw = Luma(nw), lne = Luma(ne), lsw = Luma(sw), lse = Luma(se);
+    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    if (hi - lo < max(0.04, hi * 0.12)) {
+        oColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * uTexel;
+    vec3 a = 0.5 * (texture(uTexture, vUV - dir * 0.1667).rgb + texture(uTexture, vUV + dir * 0.1667).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uTexture, vUV - dir * 0.5).rgb + texture(uTexture, vUV + dir * 0.5).rgb);
+    float lb = Luma(b);
+    oColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
 }
 )";
 
