@@ -129,8 +129,9 @@ struct Element {
     bool control;  // a button: must stay inside the safe area
 };
 
-// Every visible graphic of the level interface but the playfield, the floating labels and the
-// tap marks (transient, drawn over play by design) and the modal panels (they dim the game).
+// Every visible graphic of the level interface but the playfield, the floating labels, the tap
+// marks and the counter's coin burst (transient, drawn over play by design) and the modal
+// panels (they dim the game).
 std::vector<Element> InterfaceRects() {
     std::vector<Element> out;
     std::vector<Graphic*> graphics;
@@ -138,8 +139,8 @@ std::vector<Element> InterfaceRects() {
     for (Graphic* g : graphics) {
         const Transform* t = g->transform();
         if (!Under(t, "UIRoot") || g->gameObject()->name == "Playfield") continue;
-        if (Under(t, "CashLabels") || Under(t, "TapFX") || Under(t, "CashUpPanel") ||
-            Under(t, "SettingPanel") || Under(t, "RankPanel"))
+        if (Under(t, "CashLabels") || Under(t, "TapFX") || Under(t, "MoneyBurst") ||
+            Under(t, "CashUpPanel") || Under(t, "SettingPanel") || Under(t, "RankPanel"))
             continue;
         if (g->color.a * g->inheritedAlpha() <= 0.01f) continue;
         if (auto* text = dynamic_cast<Text*>(g); text && RichText::Strip(text->text()).empty()) continue;

@@ -19,6 +19,7 @@
 #include "engine/console/commands.h"
 #include "engine/render/console_overlay.h"
 #include "engine/render/context.h"
+#include "engine/render/frame_overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/render/views.h"
 #include "engine/window/window.h"
@@ -377,6 +378,35 @@ TEST_F(RenderTest, TheSkyIsAGradientAndEdgesAreSmoothed) {
     Frame sky = Render();
     EXPECT_GT(sky.at(2, H - 3).b, sky.at(2, 2).b + 20)
         << Show(sky.at(2, H - 3)) << " over " << Show(sky.at(2, 2));
+}
+
+std::uint64_t gFakeAllocations = 0;
+std::uint64_t FakeAllocations() { return gFakeAllocations; }
+
+TEST_F(RenderTest, TheFrameTimeOverlayShowsFpsFrameTimeDrawsAndAllocations) {
+    namespace fo = engine::frame_overlay;
+    FacingQuad("Quad", Color::red(), 0, false);
+    fo::SetAllocationCounter(&FakeAllocations);
+    // A second of frames at 50 fps, 4 ms of work each, three allocations per frame.
+    for (int i = 0; i < 60; ++i) {
+        gFakeAllocations += 3;
+        fo::Tick(0.02, 0.004);
+    }
+    Frame plain = Render();
+    std::vector<std::string> lines = fo::Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "50 fps  4.00 ms");
+    EXPECT_EQ(lines[1].rfind(std::to_string(render::LastFrameStats().drawCalls) + " draws", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[3], "3.0 allocs/frame");
+    fo::SetVisible(true);
+    Frame shown = Render();
+    fo::SetVisible(false);
+    fo::SetAllocationCounter(nullptr);
+    EXPECT_EQ(fo::Lines()[3], "allocs: not counted");
+    // The panel darkens the bottom-left corner, in screenshots too; the rest is untouched.
+    EXPECT_LT(shown.at(3, 3).b + 40, plain.at(3, 3).b) << Show(shown.at(3, 3));
+    EXPECT_TRUE(Near(shown.at(W - 3, H - 3), kClear)) << Show(shown.at(W - 3, H - 3));
 }
 
 TEST_F(RenderTest, TransparentMeshesBlendBackToFront) {

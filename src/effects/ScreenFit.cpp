@@ -7,6 +7,7 @@
 #include "effects/ui_style.h"
 #include "platform/application.h"
 #include "platform/time.h"
+#include "platform/world_reset.h"
 
 void SafeAreaShift::Apply() {
     const int w = Screen::width(), h = Screen::height();
@@ -48,7 +49,23 @@ void ViewFit::Reflect(TypeBuilder<ViewFit>& t) {
 
 REGISTER_TYPE(ViewFit);
 
+namespace {
+bool gShakeOnArrival = false;
+const bool kForgetArrival = [] {
+    WorldReset::Add([] { gShakeOnArrival = false; });
+    return true;
+}();
+}  // namespace
+
+void ScreenShake::ShakeOnArrival() { gShakeOnArrival = true; }
+
 void ScreenShake::Awake() { instance = this; }
+
+void ScreenShake::Start() {
+    if (!gShakeOnArrival) return;
+    gShakeOnArrival = false;
+    Shake(0.12f, 0.45f);
+}
 
 void ScreenShake::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -60,6 +77,11 @@ void ScreenShake::Shake(float strength, float seconds) {
 }
 
 void ScreenShake::LateUpdate() {
+    Transform* t = transform();
+    // Take back the last jolt unless something placed the camera since (a follow camera does
+    // every frame).
+    if (joltApplied_ && t->position() == written_) t->SetPosition(t->position() - jolt_);
+    joltApplied_ = false;
     if (left_ <= 0) return;
     left_ = std::max(0.0f, left_ - Time::unscaledDeltaTime());
     const float k = strength_ * (left_ / duration_);
@@ -68,10 +90,41 @@ void ScreenShake::LateUpdate() {
         seed_ = seed_ * 1664525u + 1013904223u;
         return static_cast<float>(seed_ >> 8) / 8388608.0f - 1.0f;  // -1 .. 1
     };
-    const Vector3 jolt{next() * k, next() * k * 0.5f, 0};
-    transform()->SetPosition(transform()->position() + transform()->rotation() * jolt);
+    jolt_ = t->rotation() * Vector3{next() * k, next() * k * 0.5f, 0};
+    t->SetPosition(t->position() + jolt_);
+    written_ = t->position();
+    joltApplied_ = true;
 }
 
 void ScreenShake::Reflect(TypeBuilder<ScreenShake>& t) { t.Method("Shake", &ScreenShake::Shake); }
 
 REGISTER_TYPE(ScreenShake);
+
+void BeltScroll::Start() {
+    if (follow) last_ = follow->position();
+    started_ = follow != nullptr;
+}
+
+void BeltScroll::LateUpdate() {
+    if (!follow) return;
+    const Vector3 now = follow->position();
+    if (!started_) {
+        last_ = now;
+        started_ = true;
+        return;
+    }
+    const float moved = Vector3::Dot(now - last_, transform()->forward());
+    last_ = now;
+    if (std::abs(moved) > 1.0f || tileLength <= 0) return;
+    offset_ = std::fmod(offset_ - moved / tileLength, 1.0f);
+    if (auto* mr = GetComponent<MeshRenderer>())
+        if (auto m = mr->material()) m->SetFloat("_OffsetY", offset_);
+}
+
+void BeltScroll::Reflect(TypeBuilder<BeltScroll>& t) {
+    t.Field("follow", &BeltScroll::follow)
+        .Field("tileLength", &BeltScroll::tileLength)
+        .Property("offset", [](BeltScroll* b) { return b->offset(); });
+}
+
+REGISTER_TYPE(BeltScroll);

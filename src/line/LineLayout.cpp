@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "effects/ScreenFit.h"
 #include "line/DollorSpawnMove.h"
 #include "line/LineMotion.h"
 #include "platform/analytics.h"
@@ -278,6 +279,7 @@ void LineLayout::NextLevel(DollorSpawnMove& d) {
     const int reached = Prefs::GetInt(keys::real_level);
     Analytics::DesignEvent("GoTo_NextLevel:" + std::to_string(reached));
     const int next = std::clamp(Prefs::GetInt(keys::Level_map, 1), 0, LevelRules::kLevels) + 1;
+    ScreenShake::ShakeOnArrival();  // the next level's camera opens with a jolt
     Prefs::SetInt(keys::Level_map, next);
     Prefs::SetInt(keys::real_level, reached < std::numeric_limits<int>::max() ? reached + 1 : reached);
     if (next > LevelRules::kLevels) {

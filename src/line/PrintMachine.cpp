@@ -8,6 +8,7 @@
 
 #include "ads/AbGemBuyOrNot.h"
 #include "ads/UpBtnsAdManager.h"
+#include "effects/ScreenFit.h"
 #include "line/DollorSpawnMove.h"
 #include "line/LevelRules.h"
 #include "platform/analytics.h"
@@ -433,6 +434,7 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
         .SetTarget(b->transform());
     a->SetActive(false);
     MultiHaptic::HapTic(kHapticStrong);
+    if (ScreenShake::instance) ScreenShake::instance->Shake(0.06f, 0.25f);
     co_await WaitForSeconds(0.3f);
     if (!b) {
         merging = false;

@@ -21,6 +21,7 @@ public:
 
     std::string name;
     FilterMode filter = FilterMode::Bilinear;
+    bool repeat = false;  // uvs outside 0..1 wrap around (tiled surfaces); else clamped to the edge
     int width() const { return width_; }
     int height() const { return height_; }
     // RGBA8, rows from the bottom up (like the screen's pixel coordinates).

@@ -395,10 +395,11 @@ Tarnwick::Pooling::Poolable* CashLabelTemplate() {
                 auto* rect = static_cast<RectTransform*>(root->transform());
                 rect->SetSizeDelta({300, 90});
                 auto* text = root->AddComponent<Text>();
-                text->fontSize = 64;
+                text->fontSize = 54;
                 text->alignment = TextAnchor::MiddleCenter;
-                text->color = Color::FromBytes(120, 255, 120);
+                text->color = ui_style::kMint;
                 text->raycastTarget = false;
+                ui_style::StyleLabel(text);
                 auto* waiting = root->AddComponent<Waiting>();
                 waiting->label = text;
                 root->AddComponent<Tarnwick::Pooling::Poolable>();
@@ -473,6 +474,44 @@ std::shared_ptr<Mesh> BevelBoxMesh(Vector3 size, float bevel) {
     ++mesh->version;
     cache[key] = mesh;
     return mesh;
+}
+
+std::shared_ptr<Mesh> BeltMesh(Vector3 size, float tile) {
+    auto mesh = std::make_shared<Mesh>();
+    Mesh& m = *mesh;
+    const Vector3 h = size * 0.5f;
+    const float v = size.z / std::max(tile, 1e-3f);
+    const Vector2 dark{0.5f, 0.02f};  // sides sample the rib's shadow
+    Quad(m, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {0, 1, 0}, {0, 0}, {0, v},
+         {1, v}, {1, 0});
+    Quad(m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 0, 1}, dark, dark,
+         dark, dark);
+    Quad(m, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, {0, 0, -1}, dark,
+         dark, dark, dark);
+    Quad(m, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, {1, 0, 0}, dark, dark,
+         dark, dark);
+    Quad(m, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-1, 0, 0}, dark,
+         dark, dark, dark);
+    mesh->name = "belt";
+    ++mesh->version;
+    return mesh;
+}
+
+std::shared_ptr<Texture> BeltTexture() {
+    static std::shared_ptr<Texture> tex = [] {
+        // One rib per tile: a raised light bar with its shadow, on dark rubber with a worn middle.
+        ui_style::Raster img(32, 32);
+        const Color rubber = Color::FromBytes(44, 46, 54);
+        img.Shade([](float, float) { return -1.0f; },
+                  [&](float x, float) { return Dim(rubber, 1.0f + 0.12f * std::sin(x / 32.0f * 3.14159f)); });
+        img.Paint([](float, float y) { return std::abs(y - 22.0f) - 3.0f; }, Color::FromBytes(86, 90, 102));
+        img.Paint([](float, float y) { return std::abs(y - 24.5f) - 0.8f; }, Color::FromBytes(120, 124, 136));
+        img.Paint([](float, float y) { return std::abs(y - 17.5f) - 1.2f; }, Color::FromBytes(26, 27, 32));
+        auto t = img.ToTexture("belt");
+        t->repeat = true;
+        return t;
+    }();
+    return tex;
 }
 
 std::shared_ptr<Mesh> BoxMesh(Vector3 size) {

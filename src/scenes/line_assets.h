@@ -32,6 +32,10 @@ constexpr float kShelfRadius = 0.55f;
 
 // A unit box mesh scaled to `size` (for parts whose transform scale the layout sets).
 std::shared_ptr<Mesh> BoxMesh(Vector3 size);
+// A belt: a box of `size` whose top shows its texture tiled every `tile` units along z.
+std::shared_ptr<Mesh> BeltMesh(Vector3 size, float tile);
+// The belt's ribbed rubber (tiles along v).
+std::shared_ptr<Texture> BeltTexture();
 // A box of `size` with its edges and corners chamfered by `bevel` (shared per size).
 std::shared_ptr<Mesh> BevelBoxMesh(Vector3 size, float bevel);
 // A cylinder along y with the given radius and height.

@@ -38,6 +38,7 @@
 #include "scenes/showcase_scene.h"
 #include "scenes/slice_entry.h"
 #include "scenes/unlock_ui.h"
+#include "effects/MoneyCounter.h"
 #include "effects/ScreenFit.h"
 #include "effects/tap_effects.h"
 #include "meta/MissionSystem.h"
@@ -169,7 +170,13 @@ void BuildBelt(const LevelSpec& s, Transform* L, DollorSpawnMove* d, float gridW
     // The belt sits at z 2 with two rows; the layout moves it by -0.02 per row.
     GameObject* beltAnchor = Empty("传送带Anchor", L, {gridX, 0, 2.347f});
     GameObject* belt = Empty("传送带", beltAnchor->transform(), {0, 0, -0.347f});
-    Visual("belt", belt->transform(), {0, -0.06f, 0}, {gridW + 0.6f, 0.08f, 8.0f}, kBelt);
+    // Ribbed rubber that travels with the paper.
+    const float tile = 0.25f;
+    GameObject* rubber = Shaped("belt", belt->transform(), {0, -0.06f, 0},
+                                line_assets::BeltMesh({gridW + 0.6f, 0.08f, 8.0f}, tile), Color::white());
+    rubber->GetComponent<MeshRenderer>()->material()->mainTexture = line_assets::BeltTexture();
+    auto* scroll = rubber->AddComponent<BeltScroll>();
+    scroll->tileLength = tile;
     d->传送带 = belt->transform();
     // The floor under belt, press and carriage; past it the cash box's lip takes over.
     float floorEnd = s.rules.cashNearZ;
@@ -400,6 +407,8 @@ Built BuildLine(int level) {
     BuildBelt(spec, L, director, gridW, gridX);
 
     GameObject* movetrans = GameObject::Create("movetrans", L);
+    if (Transform* rubber = L->Find("传送带Anchor/传送带/belt"))
+        rubber->gameObject()->GetComponent<BeltScroll>()->follow = movetrans->transform();
     // Beside the belt, not on it: the idle copies stay where the belt's motion does not reach.
     GameObject* notePool = GameObject::Create("NotePool", L);
     auto* pool = notePool->AddComponent<Tarnwick::Pooling::Pool>();

@@ -1,6 +1,6 @@
 // Seal faces drawn in code: a disc with a darker rim and an inner ring in the face colour of the
 // note the seal prints, and the denomination in white with a dark outline, rendered from the
-// interface font's glyphs.
+// game face's glyphs.
 #include "scenes/seal_sprites.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "line/LevelRules.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "effects/ui_style.h"
 #include "scenes/line_assets.h"
 
 namespace seal_sprites {
@@ -100,7 +101,7 @@ void Blit(const Font& font, const std::vector<Placed>& placed, const Ink& ink, f
 // Text coverage (0..1) per pixel, rows bottom-up, the label centred on the texture.
 std::vector<float> LabelCoverage(const std::string& text) {
     std::vector<float> cover(static_cast<std::size_t>(kSize * kSize), 0.0f);
-    std::shared_ptr<Font> font = Font::Default();
+    std::shared_ptr<Font> font = ui_style::GameFont();
     if (!font || !font->valid()) return cover;
     std::vector<std::uint32_t> cps(text.begin(), text.end());  // the labels are ASCII
     const float S = static_cast<float>(FitSize(*font, cps));

@@ -1,5 +1,6 @@
-// Console commands of the renderer: screenshot FILE [W H], renderscale [S].
+// Console commands of the renderer: screenshot FILE [W H], renderscale [S], frametime [on|off].
 #include "engine/console/commands.h"
+#include "engine/render/frame_overlay.h"
 #include "engine/render/renderer.h"
 #include "platform/application.h"
 #include "platform/reflect.h"
@@ -35,6 +36,18 @@ const bool kRenderCommands =
                  return console::Result::Ok();
              },
              "renderscale [S]         show or set the 3D render scale");
+         in.AddCommand(
+             "frametime",
+             [](const console::Args& a) -> console::Result {
+                 namespace fo = engine::frame_overlay;
+                 if (a.size() > 1 || (a.size() == 1 && a[0] != "on" && a[0] != "off"))
+                     return console::Result::Error("usage: frametime [on|off]");
+                 if (a.size() == 1) fo::SetVisible(a[0] == "on");
+                 std::string text = fo::Visible() ? "on" : "off";
+                 for (const std::string& line : fo::Lines()) text += " | " + line;
+                 return console::Result::Value(text);
+             },
+             "frametime [on|off]      the frame-time overlay (F3): fps, frame ms, draws, allocations");
      }),
      true);
 

@@ -58,6 +58,7 @@ struct GpuTexture {
     std::uint32_t version = 0;
     int width = 0, height = 0;
     FilterMode filter = FilterMode::Bilinear;
+    bool repeat = false;
     GLuint tex = 0, fbo = 0, depth = 0;
     bool renderTarget = false;
 };
@@ -337,12 +338,13 @@ GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh) {
     return slot;
 }
 
-void ApplyFilter(FilterMode f) {
+void ApplyFilter(FilterMode f, bool repeat = false) {
     GLint mode = f == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 GpuTexture* TextureSlot(const std::shared_ptr<Texture>& t) {
@@ -420,16 +422,17 @@ GLuint TextureFor(const std::shared_ptr<Texture>& t) {
             static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t->pixels().data());
-        ApplyFilter(t->filter);
+        ApplyFilter(t->filter, t->repeat);
         s->filter = t->filter;
         s->version = t->version;
         s->width = t->width();
         s->height = t->height();
-    } else if (s->filter != t->filter) {
+    } else if (s->filter != t->filter || s->repeat != t->repeat) {
         glBindTexture(GL_TEXTURE_2D, s->tex);
-        ApplyFilter(t->filter);
+        ApplyFilter(t->filter, t->repeat);
         s->filter = t->filter;
     }
+    s->repeat = t->repeat;
     return s->tex;
 }
 
@@ -1211,10 +1214,10 @@ void DrawInterface(int w, int h) {
     glDisable(GL_BLEND);
 }
 
-void DrawOverlay(int w, int h) {
+void DrawOverlay(int w, int h, bool console) {
     static std::vector<UIVertex> verts;
     verts.clear();
-    if (gOverlay) gOverlay(w, h, verts);
+    if (gOverlay && console) gOverlay(w, h, verts);
     for (const auto& more : gMoreOverlays) more(w, h, verts);
     if (verts.empty()) return;
     Gpu& g = G();
@@ -1352,7 +1355,8 @@ void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     DrawInterface(width, height);
-    if (withOverlay) DrawOverlay(width, height);
+    // The console only on screen; the other overlays (frame times) in screenshots too.
+    DrawOverlay(width, height, withOverlay);
     glBindVertexArray(0);
     gStats.gpuMeshes = static_cast<int>(g.meshes.size() - g.freeMeshes.size());
     gStats.gpuTextures = static_cast<int>(g.textures.size() - g.freeTextures.size());

@@ -47,7 +47,7 @@ struct FrameStats {
 const FrameStats& LastFrameStats();
 
 // Renders the whole frame into framebuffer `fbo` (0: the window) of width x height pixels.
-// A GL context must be current (see context.h). The overlay is left out when asked.
+// A GL context must be current (see context.h). The console overlay is left out when asked.
 void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay);
 
 // Renders the current world offscreen at width x height (the screen size is that for the call,

@@ -13,6 +13,7 @@
 #include "engine/audio/output.h"
 #include "engine/render/console_overlay.h"
 #include "engine/render/context.h"
+#include "engine/render/frame_overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "platform/application.h"
@@ -179,12 +180,16 @@ void TranslateFinger(const SDL_TouchFingerEvent& f, Uint32 type, const Geometry&
     if (type != SDL_FINGERMOTION) UpdateGesture(f.timestamp);
 }
 
-// F1, F11 and F12 belong to the window; while the overlay is open it takes every other key.
+// F1, F3, F11 and F12 belong to the window; while the overlay is open it takes every other key.
 Action TranslateKey(const SDL_KeyboardEvent& key, bool down) {
     KeyCode k = KeyFromSdl(key.keysym.sym);
     if (down && !key.repeat) {
         if (k == KeyCode::F1) {
             overlay::Toggle();
+            return Action::None;
+        }
+        if (k == KeyCode::F3) {
+            frame_overlay::Toggle();
             return Action::None;
         }
         if (k == KeyCode::F11) return Action::ToggleFullscreen;
@@ -473,10 +478,12 @@ struct Loop {
             if (quit) break;
             RefreshGeometry();
             Uint64 now = SDL_GetPerformanceCounter();
-            engine::Frame(static_cast<double>(now - last) / freq);
+            const double period = static_cast<double>(now - last) / freq;
+            engine::Frame(period);
             last = now;
             if (Application::quitRequested()) break;
             Draw();
+            frame_overlay::Tick(period, static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq);
             Pace(frameStart);
         }
     }
