@@ -280,3 +280,25 @@ TEST_F(ScreenFitTest, ControlsAtTheEdgesGiveWayToTheSafeAreaAndComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameFont, SymbolsTheRoundedFaceLacksComeFromTheFallback) {
+    // A fresh copy of the game face: without a fallback the play sign has no usable glyph; with
+    // the default font behind it the sign is drawn and advances, while letters stay its own.
+    std::shared_ptr<Font> face = Font::Load("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf");
+    ASSERT_TRUE(face) << "fonts-comfortaa is installed by scripts/deps.sh";
+    std::shared_ptr<Font> plain = Font::Default();
+    ASSERT_TRUE(plain && plain->valid());
+    const std::uint32_t play = 0x25B6, letter = 'A';
+    const float ownLetter = face->Advance(letter);
+    face->SetFallback(plain);
+    const Font::Glyph& g = face->GetGlyph(play, 40);
+    EXPECT_FALSE(g.empty);
+    EXPECT_NEAR(face->Advance(play), plain->Advance(play), 1e-5f);
+    EXPECT_EQ(face->Advance(letter), ownLetter);
+    EXPECT_NE(face->Advance(letter), plain->Advance(letter)) << "letters are the face's own";
+    EXPECT_EQ(face->Kerning(letter, play), 0.0f) << "no kerning pairs across two fonts";
+}
+
+}  // namespace

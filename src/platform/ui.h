@@ -406,6 +406,10 @@ public:
     float Advance(std::uint32_t codepoint);
     float Kerning(std::uint32_t left, std::uint32_t right);
     bool HasGlyph(std::uint32_t codepoint) const;
+    // Characters this font lacks, and symbols from U+2000 up, are taken from `fallback` when it
+    // has them (metrics and glyphs, rasterised into this font's atlas), so one text can mix both.
+    // Set before the font is used.
+    void SetFallback(std::shared_ptr<Font> fallback) { fallback_ = std::move(fallback); }
     // The glyph rasterised at an em size near `pixelSize` (one of a few fixed sizes).
     const Glyph& GetGlyph(std::uint32_t codepoint, float pixelSize);
     static int RasterSizeFor(float pixelSize);
@@ -418,7 +422,10 @@ private:
     struct Impl;
     Font();
     bool Pack(int w, int h, int& x, int& y);
+    // The font that draws `codepoint`: this one, else the fallback when it has the glyph.
+    const Impl* ImplFor(std::uint32_t codepoint) const;
     Impl* impl_ = nullptr;
+    std::shared_ptr<Font> fallback_;
     float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0.0f;
     std::shared_ptr<Texture> atlas_;
     std::uint32_t generation_ = 0;

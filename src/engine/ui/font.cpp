@@ -83,15 +83,22 @@ bool Font::HasGlyph(std::uint32_t cp) const {
     return impl_ && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
 }
 
+const Font::Impl* Font::ImplFor(std::uint32_t cp) const {
+    if (!impl_ || !fallback_ || !fallback_->HasGlyph(cp)) return impl_;
+    // Symbols (U+2000 up: arrows, shapes, signs) come from the fallback even where this font maps
+    // them, since display faces often map them to an empty box.
+    return HasGlyph(cp) && cp < 0x2000 ? impl_ : fallback_->impl_;
+}
+
 float Font::Advance(std::uint32_t cp) {
     if (cp == 0) return 0;
     auto it = advances_.find(cp);
     if (it != advances_.end()) return it->second;
     float a = 0.6f;
-    if (impl_) {
+    if (const Impl* font = ImplFor(cp)) {
         int adv = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
-        a = static_cast<float>(adv) * impl_->emScale;
+        stbtt_GetCodepointHMetrics(&font->info, static_cast<int>(cp), &adv, &lsb);
+        a = static_cast<float>(adv) * font->emScale;
     }
     advances_.emplace(cp, a);
     return a;
@@ -99,6 +106,7 @@ float Font::Advance(std::uint32_t cp) {
 
 float Font::Kerning(std::uint32_t left, std::uint32_t right) {
     if (!impl_ || left == 0 || right == 0) return 0;
+    if (ImplFor(left) != impl_ || ImplFor(right) != impl_) return 0;  // no pairs across fonts
     std::uint64_t key = (static_cast<std::uint64_t>(left) << 32) | right;
     auto it = kerning_.find(key);
     if (it != kerning_.end()) return it->second;
@@ -159,17 +167,17 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, float pixelSize) {
     if (it != glyphs_.end()) return it->second;
 
     Glyph g;
-    float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, static_cast<float>(size));
+    const stbtt_fontinfo& info = ImplFor(cp)->info;
+    float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(size));
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetCodepointBitmapBox(&impl_->info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+    stbtt_GetCodepointBitmapBox(&info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
     int bw = x1 - x0, bh = y1 - y0;
     if (bw > 0 && bh > 0) {
         int w = bw + 2 * kPad, h = bh + 2 * kPad;
         int ax = 0, ay = 0;
         if (Pack(w, h, ax, ay)) {
             std::vector<unsigned char> bitmap(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
-            stbtt_MakeCodepointBitmap(&impl_->info, bitmap.data(), bw, bh, bw, scale, scale,
-                                      static_cast<int>(cp));
+            stbtt_MakeCodepointBitmap(&info, bitmap.data(), bw, bh, bw, scale, scale, static_cast<int>(cp));
             auto& px = atlas_->pixels();
             int W = atlas_->width();
             for (int r = 0; r < bh; ++r) {
