@@ -24,6 +24,8 @@ grid() {
     echo "prefs set machinesave$m int 1"
     echo "prefs set teach_mix int 1"
     echo "prefs set teach_adddallor_1 int 1"
+    echo "prefs set teach_adddallor_2 int 1"
+    echo "prefs set teach_addthink int 1"
     for r in 1 2 3 4 5 6 7 8; do
         for c in 1 2 3 4 5 6 7; do
             local v=0
@@ -56,13 +58,16 @@ level() {  # level LEVEL [grid args...]: a level scene with money to spend
     echo "prefs set Level_map int $l"
     echo "prefs set real_level int $l"
     echo "prefs set Money string 25000000"
+    echo "prefs set LevelNotice_$l int 1"  # the new-level notice has its own picture
     [ $# -gt 0 ] && grid "$l" "$@"
-    echo "scene load $l"
+    # Through the loading scene, as the game starts.
+    echo "scene load 0"
+    echo "run 1.5"
 }
 
 printf 'scene load 0\nrun 0.2\n' | shot loading 540 960
 for l in 1 2 3 4; do
-    printf 'prefs set Level_map int %s\nprefs set real_level int %s\nscene load %s\nrun 6\n' "$l" "$l" "$l" |
+    printf 'prefs set Level_map int %s\nprefs set real_level int %s\nscene load 0\nrun 6\n' "$l" "$l" |
         shot "level${l}_fresh" 540 960
 done
 { level 1 3 7 33 7; echo "run 12"; } | shot level1_grown 540 960
@@ -73,6 +78,10 @@ done
 { level 1 2 4 12 3; echo "run 3"; echo "call OptionManager.OnClickOption"; echo "run 0.5"; } | shot panel_settings 540 960
 { level 1 2 4 12 3; echo "run 3"; echo "call RankingManager.OpenRanking"; echo "run 0.5"; } | shot panel_ranking 540 960
 { level 1 2 4 12 3; echo "run 3"; echo "call PrintMachine.显示升级钱面板"; echo "run 0.5"; } | shot panel_cash_up 540 960
+{ level 2 4 3 12 4; echo "run 3"; echo "call DollorSpawnMove.展示三种技能面板中的一种 3"; echo "run 0.5"; } |
+    shot panel_boost_offer 540 960
+{ level 1 2 4 12 3; echo "run 3"; echo "call DollorSpawnMove.点击显示面板"; echo "run 0.5"; } | shot panel_cup_tip 540 960
+printf 'prefs set Level_map int 2\nprefs set real_level int 2\nscene load 0\nrun 2\n' | shot popup_new_level 540 960
 { level 1 3 7 33 7; echo "run 12"; } | shot tall_level1 540 1170
 { level 2 7 6 21 9; echo "run 12"; } | shot tall_level2 540 1170
 { level 1 3 7 33 7; echo "run 12"; } | shot tablet_level1 600 800

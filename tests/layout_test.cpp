@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effects/ui_style.h"
+#include "engine/runtime.h"
 #include "fixture.h"
 #include "line/DollorSpawnMove.h"
 #include "line/LevelRules.h"
@@ -130,8 +131,8 @@ struct Element {
 };
 
 // Every visible graphic of the level interface but the playfield, the floating labels, the tap
-// marks and the counter's coin burst (transient, drawn over play by design) and the modal
-// panels (they dim the game).
+// marks and the counter's coin burst (transient, drawn over play by design) and the panels and
+// popups (they dim the game behind them).
 std::vector<Element> InterfaceRects() {
     std::vector<Element> out;
     std::vector<Graphic*> graphics;
@@ -140,7 +141,8 @@ std::vector<Element> InterfaceRects() {
         const Transform* t = g->transform();
         if (!Under(t, "UIRoot") || g->gameObject()->name == "Playfield") continue;
         if (Under(t, "CashLabels") || Under(t, "TapFX") || Under(t, "MoneyBurst") ||
-            Under(t, "CashUpPanel") || Under(t, "SettingPanel") || Under(t, "RankPanel"))
+            Under(t, "CashUpPanel") || Under(t, "SettingPanel") || Under(t, "RankPanel") ||
+            Under(t, "LinePanels") || Under(t, "NoticePopup"))
             continue;
         if (g->color.a * g->inheritedAlpha() <= 0.01f) continue;
         if (auto* text = dynamic_cast<Text*>(g); text && RichText::Strip(text->text()).empty()) continue;
@@ -174,14 +176,18 @@ protected:
         ASSERT_TRUE(SceneManager::LoadScene(c.level));
         Seconds(3.0);  // the camera reaches the grid's distance
     }
+    // Everything the line's interface can show at once or in turn, every face of it included:
+    // arrows, merge, income, the level panel and shortcuts, the boosts' timers and side buttons,
+    // the side games' entrances, the video alternatives, the cash-up offer, the tap hint.
+    static void ShowAll(Transform* t) {
+        if (t->gameObject()->name == "CashUpPanel") return;
+        t->gameObject()->SetActive(true);
+        if (auto* group = t->gameObject()->GetComponent<CanvasGroup>()) group->alpha = 1;
+        for (int i = 0; i < t->childCount(); ++i) ShowAll(t->GetChild(i));
+    }
     static void ShowEveryControl() {
-        if (DollorSpawnMove* d = DollorSpawnMove::instance) {
-            for (const Ref<GameObject>* go : {&d->addArrow, &d->addMoneyArrow, &d->mixArrow, &d->mixBtnObj,
-                                              &d->addCashBtn, &d->nextlevelBtn})
-                Show(*go);
-            if (d->nextlCanvas) d->nextlCanvas->alpha = 1;
-        }
-        if (PrintMachine::instance) Show(PrintMachine::instance->升级钱按钮);
+        for (const char* root : {"UIRoot/Upgrades", "UIRoot/SealControls"})
+            if (GameObject* go = engine::FindByPath(root)) ShowAll(go->transform());
         if (GameManager::instance) Show(GameManager::instance->taptospeed);
         UI::RefreshCanvases();
     }

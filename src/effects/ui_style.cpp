@@ -224,14 +224,31 @@ Color ToneColor(Tone tone) {
     return Color::white();
 }
 
+namespace {
+std::shared_ptr<Sprite> DrawButton(Color body);
+}  // namespace
+
 std::shared_ptr<Sprite> ButtonSprite(Tone tone) {
     static std::map<Tone, std::shared_ptr<Sprite>> cache;
     auto& s = cache[tone];
-    if (s) return s;
+    if (!s) s = DrawButton(ToneColor(tone));
+    return s;
+}
+
+std::shared_ptr<Sprite> ButtonSpriteOf(Color color) {
+    static std::map<std::uint32_t, std::shared_ptr<Sprite>> cache;
+    const Color32 c = Color32::From(color);
+    auto& s = cache[(static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b];
+    if (!s) s = DrawButton(Color{color.r, color.g, color.b, 1});
+    return s;
+}
+
+namespace {
+std::shared_ptr<Sprite> DrawButton(Color body) {
+    std::shared_ptr<Sprite> s;
     // 72 x 72: radius 22, an 8-pixel lip; the body lit from above.
     const int n = 72;
     const float r = 22, lip = 8, edge = 2.5f;
-    const Color body = ToneColor(tone);
     Raster img(n, n);
     const float c = n * 0.5f;
     auto outer = [=](float x, float y) { return sdf::RoundBox(x, y, c, c, c - 1, c - 1, r); };
@@ -251,6 +268,7 @@ std::shared_ptr<Sprite> ButtonSprite(Tone tone) {
     s->border = {r + 2, r + lip, r + 2, r + 2};
     return s;
 }
+}  // namespace
 
 std::shared_ptr<Sprite> PanelSprite() {
     static std::shared_ptr<Sprite> s = [] {
@@ -444,6 +462,43 @@ Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, Ton
     }
     StyleButton(b, tone);
     return b;
+}
+
+namespace {
+bool OurButtonFace(const std::shared_ptr<Sprite>& s) {
+    return s && s->texture && s->texture->name == "ui button";
+}
+float Lightness(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+}  // namespace
+
+void Restyle(Transform* root) {
+    if (!root) return;
+    std::vector<Button*> buttons;
+    root->gameObject()->GetComponentsInChildren(buttons, true);
+    for (Button* b : buttons) {
+        Image* img = b->image();
+        if (!img || OurButtonFace(img->sprite) || img->color.a <= 0.01f) continue;
+        if (b->transition == Button::Transition::None) continue;  // switches and tap areas keep their look
+        img->sprite = ButtonSpriteOf(img->color);
+        img->type = Image::Type::Sliced;
+        img->color = Color{1, 1, 1, img->color.a};
+        b->transition = Button::Transition::ColorTint;
+        b->colors.pressedColor = {0.8f, 0.8f, 0.84f, 1};
+        Ref<Transform> target(b->transform());
+        b->onClick.AddListener([target] {
+            if (target) Bounce(target.get());
+        });
+    }
+    std::vector<Text*> texts;
+    root->gameObject()->GetComponentsInChildren(texts, true);
+    for (Text* t : texts)
+        if (!t->font) StyleLabel(t, Lightness(t->color) > 0.45f);  // dark text on light cards: no outline
+}
+
+Image* DimBehind(Transform* panel) {
+    Image* dim = UI::CreateImage("Dim", panel, {6000, 8000}, kBackdrop);
+    dim->transform()->SetAsFirstSibling();
+    return dim;
 }
 
 Image* IconImage(const std::string& name, Transform* parent, Icon icon, float size, Vector2 position) {

@@ -64,6 +64,14 @@ Button* MakeButton(const std::string& name, Transform* parent, Vector2 size, Ton
                    const std::string& text, int fontSize);
 // Re-dresses a button built elsewhere.
 void StyleButton(Button* button, Tone tone, bool bounce = true);
+// A button face like ButtonSprite, in any colour (for buttons whose colour is their meaning).
+std::shared_ptr<Sprite> ButtonSpriteOf(Color color);
+// Brings a subtree built with the toolkit's plain look into the game's: every label gets the
+// game face (outlined when it is light on a coloured face), every button the face of its own
+// colour with depth, a pressed tint and the bounce. What is styled already is left as it is.
+void Restyle(Transform* root);
+// A full-screen dim layer behind a panel (its first child, taking the touches around it).
+Image* DimBehind(Transform* panel);
 // The short squash and spring back of a pressed control.
 void Bounce(Transform* t);
 // An icon image that takes no touches.

@@ -42,9 +42,10 @@ std::shared_ptr<Mesh> NoteMesh(float length, float width, float height) {
     auto mesh = std::make_shared<Mesh>();
     const float x = length * 0.46f, y = height * 0.45f, z = width * 0.45f;
     Mesh& m = *mesh;
-    // Top (+y): x along u, z along v; Cross((0,0,1),(1,0,0)) = +y.
-    Quad(m, {-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}, {0, 1, 0}, FaceUv(0, 0), FaceUv(0, 1),
-         FaceUv(1, 1), FaceUv(1, 0));
+    // Top (+y), read by the camera that looks down the line towards -z: the face's right along
+    // -x and its top along -z. Cross((0,0,1),(1,0,0)) = +y.
+    Quad(m, {-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}, {0, 1, 0}, FaceUv(1, 1), FaceUv(1, 0),
+         FaceUv(0, 0), FaceUv(0, 1));
     Quad(m, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}, {0, -1, 0}, FaceUv(1, 0), FaceUv(0, 0),
          FaceUv(0, 1), FaceUv(1, 1));
     const Vector2 e0{0, 0.01f}, e1{1, 0.01f}, e2{1, kEdge - 0.01f}, e3{0, kEdge - 0.01f};
@@ -84,7 +85,8 @@ std::shared_ptr<Mesh> CoinMesh(float radius, float height, int segments) {
             const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
             m.vertices.push_back({std::cos(a) * radius, h, std::sin(a) * radius});
             m.normals.push_back(n);
-            m.uv.push_back(FaceUv(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)));
+            // Upright for the camera looking towards -z (its right is -x).
+            m.uv.push_back(FaceUv(0.5f - 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)));
         }
         for (int s = 1; s + 1 < segments; ++s) {
             const auto a = first, b = first + static_cast<std::uint32_t>(s), c = b + 1;

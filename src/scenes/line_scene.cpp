@@ -560,6 +560,9 @@ void BuildInterface(GameObject* managers, SaveManager* wallet, GameManager* dire
     }
     const avatar_scene::RoomParts room =
         avatar_scene::BuildTopRoom(rules, rootRect, lineInterface ? lineInterface->gameObject() : nullptr);
+    // Every pop-up panel of the line dims the game behind it.
+    for (int i = 0; i < panels->transform()->childCount(); ++i)
+        ui_style::DimBehind(panels->transform()->GetChild(i));
     slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     ranking_ui::Build(rootRect, meta.ranking);
@@ -593,8 +596,17 @@ void BuildLevelScene(Scene&, int level) {
     meta.missions->missionData = mission_assets::Load("missionData/missionData");
     meta.missions->levelScale = LevelRules::For(level).FaceScale();
     BuildInterface(managers, wallet, gm, ads, built.director, built.machine, LevelRules::For(level), meta);
+    if (GameObject* ui = GameObject::Find("UIRoot")) {
+        // The ranking button sits with the line's buttons, under the pop-up panels and their dim.
+        Transform* root = ui->transform();
+        Transform* rank = root->Find("RankBtn");
+        Transform* panels = root->Find("LinePanels");
+        if (rank && panels) rank->SetSiblingIndex(panels->GetSiblingIndex());
+    }
     cup_scene::Build(gm, wallet, ads);
     count_scene::Build(gm, wallet, ads);
+    // Whatever a builder made in the toolkit's plain look takes the game's.
+    if (GameObject* ui = GameObject::Find("UIRoot")) ui_style::Restyle(ui->transform());
 }
 
 const bool kRegistered = [] {
