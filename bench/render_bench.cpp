@@ -168,6 +168,7 @@ void LevelScene(benchmark::State& state, int level, int columns, int rows, int s
     Prefs::DeleteAll();
     Prefs::SetInt("Level_map", level);
     Prefs::SetInt("real_level", level);
+    Prefs::SetInt("LevelNotice_" + std::to_string(level), 1);  // measured without the new-level popup
     if (columns > 0) {
         const std::string m = level == 1 ? "" : "_" + std::to_string(level) + "_";
         Prefs::SetInt("mp_lie" + m, columns);

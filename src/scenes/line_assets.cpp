@@ -58,24 +58,25 @@ std::shared_ptr<Mesh> NoteMesh(float length, float width, float height) {
     return mesh;
 }
 
-// A coin of `segments` sides: the caps show the round face, the rim the reeded edge strip. Cheap
-// on purpose: a big grid holds thousands.
+// A coin of `segments` sides: the caps show the round face, the rim the reeded edge strip
+// (smooth, its vertices shared round the rim). Cheap on purpose: a big grid holds thousands.
 std::shared_ptr<Mesh> CoinMesh(float radius, float height, int segments) {
     auto mesh = std::make_shared<Mesh>();
     Mesh& m = *mesh;
     const float y = height * 0.5f;
     constexpr float kTau = 6.2831853f;
+    for (int s = 0; s <= segments; ++s) {
+        const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
+        const Vector3 n{std::cos(a), 0, std::sin(a)};
+        const float u = static_cast<float>(s) / static_cast<float>(segments) * 4.0f;
+        m.vertices.insert(m.vertices.end(), {n * radius + Vector3{0, -y, 0}, n * radius + Vector3{0, y, 0}});
+        m.normals.insert(m.normals.end(), {n, n});
+        m.uv.insert(m.uv.end(), {Vector2{u, 0.01f}, Vector2{u, kEdge - 0.01f}});
+    }
     for (int s = 0; s < segments; ++s) {
-        const float a0 = kTau * static_cast<float>(s) / static_cast<float>(segments);
-        const float a1 = kTau * static_cast<float>(s + 1) / static_cast<float>(segments);
-        const Vector3 p0{std::cos(a0) * radius, 0, std::sin(a0) * radius};
-        const Vector3 p1{std::cos(a1) * radius, 0, std::sin(a1) * radius};
-        const Vector3 n = Vector3{std::cos((a0 + a1) * 0.5f), 0, std::sin((a0 + a1) * 0.5f)};
-        const float u0 = static_cast<float>(s) / static_cast<float>(segments) * 4.0f;
-        const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments) * 4.0f;
+        const auto b0 = static_cast<std::uint32_t>(2 * s), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
         // Up then round: Cross(up, round) points out.
-        Quad(m, p0 + Vector3{0, -y, 0}, p0 + Vector3{0, y, 0}, p1 + Vector3{0, y, 0}, p1 + Vector3{0, -y, 0},
-             n, {u0, 0.01f}, {u0, kEdge - 0.01f}, {u1, kEdge - 0.01f}, {u1, 0.01f});
+        m.indices.insert(m.indices.end(), {b0, t0, t1, b0, t1, b1});
     }
     for (int side = 0; side < 2; ++side) {
         const float h = side == 0 ? y : -y;
@@ -322,7 +323,7 @@ Tarnwick::Pooling::Poolable* NoteTemplate(const LevelRules& rules) {
             auto* box = root->AddComponent<BoxCollider>();
             box->size = {length * 0.9f, height, width * 0.9f};
             root->AddComponent<MeshFilter>()->mesh =
-                coin ? CoinMesh(std::min(length, width) * 0.45f, height * 0.9f, 14)
+                coin ? CoinMesh(std::min(length, width) * 0.45f, height * 0.9f, 12)
                      : NoteMesh(length, width, height);
             auto* note = root->AddComponent<Dollor>();
             note->isCoin = coin;
@@ -360,7 +361,7 @@ Tarnwick::Pooling::Poolable* NoteTemplate(const LevelRules& rules) {
                 // The rim stamped out of the sheet: shown until the coin is cut, its collider
                 // carries the coin to the cash box once the body collider is off.
                 const float d = std::min(length, width) * 0.95f;
-                GameObject* rim = CreatePrimitive("coinOut", RimMesh(d * 0.5f, d * 0.44f, height * 0.9f, 14),
+                GameObject* rim = CreatePrimitive("coinOut", RimMesh(d * 0.5f, d * 0.44f, height * 0.9f, 12),
                                                   Color{0.85f, 0.7f, 0.3f}, root->transform());
                 rim->GetComponent<MeshRenderer>()->material()->SetFloat("_Glossiness", 0.6f);
                 rim->GetComponent<MeshRenderer>()->castShadows = false;

@@ -77,12 +77,17 @@ struct ShadowMap {
     bool valid = false;
 };
 
+// A lit/unlit mesh program and its uniforms.
+struct MeshShader {
+    GLuint program = 0;
+    GLint viewProj = -1, texture = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, ground = -1,
+          eye = -1, lightViewProj = -1, shadowMap = -1, shadows = -1;
+};
+
 struct Gpu {
     bool ready = false;
-    GLuint meshProgram = 0, quadProgram = 0;
-    GLint meshViewProj = -1, meshTexture = -1, meshLit = -1, meshLightDir = -1, meshLightColor = -1,
-          meshAmbient = -1, meshGround = -1, meshEye = -1, meshLightViewProj = -1, meshShadowMap = -1,
-          meshShadows = -1;
+    MeshShader mesh[2];  // [0] solid (early depth test), [1] dissolving (may discard)
+    GLuint quadProgram = 0;
     GLint quadMatrix = -1, quadTexture = -1;
     GLuint depthProgram = 0;
     GLint depthViewProj = -1;
@@ -170,18 +175,23 @@ void QuadAttributes() {
 void Prepare() {
     Gpu& g = G();
     if (g.ready) return;
-    g.meshProgram = Link(shaders::kMeshVertex, shaders::kMeshFragment);
-    g.meshViewProj = glGetUniformLocation(g.meshProgram, "uViewProj");
-    g.meshTexture = glGetUniformLocation(g.meshProgram, "uTexture");
-    g.meshLit = glGetUniformLocation(g.meshProgram, "uLit");
-    g.meshLightDir = glGetUniformLocation(g.meshProgram, "uLightDir");
-    g.meshLightColor = glGetUniformLocation(g.meshProgram, "uLightColor");
-    g.meshAmbient = glGetUniformLocation(g.meshProgram, "uAmbient");
-    g.meshGround = glGetUniformLocation(g.meshProgram, "uGround");
-    g.meshEye = glGetUniformLocation(g.meshProgram, "uEye");
-    g.meshLightViewProj = glGetUniformLocation(g.meshProgram, "uLightViewProj");
-    g.meshShadowMap = glGetUniformLocation(g.meshProgram, "uShadowMap");
-    g.meshShadows = glGetUniformLocation(g.meshProgram, "uShadows");
+    for (int variant = 0; variant < 2; ++variant) {
+        MeshShader& m = g.mesh[variant];
+        const std::string header =
+            std::string(shaders::kDesktopHeader) + (variant ? "#define DISSOLVE 1\n" : "");
+        m.program = Link(shaders::kMeshVertex, shaders::kMeshFragment, header.c_str());
+        m.viewProj = glGetUniformLocation(m.program, "uViewProj");
+        m.texture = glGetUniformLocation(m.program, "uTexture");
+        m.lit = glGetUniformLocation(m.program, "uLit");
+        m.lightDir = glGetUniformLocation(m.program, "uLightDir");
+        m.lightColor = glGetUniformLocation(m.program, "uLightColor");
+        m.ambient = glGetUniformLocation(m.program, "uAmbient");
+        m.ground = glGetUniformLocation(m.program, "uGround");
+        m.eye = glGetUniformLocation(m.program, "uEye");
+        m.lightViewProj = glGetUniformLocation(m.program, "uLightViewProj");
+        m.shadowMap = glGetUniformLocation(m.program, "uShadowMap");
+        m.shadows = glGetUniformLocation(m.program, "uShadows");
+    }
     g.depthProgram = Link(shaders::kDepthVertex, shaders::kDepthFragment);
     g.depthViewProj = glGetUniformLocation(g.depthProgram, "uViewProj");
     g.smoothProgram = Link(shaders::kQuadVertex, shaders::kEdgeSmoothFragment);
@@ -665,15 +675,21 @@ struct Run {
 
 void DrawRuns(const std::vector<Run>& runs, bool viewMirrored) {
     Gpu& g = G();
-    int lastLit = -1;
+    int lastLit = -1, lastVariant = -1;
     GLuint lastTex = ~0u;
     GLenum lastFront = 0;
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
     for (const Run& r : runs) {
         GpuMesh* m = MeshFor(*r.item->mesh);
+        const int variant = r.item->dissolves ? 1 : 0;
+        if (variant != lastVariant) {
+            glUseProgram(g.mesh[variant].program);
+            lastVariant = variant;
+            lastLit = -1;
+        }
         int lit = r.item->shading == Shading::Lit ? 1 : 0;
         if (lit != lastLit) {
-            glUniform1i(g.meshLit, lit);
+            glUniform1i(g.mesh[variant].lit, lit);
             lastLit = lit;
         }
         GLuint tex = TextureFor(*r.item->texture);
@@ -704,7 +720,7 @@ void DrawRuns(const std::vector<Run>& runs, bool viewMirrored) {
 bool SameBatch(const MeshItem& a, const MeshItem& b) {
     return a.mesh->get() == b.mesh->get() && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
            a.texture->get() == b.texture->get() && a.shading == b.shading && a.mirrored == b.mirrored &&
-           a.queue == b.queue;
+           a.queue == b.queue && a.dissolves == b.dissolves;
 }
 
 void DrawQuads(const std::vector<UIVertex>& verts, std::size_t first, std::size_t count) {
@@ -978,7 +994,26 @@ void DrawBackground(const View& view) {
     glBindTexture(GL_TEXTURE_2D, g.white);
     DrawQuads(quad, 0, quad.size());
     glDepthMask(GL_TRUE);
-    glUseProgram(g.meshProgram);
+}
+
+// The view's uniforms on both mesh programs.
+void SetMeshUniforms(const View& view, const Matrix4x4& viewProj, bool shadows) {
+    const Gpu& g = G();
+    const Vector3 ld = gLight.direction.normalized();
+    const Matrix4x4 none;
+    for (const MeshShader& m : g.mesh) {
+        glUseProgram(m.program);
+        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform1i(m.texture, 0);
+        glUniform3f(m.lightDir, ld.x, ld.y, ld.z);
+        glUniform3f(m.lightColor, gLight.color.r, gLight.color.g, gLight.color.b);
+        glUniform3f(m.ambient, gLight.ambient.r, gLight.ambient.g, gLight.ambient.b);
+        glUniform3f(m.ground, gLight.ground.r, gLight.ground.g, gLight.ground.b);
+        glUniform3f(m.eye, view.position.x, view.position.y, view.position.z);
+        glUniform1i(m.shadows, shadows ? 1 : 0);
+        glUniform1i(m.shadowMap, 1);
+        glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, shadows ? g.shadow.viewProj.m : none.m);
+    }
 }
 
 void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, int vh, GLuint targetFbo) {
@@ -1037,13 +1072,19 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
         transparent.push_back({Vector3::Dot(pi.position - view.position, view.forward),
                                pi.system->sortingOrder, nullptr, nullptr, &pi});
     }
-    std::sort(opaque.begin(), opaque.end(), [](const MeshItem* a, const MeshItem* b) {
+    // By batch, and within one nearest first: what is hidden behind fails the early depth test
+    // instead of being shaded (stacks of notes hide most of their sheets).
+    const Vector3 eye = view.position, ahead = view.forward;
+    auto depth = [eye, ahead](const MeshItem* m) { return Vector3::Dot(m->centre - eye, ahead); };
+    std::sort(opaque.begin(), opaque.end(), [&depth](const MeshItem* a, const MeshItem* b) {
         if (a->queue != b->queue) return a->queue < b->queue;
         if (a->mesh->get() != b->mesh->get()) return a->mesh->get() < b->mesh->get();
         if (a->firstIndex != b->firstIndex) return a->firstIndex < b->firstIndex;
         if (a->texture->get() != b->texture->get()) return a->texture->get() < b->texture->get();
         if (a->shading != b->shading) return a->shading < b->shading;
-        return a->mirrored < b->mirrored;
+        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
+        if (a->dissolves != b->dissolves) return a->dissolves < b->dissolves;
+        return depth(a) < depth(b);
     });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const TransparentEntry& a, const TransparentEntry& b) {
@@ -1079,24 +1120,7 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    glUseProgram(g.meshProgram);
-    glUniformMatrix4fv(g.meshViewProj, 1, GL_FALSE, viewProj.m);
-    glUniform1i(g.meshTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    Vector3 ld = gLight.direction.normalized();
-    glUniform3f(g.meshLightDir, ld.x, ld.y, ld.z);
-    glUniform3f(g.meshLightColor, gLight.color.r, gLight.color.g, gLight.color.b);
-    glUniform3f(g.meshAmbient, gLight.ambient.r, gLight.ambient.g, gLight.ambient.b);
-    glUniform3f(g.meshGround, gLight.ground.r, gLight.ground.g, gLight.ground.b);
-    glUniform3f(g.meshEye, view.position.x, view.position.y, view.position.z);
-    glUniform1i(g.meshShadows, shadows ? 1 : 0);
-    glUniform1i(g.meshShadowMap, 1);
-    if (shadows) {
-        glUniformMatrix4fv(g.meshLightViewProj, 1, GL_FALSE, g.shadow.viewProj.m);
-    } else {
-        const Matrix4x4 none;
-        glUniformMatrix4fv(g.meshLightViewProj, 1, GL_FALSE, none.m);
-    }
+    SetMeshUniforms(view, viewProj, shadows);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadow.depth);
     glActiveTexture(GL_TEXTURE0);
@@ -1126,7 +1150,6 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
                 ++nextInstance;
                 ++i;
             }
-            glUseProgram(g.meshProgram);
             glEnable(GL_CULL_FACE);
             DrawRuns(runs, viewMirrored);
         } else if (transparent[i].particles) {
@@ -1243,6 +1266,8 @@ bool CheckShaders(bool es, std::string& errors) {
     errors.clear();
     const char* header = es ? shaders::kEsHeader : shaders::kDesktopHeader;
     GLuint a = Link(shaders::kMeshVertex, shaders::kMeshFragment, header, &errors);
+    const std::string dissolving = std::string(header) + "#define DISSOLVE 1\n";
+    glDeleteProgram(Link(shaders::kMeshVertex, shaders::kMeshFragment, dissolving.c_str(), &errors));
     GLuint b = Link(shaders::kQuadVertex, shaders::kQuadFragment, header, &errors);
     GLuint c = Link(shaders::kDepthVertex, shaders::kDepthFragment, header, &errors);
     GLuint d = Link(shaders::kQuadVertex, shaders::kEdgeSmoothFragment, header, &errors);
@@ -1378,7 +1403,7 @@ void ResetGpuObjects() {
         if (g.shadow.depth) glDeleteTextures(1, &g.shadow.depth);
         glDeleteProgram(g.depthProgram);
         glDeleteProgram(g.smoothProgram);
-        glDeleteProgram(g.meshProgram);
+        for (const MeshShader& m : g.mesh) glDeleteProgram(m.program);
         glDeleteProgram(g.quadProgram);
         glDeleteBuffers(1, &g.instanceVbo);
         glDeleteBuffers(1, &g.quadVbo);

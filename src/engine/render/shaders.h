@@ -100,11 +100,15 @@ float Noise(vec3 x) {
 }
 
 void main() {
+#ifdef DISSOLVE
+    // Only dissolving materials use this variant: a shader that may discard loses the early depth
+    // test, which the software rasteriser leans on for stacked notes.
     if (vLocal.w < 1.5) {
         // Materialises from the bottom up through noise: threshold <= 0 hides, >= 1 shows all.
         float n = 0.5 * clamp(vLocal.y + 0.5, 0.0, 1.0) + 0.5 * Noise(vLocal.xyz * 9.0);
         if (n > vLocal.w) discard;
     }
+#endif
     vec4 c = texture(uTexture, vUV) * vColor;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
