@@ -299,6 +299,9 @@ TEST(GameFont, SymbolsTheRoundedFaceLacksComeFromTheFallback) {
     EXPECT_EQ(face->Advance(letter), ownLetter);
     EXPECT_NE(face->Advance(letter), plain->Advance(letter)) << "letters are the face's own";
     EXPECT_EQ(face->Kerning(letter, play), 0.0f) << "no kerning pairs across two fonts";
+    // The game's own face has it behind it: the arrows and the house on the room buttons.
+    for (std::uint32_t sign : {0x25C0u, 0x25B6u, 0x2302u})
+        EXPECT_FALSE(ui_style::GameFont()->GetGlyph(sign, 40).empty) << "U+" << std::hex << sign;
 }
 
 }  // namespace

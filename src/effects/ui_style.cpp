@@ -116,8 +116,9 @@ std::shared_ptr<Font> GameFont() {
         if (!f) {
             Log::Warning(std::string("ui_style: cannot read ") + kGameFontPath +
                          "; labels use the default font");
-            f = Font::Default();
+            return Font::Default();
         }
+        f->SetFallback(Font::Default());  // arrows, signs and shapes the rounded face lacks
         return f;
     }();
     return font;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ads/UpBtnsAdManager.h"
+#include "effects/ui_style.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/follow_camera.h"
@@ -29,7 +30,6 @@ using UI::RectOf;
 constexpr Vector3 kWorld{500, 0, 0};
 constexpr Vector3 kPigRig{0, -50, 0};  // under the table, out of the table camera's view
 
-const Color kCard = Color::FromBytes(34, 40, 60, 246);
 const Color kGoldText = Color::FromBytes(255, 214, 70);
 const Color kGreen = Color::FromBytes(64, 178, 88);
 const Color kOrange = Color::FromBytes(236, 132, 40);
@@ -195,7 +195,8 @@ Image* Rounded(const std::string& name, Transform* parent, Vector2 size, Vector2
 Text* Label(const std::string& name, Transform* parent, Vector2 at, const std::string& text, int size,
             Color color = Color::white(), float width = 900) {
     Text* t = UI::CreateLabel(name, parent, {width, static_cast<float>(size) * 1.6f}, at, text, size, color);
-    t->gameObject()->AddComponent<Shadow>()->effectDistance = {2, -3};
+    // The game face; light labels outlined, dark ones (numbers on the gold steps) plain.
+    ui_style::StyleLabel(t, 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b > 0.45f);
     return t;
 }
 
@@ -216,9 +217,12 @@ Button* PanelButton(const std::string& name, Transform* parent, Vector2 size, Ve
 // A full-screen dimmer that takes the touches, with a card in the middle (or at the bottom).
 RectTransform* Panel(const std::string& name, Transform* parent, Vector2 card, float y, bool bottom = false,
                      float dimming = 0.55f) {
-    Image* dim = UI::CreateImage(name, parent, {}, Color{0, 0, 0, dimming});
+    Image* dim =
+        UI::CreateImage(name, parent, {},
+                        Color{ui_style::kBackdrop.r, ui_style::kBackdrop.g, ui_style::kBackdrop.b, dimming});
     RectOf(dim)->Stretch();
-    Image* body = Rounded("Card", dim->transform(), card, {0, y}, kCard, 48, true);
+    Image* body = Rounded("Card", dim->transform(), card, {0, y}, Color::white(), 48, true);
+    body->sprite = ui_style::PanelSprite();
     if (bottom) {
         RectOf(body)->SetAnchors({0.5f, 0}, {0.5f, 0});
         RectOf(body)->SetPivot({0.5f, 0});
@@ -262,9 +266,7 @@ Steps BuildSteps(Transform* parent, float y, float width, bool pictures) {
         Image* picture =
             UI::CreateImage("Step", dot, {120, 120}, Color::white(), pictures ? step[2] : step[0]);
         picture->raycastTarget = false;
-        Label("Number", dot, {0, 0}, std::to_string(k + 1), 54, Color::FromBytes(40, 36, 50), 120)
-            ->GetComponent<Shadow>()
-            ->SetEnabled(false);
+        Label("Number", dot, {0, 0}, std::to_string(k + 1), 54, Color::FromBytes(40, 36, 50), 120);
         Image* badge = Rounded("X2", parent, {96, 56}, {x, y + 78}, kOrange, 22);
         Label("Text", badge->transform(), {0, 0}, "x2", 38);
         badge->gameObject()->SetActive(false);
@@ -451,6 +453,7 @@ void Build(GameManager* director, SaveManager* wallet, UpBtnsAdManager* ads) {
     BuildResultPanel(ui, cc, bank);
     RectTransform* flyFrom = Box("FlyFrom", ui, {10, 10}, {0, -380});
     cc->startpos = flyFrom;
+    ui_style::Restyle(ui);  // the buttons' faces with depth and their bounce
     canvas->gameObject()->SetActive(false);
 
     // The line's own interface outside the director's cutUI, put away while the cup is up.
