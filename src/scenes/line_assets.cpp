@@ -103,24 +103,28 @@ std::shared_ptr<Mesh> CoinMesh(float radius, float height, int segments) {
     return mesh;
 }
 
-// The flat rim a coin is stamped out with: a washer of `segments` sides.
+// The flat rim a coin is stamped out with: a washer of `segments` sides, its top and its outer
+// wall smooth with their vertices shared round the ring. No inner wall: the coin inside it is
+// wider than the hole and hides it.
 std::shared_ptr<Mesh> RimMesh(float outer, float inner, float height, int segments) {
     auto mesh = std::make_shared<Mesh>();
     Mesh& m = *mesh;
     const float y = height * 0.5f;
     constexpr float kTau = 6.2831853f;
+    const Vector2 uv{0.5f, 0.5f};
+    for (int s = 0; s <= segments; ++s) {
+        const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
+        const Vector3 d{std::cos(a), 0, std::sin(a)}, up{0, y, 0};
+        // Top ring (inner, outer), then the wall (bottom, top).
+        m.vertices.insert(m.vertices.end(), {d * inner + up, d * outer + up, d * outer - up, d * outer + up});
+        m.normals.insert(m.normals.end(), {Vector3{0, 1, 0}, Vector3{0, 1, 0}, d, d});
+        m.uv.insert(m.uv.end(), {uv, uv, uv, uv});
+    }
     for (int s = 0; s < segments; ++s) {
-        const float a0 = kTau * static_cast<float>(s) / static_cast<float>(segments);
-        const float a1 = kTau * static_cast<float>(s + 1) / static_cast<float>(segments);
-        const Vector3 d0{std::cos(a0), 0, std::sin(a0)}, d1{std::cos(a1), 0, std::sin(a1)};
-        const Vector3 up{0, y, 0};
-        const Vector2 uv{0.5f, 0.5f};
-        Quad(m, d0 * inner + up, d1 * inner + up, d1 * outer + up, d0 * outer + up, {0, 1, 0}, uv, uv, uv,
-             uv);
-        Quad(m, d0 * outer - up, d0 * outer + up, d1 * outer + up, d1 * outer - up, (d0 + d1).normalized(),
-             uv, uv, uv, uv);
-        Quad(m, d0 * inner - up, d1 * inner - up, d1 * inner + up, d0 * inner + up, -(d0 + d1).normalized(),
-             uv, uv, uv, uv);
+        const auto i0 = static_cast<std::uint32_t>(4 * s), o0 = i0 + 1, b0 = i0 + 2, t0 = i0 + 3;
+        const auto i1 = i0 + 4, o1 = i0 + 5, b1 = i0 + 6, t1 = i0 + 7;
+        // The round goes from +x toward +z: (i0, i1, o1) faces up; the wall as the coin's.
+        m.indices.insert(m.indices.end(), {i0, i1, o1, i0, o1, o0, b0, t0, t1, b0, t1, b1});
     }
     mesh->name = "coin rim";
     ++mesh->version;
