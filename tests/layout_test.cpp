@@ -223,6 +223,17 @@ TEST_P(LayoutTest, NoControlCoversASealOrLeavesTheSafeArea) {
                     << e.path << " " << Describe(e.screen) << " covers " << s.name << " "
                     << Describe(s.screen);
         }
+        // The tap hint comes and goes over the interface that stays: it must hide none of it.
+        auto hint = [](const Element& e) { return e.path.find("/TapToSpeed") != std::string::npos; };
+        for (const Element& h : ui) {
+            if (!hint(h)) continue;
+            for (const Element& e : ui) {
+                if (hint(e)) continue;
+                EXPECT_FALSE(Overlaps(h.screen, e.screen))
+                    << h.path << " " << Describe(h.screen) << " covers " << e.path << " "
+                    << Describe(e.screen);
+            }
+        }
         if (HasFailure()) return;  // one sample's findings are enough to read
     }
     EXPECT_GE(sealsSeen, c.columns) << "the seals of the grid are not on screen";

@@ -26,15 +26,16 @@ Text* Label(const std::string& name, Transform* parent, Vector2 size, const std:
 }
 
 GameObject* BuildTapHint(RectTransform* root) {
-    Image* hint = UI::CreateImage("TapToSpeed", root, {560, 100}, ui_style::kBar,
-                                  UI::RoundedSprite(Color::white(), 40));
+    Image* hint =
+        UI::CreateImage("TapToSpeed", root, {500, 90}, ui_style::kBar, UI::RoundedSprite(Color::white(), 40));
     hint->type = Image::Type::Sliced;
     hint->raycastTarget = false;
-    // Under the money bar, over the cash box: never over the seals.
+    // Over the cash box, under the note-value bar and the boosts' timers, between the side
+    // buttons: never over the seals or another control.
     RectOf(hint)->SetAnchors({0.5f, 1}, {0.5f, 1});
-    RectOf(hint)->SetAnchoredPosition({0, -250});
+    RectOf(hint)->SetAnchoredPosition({0, -565});
     hint->gameObject()->AddComponent<SafeAreaShift>()->top = true;
-    Label("Text", hint->transform(), {540, 90}, "Tap to speed up!", 46, ui_style::kGold);
+    Label("Text", hint->transform(), {480, 80}, "Tap to speed up!", 42, ui_style::kGold);
     hint->gameObject()->SetActive(false);
     return hint->gameObject();
 }
