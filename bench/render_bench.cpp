@@ -188,6 +188,10 @@ void LevelScene(benchmark::State& state, int level, int columns, int rows, int s
     Screen::SetSize(720, 1280);
     SceneManager::LoadScene(level);
     engine::RunSeconds(columns > 0 ? 40.0 : 10.0);
+    // The game's own scale for the screen (set as the level starts), or another to compare.
+    if (const char* v = std::getenv("MINTLINE_RENDER_SCALE"))
+        Application::SetRenderScale(std::strtof(v, nullptr));
+    state.counters["render_scale"] = Application::renderScale();
     Measure(state, 720, 1280, true);
 }
 
