@@ -6,6 +6,7 @@
 #include <string>
 
 #include "effects/MoneyCounter.h"
+#include "effects/OutLineQvo.h"
 #include "effects/ScreenFit.h"
 #include "effects/ui_style.h"
 #include "fixture.h"
@@ -120,6 +121,53 @@ TEST(UiStylePictures, TextCoverageCentresTheLabelInItsBox) {
     EXPECT_NEAR(mx / sum, 64, 8);
     EXPECT_NEAR(my / sum, 32, 8);
     EXPECT_TRUE(ui_style::TextCoverage("", w, h, 64, 32, 100, 40) == std::vector<float>(w * h, 0.0f));
+}
+
+// ---- restyling ---------------------------------------------------------------------------------
+
+class RestyleTest : public EngineTest {};
+
+bool Near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f &&
+           std::abs(a.a - b.a) < 1e-3f;
+}
+
+TEST_F(RestyleTest, PlainButtonsAndLabelsTakeTheGamesLookWhatCarriesItsOwnPictureKeepsIt) {
+    engine::BeginBuild();
+    Canvas* canvas = UI::CreateCanvas("Canvas", {1080, 1920}, 0.5f);
+    Transform* root = canvas->transform();
+    const Color violet = Color::FromBytes(140, 90, 220);
+    Button* plain = UI::CreateButton("Plain", root, {200, 100}, "GO", violet);
+    // A face whose colour is its picture (and whose states swap pictures): white over it.
+    auto own = UI::RoundedSprite(Color::FromBytes(250, 170, 40), 24);
+    Button* pictured = UI::CreateButton("Pictured", root, {200, 100}, "", Color::white());
+    pictured->image()->sprite = own;
+    Button* tapArea = UI::CreateButton("TapArea", root, {200, 100}, "", Color{0.2f, 0.3f, 0.4f, 1});
+    tapArea->transition = Button::Transition::None;
+    auto tapSprite = tapArea->image()->sprite;
+    Button* styled = ui_style::MakeButton("Styled", root, {200, 100}, ui_style::Tone::action, "OK", 40);
+    auto styledSprite = styled->image()->sprite;
+    Text* light = UI::CreateLabel("Light", root, {300, 60}, {0, 0}, "Light", 40, Color::white());
+    Text* dark = UI::CreateLabel("Dark", root, {300, 60}, {0, 0}, "Dark", 40, ui_style::kInk);
+    engine::EndBuild();
+
+    ui_style::Restyle(root);
+    ui_style::Restyle(root);  // twice changes nothing more
+
+    EXPECT_EQ(plain->image()->sprite, ui_style::ButtonSpriteOf(violet)) << "its own colour with depth";
+    EXPECT_TRUE(Near(plain->image()->color, Color::white())) << "the colour is in the face now";
+    EXPECT_EQ(plain->transition, Button::Transition::ColorTint);
+    EXPECT_LT(plain->colors.pressedColor.r, 0.9f) << "pressed darkens";
+    EXPECT_EQ(pictured->image()->sprite, own);
+    EXPECT_EQ(tapArea->image()->sprite, tapSprite);
+    EXPECT_TRUE(Near(tapArea->image()->color, Color{0.2f, 0.3f, 0.4f, 1}));
+    EXPECT_EQ(styled->image()->sprite, styledSprite);
+    EXPECT_EQ(light->font, ui_style::GameFont());
+    EXPECT_EQ(dark->font, ui_style::GameFont());
+    std::vector<Qvo::UI::OutLineQvo*> outlines;
+    light->gameObject()->GetComponents(outlines);
+    EXPECT_EQ(outlines.size(), 1u) << "light on colour: outlined once";
+    EXPECT_EQ(dark->GetComponent<Qvo::UI::OutLineQvo>(), nullptr) << "dark text needs no outline";
 }
 
 // ---- motion ------------------------------------------------------------------------------------

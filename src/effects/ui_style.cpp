@@ -480,6 +480,8 @@ void Restyle(Transform* root) {
         Image* img = b->image();
         if (!img || OurButtonFace(img->sprite) || img->color.a <= 0.01f) continue;
         if (b->transition == Button::Transition::None) continue;  // switches and tap areas keep their look
+        // A white tint over a picture of its own: the colour (or the states' pictures) is the sprite's.
+        if (img->sprite && img->color.r > 0.99f && img->color.g > 0.99f && img->color.b > 0.99f) continue;
         img->sprite = ButtonSpriteOf(img->color);
         img->type = Image::Type::Sliced;
         img->color = Color{1, 1, 1, img->color.a};

@@ -68,7 +68,8 @@ void StyleButton(Button* button, Tone tone, bool bounce = true);
 std::shared_ptr<Sprite> ButtonSpriteOf(Color color);
 // Brings a subtree built with the toolkit's plain look into the game's: every label gets the
 // game face (outlined when it is light on a coloured face), every button the face of its own
-// colour with depth, a pressed tint and the bounce. What is styled already is left as it is.
+// colour with depth, a pressed tint and the bounce. What is styled already is left as it is, and
+// so is a button tinted white over a picture of its own (its colour is the picture's).
 void Restyle(Transform* root);
 // A full-screen dim layer behind a panel (its first child, taking the touches around it).
 Image* DimBehind(Transform* panel);
