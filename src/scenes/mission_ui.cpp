@@ -15,6 +15,7 @@
 #include <string>
 
 #include "effects/fly_assets.h"
+#include "effects/ui_style.h"
 #include "meta/MissionSystem.h"
 #include "shell/GameSounds.h"
 #include "wallet/SaveManager.h"
@@ -23,13 +24,9 @@ namespace {
 
 using UI::RectOf;
 
-const Color kBox = Color::FromBytes(34, 46, 78);
 const Color kRow = Color::FromBytes(52, 68, 108);
 const Color kBarBack = Color::FromBytes(22, 28, 44);
 const Color kBarFill = Color::FromBytes(96, 206, 98);
-const Color kIdle = Color::FromBytes(118, 126, 140);
-const Color kDone = Color::FromBytes(250, 170, 40);
-const Color kVideo = Color::FromBytes(86, 190, 92);
 const Color kGold = Color::FromBytes(255, 226, 90);
 const Color kButton = Color::FromBytes(140, 90, 220);
 
@@ -100,7 +97,8 @@ void BuildSlot(Transform* box, int slot, float y, MissionSystem* ms) {
 
     Button* claim = SpriteButton("Claim", r, {180, 84}, {355, 0}, "CLAIM", 40, ms->clmbSps[0]);
     OnMissions(claim, [slot](MissionSystem& m) { m.当领取时(slot); });
-    Button* twice = SpriteButton("Double", r, {180, 72}, {355, -70}, "x2 \u25B6", 38, Rounded(kVideo, 24));
+    Button* twice = SpriteButton("Double", r, {180, 72}, {355, -70}, "x2 \u25B6", 38,
+                                 ui_style::ButtonSprite(ui_style::Tone::reward));
     OnMissions(twice, [slot](MissionSystem& m) { m.当领取双倍时(slot); });
     twice->gameObject()->SetActive(false);
 
@@ -109,8 +107,8 @@ void BuildSlot(Transform* box, int slot, float y, MissionSystem* ms) {
     Label("Next", rest->transform(), {560, 60}, {-130, 45}, "NEXT MISSION IN", 38,
           Color{0.8f, 0.84f, 0.92f, 1});
     Text* time = Label("Time", rest->transform(), {560, 90}, {-130, -35}, "08:00", 72, kGold);
-    Button* skip =
-        SpriteButton("Skip", rest->transform(), {240, 100}, {310, 0}, "SKIP \u25B6", 42, Rounded(kVideo, 28));
+    Button* skip = SpriteButton("Skip", rest->transform(), {240, 100}, {310, 0}, "SKIP \u25B6", 42,
+                                ui_style::ButtonSprite(ui_style::Tone::reward));
     OnMissions(skip, [slot](MissionSystem& m) { m.当点击广告(slot); });
     rest->gameObject()->SetActive(false);
     skip->gameObject()->SetActive(false);
@@ -154,7 +152,8 @@ void BuildBig(Transform* box, float y, MissionSystem* ms) {
     Button* claim =
         SpriteButton("Claim", r, {170, 84}, {ms->bigClaimIdleX, -30}, "CLAIM", 38, ms->clmbSps[0]);
     OnMissions(claim, [](MissionSystem& m) { m.当领取时(4); });
-    Button* twice = SpriteButton("Double", r, {150, 84}, {360, -30}, "x2 \u25B6", 36, Rounded(kVideo, 24));
+    Button* twice = SpriteButton("Double", r, {150, 84}, {360, -30}, "x2 \u25B6", 36,
+                                 ui_style::ButtonSprite(ui_style::Tone::reward));
     OnMissions(twice, [](MissionSystem& m) { m.当领取双倍时(4); });
     twice->gameObject()->SetActive(false);
     ms->clmbImgs.emplace_back(claim->image());
@@ -169,7 +168,9 @@ namespace mission_ui {
 
 void Build(RectTransform* uiRoot, MissionSystem* ms, SaveManager* wallet) {
     if (!uiRoot || !ms) return;
-    ms->clmbSps = {Rounded(kIdle, 24), Rounded(kDone, 24)};
+    // Not ready / ready to claim: the colours of an upgrade that cannot and can be bought.
+    ms->clmbSps = {ui_style::ButtonSprite(ui_style::Tone::unaffordable),
+                   ui_style::ButtonSprite(ui_style::Tone::affordable)};
     ms->rightSps = {Rounded(Color::FromBytes(90, 98, 116), 28), Rounded(kBarFill, 28)};
     ms->mis4Sps = {Rounded(Color::FromBytes(40, 34, 70), 36), Rounded(kGold, 36)};
     ms->gemorcahsSps = {fly_assets::CashSprite(), fly_assets::GemSprite()};
@@ -203,9 +204,10 @@ void Build(RectTransform* uiRoot, MissionSystem* ms, SaveManager* wallet) {
     // The panel over a dimmed backdrop that takes the touches meant for the line.
     GameObject* root = GameObject::CreateWith<RectTransform>("MissionPanel", uiRoot);
     RectOf(root->transform())->Stretch();
-    Image* dim = UI::CreateImage("Backdrop", root->transform(), {}, Color{0, 0, 0, 0.6f});
+    Image* dim = UI::CreateImage("Backdrop", root->transform(), {}, ui_style::kBackdrop);
     RectOf(dim)->Stretch();
-    Image* box = Panel("Box", root->transform(), {980, 1500}, {0, -40}, kBox, 40);
+    Image* box = Panel("Box", root->transform(), {980, 1500}, {0, -40}, Color::white(), 40);
+    box->sprite = ui_style::PanelSprite();
     Transform* b = box->transform();
     Label("Title", b, {800, 100}, {0, 660}, "MISSIONS", 70, kGold);
     BuildSlot(b, 1, 450, ms);
@@ -213,7 +215,7 @@ void Build(RectTransform* uiRoot, MissionSystem* ms, SaveManager* wallet) {
     BuildSlot(b, 3, -100, ms);
     BuildBig(b, -365, ms);
     Button* close = SpriteButton("Close", b, {360, 110}, {0, -625}, "CLOSE", 46,
-                                 Rounded(Color::FromBytes(220, 80, 70), 30));
+                                 ui_style::ButtonSprite(ui_style::Tone::cancel));
     OnMissions(close, [](MissionSystem& m) { m.关闭面板(); });
     root->SetActive(false);
     ms->misPanel = root;

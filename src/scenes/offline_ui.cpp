@@ -9,6 +9,7 @@
 // offers do: the panel is the video manager's offer panel of the "Offline_Reward" offer).
 #include "ads/UpBtnsAdManager.h"
 #include "effects/fly_assets.h"
+#include "effects/ui_style.h"
 #include "line/DollorSpawnMove.h"
 #include "scenes/mission_ui.h"
 #include "shell/GameSounds.h"
@@ -19,15 +20,15 @@ namespace {
 
 using UI::RectOf;
 
-const Color kBox = Color::FromBytes(34, 46, 78);
 const Color kGold = Color::FromBytes(255, 226, 90);
-const Color kVideo = Color::FromBytes(86, 190, 92);
-const Color kPlain = Color::FromBytes(118, 126, 140);
+// The video claim in the reward colour, the plain one in the action colour.
+const Color kVideo = ui_style::ToneColor(ui_style::Tone::reward);
+const Color kPlain = ui_style::ToneColor(ui_style::Tone::action);
 
 Button* RoundButton(const std::string& name, Transform* parent, Vector2 size, Vector2 position, Color color) {
     Button* b = UI::CreateButton(name, parent, size, "", Color::white());
     if (Image* img = b->image()) {
-        img->sprite = UI::RoundedSprite(color, 34);
+        img->sprite = ui_style::ButtonSpriteOf(color);
         img->type = Image::Type::Sliced;
     }
     RectOf(b)->SetAnchoredPosition(position);
@@ -44,10 +45,10 @@ void Build(RectTransform* uiRoot, OfflineMgr* offline, UpBtnsAdManager* ads, Dol
     if (!uiRoot || !offline) return;
     GameObject* root = GameObject::CreateWith<RectTransform>("OfflinePanel", uiRoot);
     RectOf(root->transform())->Stretch();
-    Image* dim = UI::CreateImage("Backdrop", root->transform(), {}, Color{0, 0, 0, 0.6f});
+    Image* dim = UI::CreateImage("Backdrop", root->transform(), {}, ui_style::kBackdrop);
     RectOf(dim)->Stretch();
     Image* box =
-        UI::CreateImage("Box", root->transform(), {900, 860}, kBox, UI::RoundedSprite(Color::white(), 40));
+        UI::CreateImage("Box", root->transform(), {900, 860}, Color::white(), ui_style::PanelSprite());
     box->type = Image::Type::Sliced;
     Transform* b = box->transform();
     UI::CreateLabel("Title", b, {840, 100}, {0, 345}, "WELCOME BACK!", 66, kGold);
