@@ -223,15 +223,19 @@ TEST_P(LayoutTest, NoControlCoversASealOrLeavesTheSafeArea) {
                     << e.path << " " << Describe(e.screen) << " covers " << s.name << " "
                     << Describe(s.screen);
         }
-        // The tap hint comes and goes over the interface that stays: it must hide none of it.
-        auto hint = [](const Element& e) { return e.path.find("/TapToSpeed") != std::string::npos; };
+        // Nothing covers the money bar, and the tap hint, which comes and goes over the interface
+        // that stays, covers nothing.
+        auto part = [](const Element& e) {
+            if (e.path.rfind("UIRoot/TopBar", 0) == 0) return 1;
+            return e.path.find("/TapToSpeed") != std::string::npos ? 2 : 0;
+        };
         for (const Element& h : ui) {
-            if (!hint(h)) continue;
+            if (part(h) == 0) continue;
             for (const Element& e : ui) {
-                if (hint(e)) continue;
+                if (part(e) == part(h)) continue;
                 EXPECT_FALSE(Overlaps(h.screen, e.screen))
-                    << h.path << " " << Describe(h.screen) << " covers " << e.path << " "
-                    << Describe(e.screen);
+                    << h.path << " " << Describe(h.screen) << " and " << e.path << " " << Describe(e.screen)
+                    << " overlap";
             }
         }
         if (HasFailure()) return;  // one sample's findings are enough to read

@@ -479,6 +479,19 @@ RectTransform* BuildCanvas() {
     return static_cast<RectTransform*>(root->transform());
 }
 
+// Whatever a builder put at the top or bottom edge of `container` gives way to the safe area of
+// tall phones, as the money bar and the upgrade row do.
+void ShiftEdgesIntoSafeArea(Transform* container) {
+    if (!container) return;
+    for (int i = 0; i < container->childCount(); ++i) {
+        auto* rt = dynamic_cast<RectTransform*>(container->GetChild(i));
+        if (!rt || rt->GetComponent<SafeAreaShift>()) continue;
+        const Vector2 lo = rt->anchorMin(), hi = rt->anchorMax();
+        if (lo.y != hi.y || (lo.y != 0.0f && lo.y != 1.0f)) continue;
+        rt->gameObject()->AddComponent<SafeAreaShift>()->top = lo.y == 1.0f;
+    }
+}
+
 // The money counter at the top.
 void BuildMoneyBar(RectTransform* rootRect, SaveManager* wallet) {
     GameObject* top = GameObject::CreateWith<RectTransform>("TopBar", rootRect);
@@ -605,8 +618,13 @@ void BuildLevelScene(Scene&, int level) {
     }
     cup_scene::Build(gm, wallet, ads);
     count_scene::Build(gm, wallet, ads);
-    // Whatever a builder made in the toolkit's plain look takes the game's.
-    if (GameObject* ui = GameObject::Find("UIRoot")) ui_style::Restyle(ui->transform());
+    if (GameObject* ui = GameObject::Find("UIRoot")) {
+        ShiftEdgesIntoSafeArea(ui->transform());
+        for (const char* container : {"Upgrades", "Upgrades/CupEntry", "Upgrades/Boosts"})
+            ShiftEdgesIntoSafeArea(ui->transform()->Find(container));
+        // Whatever a builder made in the toolkit's plain look takes the game's.
+        ui_style::Restyle(ui->transform());
+    }
 }
 
 const bool kRegistered = [] {
