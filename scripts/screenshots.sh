@@ -39,7 +39,9 @@ grid() {
 shot() {
     local name=$1 w=$2 h=$3
     {
+        echo "screen $w $h"  # the whole run at the picture's shape: the safe area and camera fit apply
         cat
+        echo "frames 2"
         echo "screenshot $work/$name.png $w $h"
     } >"$work/$name.mls"
     build/mintline --headless --quiet --fresh-data --data-dir "$work/data-$name" --seed 7 \
@@ -86,6 +88,8 @@ done
     shot panel_boost_offer $P
 { level 1 2 4 12 3; echo "run 3"; echo "call DollorSpawnMove.点击显示面板"; echo "run 0.5"; } | shot panel_cup_tip $P
 printf 'prefs set Level_map int 2\nprefs set real_level int 2\nscene load 0\nrun 2\n' | shot popup_new_level $P
+{ level 1 2 4 12 3; echo "run 3"; echo "call MissionSystem.增加数据 m_adddollars 3"; echo "click UIRoot/MissionBtn"; echo "run 0.5"; } |
+    shot panel_missions $P
 # The cup challenge: paid from the line's CUPS button, the first challenge won.
 cup() {
     echo "prefs set mixtime int 2"
