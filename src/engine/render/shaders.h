@@ -200,13 +200,9 @@ void main() {
         oColor = vec4(m, 1.0);
         return;
     }
-    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
-    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -6.0, 6.0) * uTexel;
-    vec3 a = 0.5 * (texture(uTexture, vUV - dir * 0.1667).rgb + texture(uTexture, vUV + dir * 0.1667).rgb);
-    vec3 b = 0.5 * a + 0.25 * (texture(uTexture, vUV - dir * 0.5).rgb + texture(uTexture, vUV + dir * 0.5).rgb);
-    float lb = Luma(b);
-    oColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+    // On an edge: the centre blended with the four taps around it (each the mean of four texels),
+    // which is already read; no further taps (each costs the software rasteriser dearly).
+    oColor = vec4(mix(m, 0.25 * (nw + ne + sw + se), 0.6), 1.0);
 }
 )";
 
