@@ -27,7 +27,7 @@ struct LightSettings {
     Color ground{0.2f, 0.17f, 0.14f, 1.0f};
     bool shadows = true;
     bool skyGradient = true;  // screen cameras' clear colour drawn as a vertical gradient
-    int shadowMapSize = 1024;
+    int shadowMapSize = 512;
     int msaa = 0;
     bool smoothEdges = true;
 };
