@@ -6,7 +6,7 @@
 //                                        and the small AddGem button (after the first progress)
 //   UIRoot/TopBar/Shop                   the shop's button left of the money (after progress)
 //   UIRoot/Upgrades/GemCashUp            the cash upgrade for gems, in the line's cash-up spot
-//   UIRoot/Upgrades/Income/GemIncome     the income upgrade for gems, under the income button
+//   UIRoot/Upgrades/Income/GemIncome     the income upgrade for gems, over the income button
 //   UIRoot/GemShop/Panel                 the shop over a dim backdrop: Box/Offer1 ... Offer3 (the
 //                                        gems, the cash in Cash), Box/Close
 //   UIRoot/GemShop/Fly                   the exchanged banknotes fly over the shop
@@ -240,11 +240,11 @@ void BuildGemOffers(Transform* lineUi, AbGemBuyOrNot* offers) {
     offers->upAddObj = object;
     offers->upaddNeedText = price;
 
-    // Under the income button, inside its side element (hidden with it).
+    // Over the income button at the end of the upgrade row, inside its element (hidden with it).
     Transform* income = lineUi->Find("Income");
     if (!income) return;
     Image* cash = BuildGemOffer("GemIncome", income, {280, 110}, "INCOME", price, object);
-    RectOf(cash)->SetAnchoredPosition({10, -205});
+    RectOf(cash)->SetAnchoredPosition({-34, 185});
     cash->sprite = offers->sps2[0];
     cash->GetComponent<Button>()->onClick.AddListener([] {
         if (AbGemBuyOrNot* o = AbGemBuyOrNot::instance) o->当点击UPCASH();
