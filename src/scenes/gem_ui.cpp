@@ -244,7 +244,7 @@ void BuildGemOffers(Transform* lineUi, AbGemBuyOrNot* offers) {
     Transform* income = lineUi->Find("Income");
     if (!income) return;
     Image* cash = BuildGemOffer("GemIncome", income, {280, 110}, "INCOME", price, object);
-    RectOf(cash)->SetAnchoredPosition({-34, 185});
+    RectOf(cash)->SetAnchoredPosition({-34, 150});
     cash->sprite = offers->sps2[0];
     cash->GetComponent<Button>()->onClick.AddListener([] {
         if (AbGemBuyOrNot* o = AbGemBuyOrNot::instance) o->当点击UPCASH();

@@ -100,9 +100,10 @@ void Bind(DollorSpawnMove* line, UpgradeButton which, const ButtonParts& parts) 
 
 }  // namespace
 
-// The row along the bottom edge: five slots of kSlot.x, centred, kSlotY above the edge.
-const Vector2 kSlot{200, 172};
-const float kSlotY = 104;
+// The row along the bottom edge: five slots of kSlot.x, centred, kSlotY above the edge, clear of
+// most of the advertising banner under it (5 % of the screen's height: 96 of the reference 1920).
+const Vector2 kSlot{200, 150};
+const float kSlotY = 158;
 float SlotX(int i) { return (static_cast<float>(i) - 2.0f) * (kSlot.x + 10.0f); }
 
 namespace {
