@@ -31,9 +31,9 @@ const Color kArrow = Color::FromBytes(255, 206, 60);
 
 // The way back out of the room: on the right under the level-advance panel.
 constexpr Vector2 kRoomButtonAt{-150, -500};
-// The way in, on the line: on the right between the mission button and the income offer, so
+// The way in, on the line: on the right between the boosts' side button and the missions, so
 // that the showcase's stand beside the cash box stays in sight; clear of the line on every level.
-constexpr Vector2 kRoomEntryAt{-150, -1035};
+constexpr Vector2 kRoomEntryAt{-150, -680};
 
 GameObject* Part(const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh, Color color,
                  Vector3 at, Vector3 size, Vector3 euler = {}) {
