@@ -111,8 +111,18 @@ cup | shot cup_find_the_ball $P
     echo "run 2.5"
 } | shot cup_passed $P
 # The top room of the idle layout.
-{ level 1; echo "set SdkInit.GameOpt5 1"; echo "call GameManager.回到第一关"; echo "frames 2"; echo "click UIRoot/Upgrades/TopRoomBtn"; echo "run 2"; } |
-    shot top_room $P
+{
+    level 1
+    echo "set SdkInit.GameOpt5 1"
+    # The way in shows on a line that has grown a little.
+    echo "prefs set mp_gao int 3"
+    echo "prefs set mixtime int 2"
+    echo "prefs set addspace int 1"
+    echo "call GameManager.回到第一关"
+    echo "frames 2"
+    echo "click UIRoot/Upgrades/TopRoomBtn"
+    echo "run 2"
+} | shot top_room $P
 { level 1 3 7 33 7; echo "run 12"; } | shot tall_level1 $T
 { level 2 7 6 21 9; echo "run 12"; } | shot tall_level2 $T
 { level 1 3 7 33 7; echo "run 12"; } | shot tablet_level1 $B
