@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages mintline builds and runs with, when any is missing.
 # Sourced by ./play and ./check; exits 1 with the exact command when it cannot install.
-# `deps.sh fuzz` adds clang with libFuzzer, for ./check --fuzz.
+# `deps.sh fuzz` adds clang with libFuzzer, for ./check --fuzz; `deps.sh window` adds a virtual X
+# display and an input driver, for scripts/window-try.sh.
 set -euo pipefail
 
 MINTLINE_PACKAGES=(
@@ -14,6 +15,9 @@ MINTLINE_PACKAGES=(
 )
 if [ "${1:-}" = fuzz ]; then
   MINTLINE_PACKAGES+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = window ]; then
+  MINTLINE_PACKAGES+=(xvfb xdotool)
 fi
 
 missing=()
