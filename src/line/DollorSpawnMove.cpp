@@ -176,8 +176,21 @@ void DollorSpawnMove::被stop() {
     if (drum && level3Painting) return;
     if (printing) return;
     if (drum) level3Painting = true;
+    stopWhilePrinting = false;
     printing = true;
     StartCoroutine(drum ? 印一下钱_Rot() : 印一下钱());
+}
+
+void DollorSpawnMove::PaperAtStop(const Dollor* note) {
+    if (Rules().press == LevelRules::Press::drum && level3Painting) {
+        // The rows of the print pass the trigger as the drum turns; a row behind them that gets
+        // there first would pass unprinted, its stop lost, and the belt run empty.
+        const bool ownRow = std::any_of(dollors.begin(), dollors.end(),
+                                        [note](const Ref<Dollor>& n) { return n.get() == note; });
+        if (!ownRow) stopWhilePrinting = true;
+        return;
+    }
+    被stop();
 }
 
 Co DollorSpawnMove::印一下钱() {
@@ -485,6 +498,7 @@ void DollorSpawnMove::Reflect(TypeBuilder<DollorSpawnMove>& t) {
         .Field("printing", &DollorSpawnMove::printing)
         .Field("cutmoveing", &DollorSpawnMove::cutmoveing)
         .Field("level3Painting", &DollorSpawnMove::level3Painting)
+        .Field("stopWhilePrinting", &DollorSpawnMove::stopWhilePrinting)
         .Field("切割时长", &DollorSpawnMove::切割时长)
         .Field("dietime", &DollorSpawnMove::dietime)
         .Field("dropNums", &DollorSpawnMove::dropNums)

@@ -83,6 +83,9 @@ public:
     bool printing = false;
     bool cutmoveing = false;
     bool level3Painting = false;
+    // Blank paper reached the stop trigger while the drum printed (the belt runs meanwhile): the
+    // print that paper asked for starts when this one ends.
+    bool stopWhilePrinting = false;
     bool 技能1生效 = false;  // boosts: auto click, income booster, turbo
     bool 技能2生效 = false;
     bool 技能3生效 = false;
@@ -198,6 +201,8 @@ public:
     void 生产线向前移动();
     void 切割刀向前移动();
     void 被stop();
+    // The stop trigger met blank paper (on the drum, a row of the running print is no stop).
+    void PaperAtStop(const Dollor* note);
     Co 印一下钱();
     Co 印一下钱_Rot();
     Co 向前运输印刷完的钱(float delay);

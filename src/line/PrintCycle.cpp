@@ -215,6 +215,8 @@ void PrintCycle::Release(DollorSpawnMove& d) {
     d.dollors.clear();
     d.printing = false;
     if (d.level3RotShelf) line_motion::LocalRotation(d.level3RotShelf.get(), Vector3::zero(), 0.3f, true);
+    // Paper that reached the stop during the print gets no second trigger: it prints now.
+    if (d.stopWhilePrinting) d.被stop();
 }
 
 // ---- crediting --------------------------------------------------------------------------------

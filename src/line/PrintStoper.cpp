@@ -7,7 +7,7 @@ void PrintStoper::OnTriggerEnter(Collider* other) {
     if (!other || !other->CompareTag("Dollor")) return;
     Dollor* note = other->GetComponent<Dollor>();
     if (!note || note->被印刷了) return;
-    if (DollorSpawnMove::instance) DollorSpawnMove::instance->被stop();
+    if (DollorSpawnMove::instance) DollorSpawnMove::instance->PaperAtStop(note);
 }
 
 void DeathChecker::OnTriggerEnter(Collider* other) {
