@@ -290,6 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "[增加thick]", "m_upthicks"},
         RewardCase{"thickness_level4_adds_3_not_2", 4, 4, "mp_gao", 5, 8, "RewardVideo_add_thinckness",
                    "[增加thick]", "m_upthicks"},
+        RewardCase{"thickness_stops_at_the_levels_limit", 2, 4, "mp_gao", 20, 21,
+                   "RewardVideo_add_thinckness", "[增加thick]", "m_upthicks"},
         RewardCase{"income", 1, 5, "addcash_time", 2, 3, "Click_addcash:3", "[增加cash]", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

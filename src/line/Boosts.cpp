@@ -1,6 +1,7 @@
 // Boost skills, their offers and timers, and the rewarded upgrades.
 #include "line/Boosts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -71,8 +72,9 @@ void Boosts::GrantUpgrade(DollorSpawnMove& d, int index) {
         }
         case 4:
             Log::Info("kkkrrrppp_RV奖励发放：[增加thick]");
-            // Three sheets on every level, where a bought upgrade may add two.
-            d.印刷高度临时 = b.Count(d, keys::mp_gao) + 3;
+            // Three sheets on every level, where a bought upgrade may add two; never past the
+            // level's limit (a purchase made while the video played may have come close to it).
+            d.印刷高度临时 = std::min(b.Count(d, keys::mp_gao) + 3, d.Rules().maxThickness);
             Prefs::SetInt(keys::MarkedKey(keys::mp_gao, d.levelMark), d.印刷高度临时);
             b.ThicknessTutorial(d);
             d.RunLayout();
