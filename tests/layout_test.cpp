@@ -1,14 +1,16 @@
 // The level interface never hides play: for every level, every grid its space upgrades reach and
 // the screen shapes 9:16, 9:19.5 and 3:4, no visible interface rectangle (button, label, arrow,
 // bar) overlaps the projected screen rectangle of a seal, and no control leaves the screen or the
-// safe area. Each case builds the level scene headless with every optional control shown (the
-// tutorial arrows, merge, income, the level panel, the cash-up offer, the tap hint) and samples
-// the seals while the press moves.
+// safe area, and no two controls that can be on screen together overlap. Each case builds the
+// level scene headless with every optional control shown (the tutorial arrows, merge, income, the
+// level panel, the cash-up offer, the boosts, the side games, the gem buttons, the publisher's
+// cross-promotion card, the tap hint) and samples the seals while the press moves.
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/ui_style.h"
@@ -20,6 +22,7 @@
 #include "platform/application.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
+#include "platform/publisher.h"
 #include "platform/ui.h"
 #include "shell/GameManager.h"
 
@@ -148,7 +151,61 @@ std::vector<Element> InterfaceRects() {
         if (auto* text = dynamic_cast<Text*>(g); text && RichText::Strip(text->text()).empty()) continue;
         out.push_back({PathOf(t), g->rectTransform()->screenRect(), g->GetComponent<Button>() != nullptr});
     }
+    // The publisher's cross-promotion card lies over the game from its own canvas.
+    if (GameObject* card = engine::FindByPath("ServicesOverlay/CrossPromo");
+        card && card->activeInHierarchy())
+        if (auto* rt = dynamic_cast<RectTransform*>(card->transform()))
+            out.push_back({PathOf(rt), rt->screenRect(), true});
     return out;
+}
+
+// The interface's groups: each child of one of these is a control of its own.
+const char* const kGroups[] = {"UIRoot",
+                               "UIRoot/TopBar",
+                               "UIRoot/Upgrades",
+                               "UIRoot/Upgrades/BarAnchor/Bar",
+                               "UIRoot/Upgrades/Boosts",
+                               "UIRoot/Upgrades/Boosts/Timers",
+                               "UIRoot/Upgrades/Boosts/Side",
+                               "UIRoot/Upgrades/CupEntry",
+                               "UIRoot/SealControls",
+                               "ServicesOverlay"};
+
+// Parts of the money bar drawn as one control: a counter's text (or its button) on its pill.
+const std::pair<const char*, const char*> kOneControl[] = {
+    {"UIRoot/TopBar/MoneyText", "UIRoot/TopBar/MoneyTextPill"},
+    {"UIRoot/TopBar/GemCounter", "UIRoot/TopBar/GemTextPill"},
+};
+
+// Controls only ever shown in turn: the level shortcut replaces the level-advance panel, and from
+// cash level 3 on the cash upgrade is sold for gems in the video button's place.
+const std::pair<const char*, const char*> kInTurn[] = {
+    {"UIRoot/Upgrades/NextLevel", "UIRoot/Upgrades/GoToLevel2"},
+    {"UIRoot/Upgrades/NextLevel", "UIRoot/Upgrades/GoToLevel3"},
+    {"UIRoot/SealControls/CashUpBtn", "UIRoot/Upgrades/GemCashUp"},
+};
+
+// The control an interface path belongs to: the path down to the first name under its group.
+std::string ControlOf(const std::string& path) {
+    std::string best;
+    for (const char* group : kGroups) {
+        const std::string g = group;
+        if (path.size() > g.size() + 1 && path.compare(0, g.size(), g) == 0 && path[g.size()] == '/' &&
+            g.size() > best.size())
+            best = g;
+    }
+    if (best.empty()) return path;
+    const std::size_t end = path.find('/', best.size() + 1);
+    std::string control = path.substr(0, end);
+    for (const auto& [part, whole] : kOneControl)
+        if (control == part) return whole;
+    return control;
+}
+
+bool InTurn(const std::string& a, const std::string& b) {
+    for (const auto& [x, y] : kInTurn)
+        if ((a == x && b == y) || (a == y && b == x)) return true;
+    return false;
 }
 
 class LayoutTest : public EngineTest, public ::testing::WithParamInterface<LayoutCase> {
@@ -188,16 +245,22 @@ protected:
     static void ShowEveryControl() {
         for (const char* root : {"UIRoot/Upgrades", "UIRoot/SealControls"})
             if (GameObject* go = engine::FindByPath(root)) ShowAll(go->transform());
+        if (GameObject* bar = engine::FindByPath("UIRoot/TopBar")) ShowAll(bar->transform());
+        for (const char* button :
+             {"UIRoot/SliceGame", "UIRoot/MissionBtn", "UIRoot/RankBtn", "UIRoot/SettingBtn"})
+            if (GameObject* go = engine::FindByPath(button)) go->SetActive(true);
         if (GameManager::instance) Show(GameManager::instance->taptospeed);
+        Publisher::ShowCrossPromo();
         UI::RefreshCanvases();
     }
     void TearDown() override {
+        Publisher::HideCrossPromo();
         Screen::SetSize(720, 1280);
         EngineTest::TearDown();
     }
 };
 
-TEST_P(LayoutTest, NoControlCoversASealOrLeavesTheSafeArea) {
+TEST_P(LayoutTest, NoControlCoversASealOrAnotherControlOrLeavesTheSafeArea) {
     const LayoutCase& c = GetParam();
     Build(c);
     if (HasFatalFailure()) return;
@@ -238,6 +301,18 @@ TEST_P(LayoutTest, NoControlCoversASealOrLeavesTheSafeArea) {
                     << " overlap";
             }
         }
+        // No two controls that can be on screen together overlap (each pair reported once).
+        std::vector<std::pair<std::string, std::string>> reported;
+        for (const Element& a : ui)
+            for (const Element& b : ui) {
+                const std::string ca = ControlOf(a.path), cb = ControlOf(b.path);
+                if (ca >= cb || InTurn(ca, cb) || !Overlaps(a.screen, b.screen)) continue;
+                if (std::find(reported.begin(), reported.end(), std::pair{ca, cb}) != reported.end())
+                    continue;
+                reported.emplace_back(ca, cb);
+                ADD_FAILURE() << a.path << " " << Describe(a.screen) << " and " << b.path << " "
+                              << Describe(b.screen) << " overlap";
+            }
         if (HasFailure()) return;  // one sample's findings are enough to read
     }
     EXPECT_GE(sealsSeen, c.columns) << "the seals of the grid are not on screen";
