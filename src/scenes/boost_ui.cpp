@@ -2,9 +2,10 @@
 // away from the seal grid in the middle of the screen:
 //
 //   UIRoot/Upgrades/Boosts/Timers/Skill1 ... Skill3   the running skills' timers ("27s"), a
-//                                                     column under the money bar
+//                                                     column under the note-value bar
 //   UIRoot/Upgrades/Boosts/Timers/Skill1/AutoClick    the auto-click animation (a tapping hand)
-//   UIRoot/Upgrades/Boosts/Side/Skill1 ... Skill3     the skills' side buttons on the right
+//   UIRoot/Upgrades/Boosts/Side/Skill1 ... Skill3     the skills' side buttons on the right, under
+//                                                     the level panel and around the room button
 //   UIRoot/LinePanels/Offer1 ... Offer3               the offer panels above the line: Box/Watch
 //                                                     (the video) and Box/NoThanks
 //   <upgrade button holder>/Video                     each upgrade's video alternative, over its
@@ -90,12 +91,16 @@ GameObject* BuildAutoClick(Transform* timer) {
     return holder->gameObject();
 }
 
+// The side buttons' heights under the column's top: the room button sits between the first and
+// the second, and the third stays above the widest grids.
+const float kSideY[] = {0, -280, -392};
+
 // A side button: the skill's short name over a play sign; the booster's shows its multiplier.
 GameObject* BuildSideButton(Transform* column, int k, Text*& label) {
     const SkillLook& look = kSkills[k];
     Button* b = UI::CreateButton("Skill" + std::to_string(k + 1), column, {190, 100}, "", look.color);
     if (Image* img = b->image()) img->sprite = UI::RoundedSprite(Color::white(), 30);
-    RectOf(b)->SetAnchoredPosition({0, -static_cast<float>(k) * 112.0f});
+    RectOf(b)->SetAnchoredPosition({0, kSideY[k]});
     label = UI::CreateLabel("Name", b->transform(), {180, 56}, {0, 18}, look.shortName, 36);
     UI::CreateLabel("Play", b->transform(), {180, 40}, {0, -26}, "FREE \u25B6", 26, Color::white());
     const int index = k + 1;
@@ -148,8 +153,8 @@ void BuildBoostControls(RectTransform* lineUi, RectTransform* panels, DollorSpaw
     auto* rootRect = RectOf(root->transform());
     rootRect->Stretch();
 
-    RectTransform* timers = Element("Timers", rootRect, {300, 84}, {0.5f, 1}, {0, -270});
-    RectTransform* side = Element("Side", rootRect, {190, 100}, {1, 1}, {-110, -480});
+    RectTransform* timers = Element("Timers", rootRect, {300, 84}, {0.5f, 1}, {0, -415});
+    RectTransform* side = Element("Side", rootRect, {190, 100}, {1, 1}, {-110, -525});
     line->skillTimePanel.clear();
     line->skillTimeText.clear();
     line->skillRightBtns.clear();

@@ -1,5 +1,5 @@
 // The side games' entrances on the line (1080 x 1920 reference pixels), on the left under the
-// ranking button, and the cup tip panel above the line:
+// ranking and cash-up buttons, and the cup tip panel above the line:
 //
 //   UIRoot/Upgrades/CupEntry/Cup                the cup button's holder (the star animation)
 //   UIRoot/Upgrades/CupEntry/Cup/Button         the cup button: NotYet or Price face, the price
@@ -59,7 +59,7 @@ void OnLine(Button* b, F call) {
 
 // The cup button: its title, the "not yet" face, the price face, and the director's cool-down.
 void BuildCupButton(Transform* root, DollorSpawnMove* line, GameManager* director) {
-    RectTransform* holder = Element("Cup", root, {220, 200}, {0, 1}, {130, -650});
+    RectTransform* holder = Element("Cup", root, {220, 200}, {0, 1}, {130, -680});
     Button* button = UI::CreateButton("Button", holder, {220, 200}, "", Color::white());
     Image* image = button->image();
     image->type = Image::Type::Sliced;
@@ -91,7 +91,7 @@ void BuildCountMoneyButton(Transform* root, DollorSpawnMove* line, GameManager* 
     if (Image* img = count->image()) img->sprite = UI::RoundedSprite(Color::white(), 30);
     RectTransform* rt = RectOf(count);
     rt->SetAnchors({0, 1}, {0, 1});
-    rt->SetAnchoredPosition({130, -850});
+    rt->SetAnchoredPosition({130, -880});
     UI::CreateLabel("Title", count->transform(), {200, 50}, {0, 22}, "COUNT", 38);
     UI::CreateLabel("Title2", count->transform(), {200, 50}, {0, -24}, "MONEY", 38);
     count->onClick.AddListener([] {

@@ -105,7 +105,7 @@ void BuildCounter(SaveManager* wallet, ABtestFunc* startUp) {
     Text* gems = wallet ? wallet->gemText.get() : nullptr;
     Transform* bar = gems ? gems->transform()->parent() : nullptr;
     if (!bar) return;
-    RectTransform* counter = Element("GemCounter", bar, {380, 116}, {0.8f, 0.5f}, {0, 0});
+    RectTransform* counter = Element("GemCounter", bar, {380, 116}, {0.81f, 0.5f}, {0, 0});
     Button* button = MakeButton("GemBtn", counter, {380, 116}, {0, 0}, UI::RoundedSprite(Color::white(), 58));
     button->image()->color = Color{0.55f, 0.75f, 1.0f, 0.28f};
     button->onClick.AddListener(OpenShop);
@@ -127,7 +127,8 @@ void BuildCounter(SaveManager* wallet, ABtestFunc* startUp) {
 }
 
 // The shop's button at the money bar's left end, a gem over its name: the right column belongs to
-// the boost side buttons and the missions, and the money is centred clear of it.
+// the boost side buttons and the missions. The money's pill starts right of it (its coin reaches
+// 20 reference pixels out of the pill).
 void BuildShopButton(Transform* bar, ABtestFunc* startUp) {
     Button* shop = MakeButton("Shop", bar, {124, 128}, {0, 0}, UI::RoundedSprite(kGemButton, 28));
     RectOf(shop)->SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -136,17 +137,23 @@ void BuildShopButton(Transform* bar, ABtestFunc* startUp) {
     Label("Text", shop->transform(), {120, 44}, {0, -38}, "SHOP", 30);
     shop->onClick.AddListener(OpenShop);
     startUp->shopBtn = Waiting(shop->gameObject());
+    if (Transform* pill = bar->Find("MoneyTextPill")) {
+        RectTransform* rect = RectOf(pill);
+        rect->SetAnchors({0, 0.5f}, {0.4f, 0.5f});
+        rect->SetOffsetMin({164, -52});
+        rect->SetOffsetMax({-15, 52});
+    }
 }
 
-// The money label between the shop button and the publisher's cross-promotion card (which sits
-// left of the bar's middle, up to 90 reference pixels): long amounts shrink to fit.
+// The money label on its pill, between the shop button and the publisher's cross-promotion card
+// (in the bar's middle): long amounts shrink to fit.
 void FitMoney(SaveManager* wallet) {
     Text* money = wallet ? wallet->moneyText.get() : nullptr;
     if (!money) return;
     RectTransform* rect = RectOf(money);
-    rect->SetAnchors({0, 0}, {0.5f, 1});
-    rect->SetOffsetMin({150, 0});
-    rect->SetOffsetMax({-100, 0});
+    rect->SetAnchors({0, 0}, {0.4f, 1});
+    rect->SetOffsetMin({264, 0});
+    rect->SetOffsetMax({-30, 0});
     money->horizontalOverflow = HorizontalWrapMode::Overflow;  // one line, shrunk rather than wrapped
     money->resizeTextForBestFit = true;
     money->resizeTextMinSize = 30;
@@ -229,9 +236,9 @@ void BuildGemOffers(Transform* lineUi, AbGemBuyOrNot* offers) {
 
     Text* price = nullptr;
     GameObject* object = nullptr;
-    Image* up = BuildGemOffer("GemCashUp", lineUi, {280, 120}, "CASH UP", price, object);
-    RectOf(up)->SetAnchors({1, 0.5f}, {1, 0.5f});
-    RectOf(up)->SetAnchoredPosition({-160, 120});
+    Image* up = BuildGemOffer("GemCashUp", lineUi, {260, 120}, "CASH UP", price, object);
+    RectOf(up)->SetAnchors({0, 1}, {0, 1});
+    RectOf(up)->SetAnchoredPosition({150, -517});
     up->sprite = offers->sps[0];
     up->GetComponent<Button>()->onClick.AddListener([] {
         if (AbGemBuyOrNot* o = AbGemBuyOrNot::instance) o->当点击UPADD();
@@ -243,8 +250,9 @@ void BuildGemOffers(Transform* lineUi, AbGemBuyOrNot* offers) {
     // Over the income button at the end of the upgrade row, inside its element (hidden with it).
     Transform* income = lineUi->Find("Income");
     if (!income) return;
-    Image* cash = BuildGemOffer("GemIncome", income, {280, 110}, "INCOME", price, object);
-    RectOf(cash)->SetAnchoredPosition({-34, 150});
+    // Over the income button, clear of the thickness button's tutorial arrow.
+    Image* cash = BuildGemOffer("GemIncome", income, {260, 110}, "INCOME", price, object);
+    RectOf(cash)->SetAnchoredPosition({-20, 150});
     cash->sprite = offers->sps2[0];
     cash->GetComponent<Button>()->onClick.AddListener([] {
         if (AbGemBuyOrNot* o = AbGemBuyOrNot::instance) o->当点击UPCASH();

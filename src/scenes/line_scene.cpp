@@ -492,7 +492,8 @@ void ShiftEdgesIntoSafeArea(Transform* container) {
     }
 }
 
-// The money counter at the top.
+// The money counter at the top: the money on the left, the gems on the right, the middle left free
+// for the publisher's cross-promotion card.
 void BuildMoneyBar(RectTransform* rootRect, SaveManager* wallet) {
     GameObject* top = GameObject::CreateWith<RectTransform>("TopBar", rootRect);
     auto* topRect = static_cast<RectTransform*>(top->transform());
@@ -502,8 +503,8 @@ void BuildMoneyBar(RectTransform* rootRect, SaveManager* wallet) {
     topRect->SetAnchoredPosition({0, -24});
     top->AddComponent<SafeAreaShift>()->top = true;
     wallet->moneyText =
-        BarText("MoneyText", topRect, 0.02f, 0.6f, 64, ui_style::kGold, ui_style::Icon::money);
-    wallet->gemText = BarText("GemText", topRect, 0.62f, 0.98f, 56, ui_style::kGemBlue, ui_style::Icon::gem);
+        BarText("MoneyText", topRect, 0.02f, 0.4f, 64, ui_style::kGold, ui_style::Icon::money);
+    wallet->gemText = BarText("GemText", topRect, 0.64f, 0.98f, 56, ui_style::kGemBlue, ui_style::Icon::gem);
 }
 
 // Floating "$" labels: a pool of texts under their own full-screen layer, sized to the grid as

@@ -192,8 +192,8 @@ void BuildCashUpButton(RectTransform* rootRect, PrintMachine* machine) {
     Button* cashUp = MakeButton("CashUpBtn", rootRect, {250, 110}, "", 0, Tone::reward);
     ui_style::Label("Text", cashUp->transform(), {170, 90}, {30, 4}, "CASH UP", 34);
     ui_style::IconImage("Icon", cashUp->transform(), ui_style::Icon::video, 70, {-82, 4});
-    // Top right, under the level panel: clear of the line.
-    Place(RectOf(cashUp), {1, 1}, {-145, -450});
+    // Top left, between the ranking and the cup buttons: clear of the line.
+    Place(RectOf(cashUp), {0, 1}, {145, -517});
     cashUp->gameObject()->AddComponent<SafeAreaShift>()->top = true;
     cashUp->onClick.AddListener([m] {
         if (m) m->当点击升级钱按钮();

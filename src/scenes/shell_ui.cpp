@@ -33,7 +33,7 @@ GameObject* BuildTapHint(RectTransform* root) {
     // Over the cash box, under the note-value bar and the boosts' timers, between the side
     // buttons: never over the seals or another control.
     RectOf(hint)->SetAnchors({0.5f, 1}, {0.5f, 1});
-    RectOf(hint)->SetAnchoredPosition({0, -565});
+    RectOf(hint)->SetAnchoredPosition({0, -705});
     hint->gameObject()->AddComponent<SafeAreaShift>()->top = true;
     Label("Text", hint->transform(), {480, 80}, "Tap to speed up!", 42, ui_style::kGold);
     hint->gameObject()->SetActive(false);

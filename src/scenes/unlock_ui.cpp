@@ -97,7 +97,7 @@ UnlockBar* Build(RectTransform* lineInterface, Transform* flyParent, int level) 
     back->raycastTarget = false;
     RectTransform* bar = RectOf(back);
     bar->SetAnchors({0, 1}, {0, 1});
-    bar->SetAnchoredPosition({430, -272});
+    bar->SetAnchoredPosition({514, -297});
     auto* unlock = bar->gameObject()->AddComponent<UnlockBar>();
 
     for (int i = 0; i < UnlockBar::kSlots; ++i) {

@@ -147,10 +147,10 @@ void BuildIncome(RectTransform* rootRect, DollorSpawnMove* line, const std::shar
     line->addCashBtn = income->gameObject();
 }
 
-// The level-advance panel under the money counter, and the shortcut in its place.
+// The level-advance panel in the right column under the slice button, and the shortcut in its place.
 void BuildNextLevel(RectTransform* rootRect, DollorSpawnMove* line, const std::shared_ptr<Sprite>& normal,
                     int level) {
-    RectTransform* panel = Element("NextLevel", rootRect, {300, 150}, {1, 1}, {-170, -300});
+    RectTransform* panel = Element("NextLevel", rootRect, {300, 150}, {1, 1}, {-170, -390});
     panel->gameObject()->AddComponent<SafeAreaShift>()->top = true;
     line->nextlCanvas = panel->gameObject()->AddComponent<CanvasGroup>();
     ButtonParts next = MakeButton("Holder", panel, {300, 150}, {0.5f, 0.5f}, {0, 0}, "NEXT LEVEL", normal);
@@ -163,7 +163,7 @@ void BuildNextLevel(RectTransform* rootRect, DollorSpawnMove* line, const std::s
                                             "LEVEL " + std::to_string(level + 1), 40);
     RectTransform* rt = RectOf(shortcut);
     rt->SetAnchors({1, 1}, {1, 1});
-    rt->SetAnchoredPosition({-170, -300});
+    rt->SetAnchoredPosition({-170, -390});
     shortcut->gameObject()->AddComponent<SafeAreaShift>()->top = true;
     OnClick(shortcut, &DollorSpawnMove::GoToReachedLevel);
     shortcut->gameObject()->SetActive(false);
