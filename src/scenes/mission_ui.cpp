@@ -189,7 +189,7 @@ void Build(RectTransform* uiRoot, MissionSystem* ms, SaveManager* wallet) {
         img->type = Image::Type::Sliced;
     }
     RectOf(open)->SetAnchors({1, 1}, {1, 1});
-    RectOf(open)->SetAnchoredPosition({-120, -1170});
+    RectOf(open)->SetAnchoredPosition({-120, -1310});
     Label("Icon", open->transform(), {190, 70}, {0, 22}, "\u2605", 56, kGold);
     Label("Text", open->transform(), {190, 50}, {0, -40}, "MISSIONS", 32);
     open->onClick.AddListener([] { GameSounds::Play("click"); });
