@@ -356,20 +356,16 @@ TEST_F(UpgradesTest, SideButtonsAppearWithProgress) {
     Prefs::SetInt("mp_gao", 4);
     Prefs::SetInt("mixtime", 2);
     line->刷新所有按钮状态();
-    ASSERT_TRUE(line->missionBtn) << "the level scene links the mission button to the line";
     EXPECT_FALSE(Shown(line->nextlevelBtn));
-    EXPECT_FALSE(Shown(line->missionBtn));
     Prefs::SetInt("addspace", 1);
     line->刷新所有按钮状态();
     EXPECT_TRUE(Shown(line->nextlevelBtn));
     EXPECT_TRUE(Shown(line->addCashBtn));
-    EXPECT_TRUE(Shown(line->missionBtn));
 
     // Levels 2 to 4 always show income; the advance waits for progress.
     line = LoadLevel(2);
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(Shown(line->addCashBtn));
-    EXPECT_TRUE(Shown(line->missionBtn));
     EXPECT_FALSE(Shown(line->nextlevelBtn));
 }
 

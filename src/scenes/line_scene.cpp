@@ -581,7 +581,6 @@ void BuildInterface(GameObject* managers, SaveManager* wallet, GameManager* dire
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     ranking_ui::Build(rootRect, meta.ranking);
     mission_ui::Build(rootRect, meta.missions, wallet);
-    if (Transform* missions = rootRect->Find("MissionBtn")) line->missionBtn = missions->gameObject();
     // The top rooms cover the line: its labels, panels and buttons outside the director's cutUI go
     // with it (the playfield stays: drags on it turn the idle room's camera).
     std::vector<GameObject*> lineParts;
