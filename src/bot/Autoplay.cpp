@@ -76,6 +76,20 @@ bool Autoplay::OnScreen(const GameObject* go) {
     return go && go->activeInHierarchy() && CanvasGroup::EffectiveAlpha(go) > 0.0f;
 }
 
+GameObject* Autoplay::Ui(std::string_view path) {
+    constexpr std::string_view kRoot = "UIRoot/";
+    if (!path.starts_with(kRoot)) return GameObject::Find(path);
+    // A new director is a new scene: its interface is another tree.
+    const void* director = GameManager::instance;
+    if (!uiRoot_ || uiRootOf_ != director || !uiRoot_->activeInHierarchy()) {
+        uiRoot_ = GameObject::Find("UIRoot");
+        uiRootOf_ = director;
+    }
+    if (!uiRoot_) return nullptr;  // no interface in this scene
+    Transform* t = uiRoot_->transform()->Find(path.substr(kRoot.size()));
+    return t ? t->gameObject() : nullptr;
+}
+
 bool Autoplay::Press(GameObject* go) {
     if (!OnScreen(go)) return false;
     Button* b = go->GetComponent<Button>();

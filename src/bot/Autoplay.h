@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bot/Shopping.h"
@@ -71,6 +72,10 @@ public:
     // interactable and the interface's topmost target at its centre is the button or inside it.
     bool Press(GameObject* button);
     static bool OnScreen(const GameObject* go);
+    // An object of the interface by its path from "UIRoot" ("UIRoot/CountPanel/Card/Free"), found
+    // from the root it keeps for the scene instead of searching every object; an inactive one may
+    // come back (callers test OnScreen).
+    GameObject* Ui(std::string_view path);
     // A panel that came up is answered after a player's reaction time: true once `panel` has
     // been on screen that long (the bot attends to one panel at a time).
     bool Noticed(const void* panel);
@@ -107,7 +112,9 @@ private:
     Ref<GameObject> playfield_;  // what lies under the point when the playfield hears it
     Ref<GameObject> lastTapHit_;
     Ref<Component> heardDirector_;  // the director whose taps it listens to
-    double anywhereUntil_ = -1;     // TapAnywhere
+    Ref<GameObject> uiRoot_;        // "UIRoot" of the scene the director belongs to
+    const void* uiRootOf_ = nullptr;
+    double anywhereUntil_ = -1;  // TapAnywhere
     float anywhereRate_ = 7;
     // Panels and ads.
     const void* seen_ = nullptr;

@@ -58,7 +58,7 @@ public:
     std::string_view Name() const override { return "rooms"; }
     bool Look(Autoplay& bot) override {
         for (const char* path : {"UIRoot/ShowcaseUI/Back", "UIRoot/TopRoomUI/Back"}) {
-            GameObject* back = GameObject::Find(path);
+            GameObject* back = bot.Ui(path);
             if (!Autoplay::OnScreen(back)) continue;
             if (!bot.Noticed(back)) return true;
             if (bot.Press(back)) {
@@ -284,14 +284,14 @@ public:
         GameManager* gm = GameManager::instance;
         if (!gm) return false;
         if (gm->countgameing) {
-            GameObject* more = GameObject::Find("UIRoot/CountGameUI/More15s");
+            GameObject* more = bot.Ui("UIRoot/CountGameUI/More15s");
             if (Autoplay::OnScreen(more)) {
                 if (!bot.Noticed(more)) return true;
                 if (bot.options.ads && !extended_ &&
-                    bot.Press(GameObject::Find("UIRoot/CountGameUI/More15s/Card/Watch"))) {
+                    bot.Press(bot.Ui("UIRoot/CountGameUI/More15s/Card/Watch"))) {
                     extended_ = true;
                     bot.AskedVideo("count +15 s", false);
-                } else if (bot.Press(GameObject::Find("UIRoot/CountGameUI/More15s/Card/Collect"))) {
+                } else if (bot.Press(bot.Ui("UIRoot/CountGameUI/More15s/Card/Collect"))) {
                     bot.last = "collected the count";
                 }
                 return true;
@@ -301,21 +301,21 @@ public:
             return true;  // nothing else while it plays
         }
         extended_ = false;
-        GameObject* panel = GameObject::Find("UIRoot/CountPanel");
+        GameObject* panel = bot.Ui("UIRoot/CountPanel");
         if (Autoplay::OnScreen(panel)) {
             if (!bot.Noticed(panel)) return true;
-            if (bot.Press(GameObject::Find("UIRoot/CountPanel/Card/Free"))) {
+            if (bot.Press(bot.Ui("UIRoot/CountPanel/Card/Free"))) {
                 bot.last = "plays the count-money game";
-            } else if (bot.MayAskVideo() && bot.Press(GameObject::Find("UIRoot/CountPanel/Card/Video"))) {
+            } else if (bot.MayAskVideo() && bot.Press(bot.Ui("UIRoot/CountPanel/Card/Video"))) {
                 bot.AskedVideo("count-money game", true);
             } else {
-                bot.Press(GameObject::Find("UIRoot/CountPanel/Card/Close"));
+                bot.Press(bot.Ui("UIRoot/CountPanel/Card/Close"));
                 bot.last = "not now for the count-money game";
             }
             return true;
         }
         if ((gm->countcolding && !bot.MayAskVideo()) || bot.Now() < nextTry_) return false;
-        if (bot.Press(GameObject::Find("UIRoot/Upgrades/CupEntry/CountMoney"))) {
+        if (bot.Press(bot.Ui("UIRoot/Upgrades/CupEntry/CountMoney"))) {
             nextTry_ = bot.Now() + 20.0;  // a refused panel is not asked for again at once
             return true;
         }
