@@ -89,6 +89,8 @@ struct Gpu {
     MeshShader mesh[2];  // [0] solid (early depth test), [1] dissolving (may discard)
     GLuint quadProgram = 0;
     GLint quadMatrix = -1, quadTexture = -1;
+    GLuint skyProgram = 0;
+    GLint skyMatrix = -1;
     GLuint depthProgram = 0;
     GLint depthViewProj = -1;
     GLuint smoothProgram = 0;
@@ -201,6 +203,8 @@ void Prepare() {
     g.quadProgram = Link(shaders::kQuadVertex, shaders::kQuadFragment);
     g.quadMatrix = glGetUniformLocation(g.quadProgram, "uMatrix");
     g.quadTexture = glGetUniformLocation(g.quadProgram, "uTexture");
+    g.skyProgram = Link(shaders::kQuadVertex, shaders::kSkyFragment);
+    g.skyMatrix = glGetUniformLocation(g.skyProgram, "uMatrix");
     glGenBuffers(1, &g.instanceVbo);
     glGenVertexArrays(1, &g.quadVao);
     glGenBuffers(1, &g.quadVbo);
@@ -983,15 +987,12 @@ void DrawBackground(const View& view) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(g.quadProgram);
+    glUseProgram(g.skyProgram);
     // z = 0 maps to the far plane (depth 1): behind everything drawn.
     Matrix4x4 unit = Matrix4x4::Ortho(0, 1, 0, 1, -1, 1);
     unit.at(2, 2) = 0;
     unit.at(2, 3) = 1;
-    glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, unit.m);
-    glUniform1i(g.quadTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.white);
+    glUniformMatrix4fv(g.skyMatrix, 1, GL_FALSE, unit.m);
     DrawQuads(quad, 0, quad.size());
     glDepthMask(GL_TRUE);
 }
@@ -1271,6 +1272,7 @@ bool CheckShaders(bool es, std::string& errors) {
     GLuint b = Link(shaders::kQuadVertex, shaders::kQuadFragment, header, &errors);
     GLuint c = Link(shaders::kDepthVertex, shaders::kDepthFragment, header, &errors);
     GLuint d = Link(shaders::kQuadVertex, shaders::kEdgeSmoothFragment, header, &errors);
+    glDeleteProgram(Link(shaders::kQuadVertex, shaders::kSkyFragment, header, &errors));
     glDeleteProgram(a);
     glDeleteProgram(b);
     glDeleteProgram(c);
@@ -1403,6 +1405,7 @@ void ResetGpuObjects() {
         if (g.shadow.depth) glDeleteTextures(1, &g.shadow.depth);
         glDeleteProgram(g.depthProgram);
         glDeleteProgram(g.smoothProgram);
+        glDeleteProgram(g.skyProgram);
         for (const MeshShader& m : g.mesh) glDeleteProgram(m.program);
         glDeleteProgram(g.quadProgram);
         glDeleteBuffers(1, &g.instanceVbo);

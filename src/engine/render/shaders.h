@@ -177,6 +177,15 @@ void main() {
 }
 )";
 
+// The sky behind the scene: the vertex colours' gradient alone, with no texture read (a
+// full-screen pass, where every sample costs the software rasteriser).
+inline constexpr const char* kSkyFragment = R"(
+in vec4 vColor;
+in vec2 vUV;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 // The screen pass's anti-aliasing, drawn while scaling it up to the output: where the luma
 // changes sharply, the pixel is blended along the edge (a light form of fast approximate
 // anti-aliasing); flat areas take one sample.
