@@ -183,21 +183,22 @@ void Build(RectTransform* uiRoot, MissionSystem* ms, SaveManager* wallet) {
     ms->bigClaimIdleX = 345;
 
     // The button: right column, under the boosts' side buttons.
-    Button* open = UI::CreateButton("MissionBtn", uiRoot, {200, 140}, "", kButton);
+    // Narrow enough to stay right of the widest grid's last seal column.
+    Button* open = UI::CreateButton("MissionBtn", uiRoot, {140, 140}, "", kButton);
     if (Image* img = open->image()) {
         img->sprite = Rounded(Color::white(), 32);
         img->type = Image::Type::Sliced;
     }
     RectOf(open)->SetAnchors({1, 1}, {1, 1});
-    RectOf(open)->SetAnchoredPosition({-120, -1310});
-    Label("Icon", open->transform(), {190, 70}, {0, 22}, "\u2605", 56, kGold);
-    Label("Text", open->transform(), {190, 50}, {0, -40}, "MISSIONS", 32);
+    RectOf(open)->SetAnchoredPosition({-90, -1310});
+    Label("Icon", open->transform(), {130, 70}, {0, 22}, "\u2605", 56, kGold);
+    Label("Text", open->transform(), {130, 50}, {0, -40}, "MISSIONS", 24);
     open->onClick.AddListener([] { GameSounds::Play("click"); });
     OnMissions(open, [](MissionSystem& m) { m.打开面板(); });
     Image* dot = UI::CreateImage("RedDot", open->transform(), {46, 46}, Color::FromBytes(235, 50, 50),
                                  Rounded(Color::white(), 23));
     dot->raycastTarget = false;
-    RectOf(dot)->SetAnchoredPosition({88, 58});
+    RectOf(dot)->SetAnchoredPosition({56, 56});
     dot->gameObject()->SetActive(false);
     ms->redDot = dot->gameObject();
 
