@@ -1,6 +1,7 @@
 // The seal machine: a new level's grid, merges (pair choice, top values, landing slot, timing,
 // mission counts, new records), the cash upgrade and its panel, the seal under a note, the
 // level-3 shelves, the cut-frame outlines of levels 2 and 4, and the seal faces.
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -353,6 +354,24 @@ TEST_F(SealTest, GameOptOneTakesTheHighestPairOnceStartUpIsComplete) {
 }
 
 // ---- rewarded merge and the mission counter -------------------------------------------------------
+
+// A rewarded merge clears `merging` at 1.5 s, before its seal lands: a seal bought in that gap
+// must not take the last empty slot, or the merged seal would have nowhere to land.
+TEST_F(SealTest, ASealBoughtBeforeARewardedMergeLandsLeavesTheMergedSealItsSlot) {
+    Seed(1, {{1, 1, 1}, {1, 2, 1}, {1, 3, 2}, {1, 4, 2}});
+    PrintMachine* m = Make(1, 4, 1);
+    m->AdMix();
+    Seconds(1.55);
+    ASSERT_FALSE(m->merging);
+    EXPECT_FALSE(m->是否满了()) << "two empty slots, one of them kept for the merged seal";
+    m->增加一个面值存储(1);  // the bought seal
+    EXPECT_TRUE(m->是否满了()) << "the last empty slot waits for the merged seal";
+    Seconds(0.5);
+    std::vector<int> values = Values(m);
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<int>{1, 1, 1, 5})) << "the two 2s became a 5 beside the bought 1";
+    EXPECT_TRUE(m->是否满了());
+}
 
 TEST_F(SealTest, ARewardedMergeCountsTwiceAPaidOneOnce) {
     Prefs::SetString("Money", "500");

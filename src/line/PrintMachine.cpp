@@ -271,9 +271,10 @@ int PrintMachine::获取当前印章对应的面值value(const Transform* note) 
 }
 
 bool PrintMachine::是否满了() const {
+    int free = 0;
     for (auto& p : machineParts临时)
-        if (p && p->value <= 0) return false;
-    return true;
+        if (p && p->value <= 0) ++free;
+    return free <= landing_;
 }
 
 Transform* PrintMachine::获取空位() const {
@@ -355,6 +356,7 @@ void PrintMachine::StartMerge(const std::vector<MachinePart*>& pair) {
     std::vector<Ref<GameObject>> copies;
     for (MachinePart* p : pair) copies.emplace_back(Instantiate(p->gameObject(), parent, true));
     int v = 获取合成后的值(pair[0]->value);
+    ++landing_;
     StartCoroutine(RealMixAnim(std::move(copies), v));
     for (MachinePart* p : pair) {
         p->Init(0);
@@ -402,10 +404,20 @@ void PrintMachine::AdMix() {
 
 void PrintMachine::SetMerging() { merging = false; }
 
+void PrintMachine::Landed() {
+    if (landing_ > 0) --landing_;
+}
+
+// Going inactive stops the merge animations: no seal of theirs will land.
+void PrintMachine::OnDisable() {
+    if (!gameObject()->activeInHierarchy()) landing_ = 0;
+}
+
 Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
     Ref<GameObject> a = copies.size() > 0 ? copies[0] : Ref<GameObject>();
     Ref<GameObject> b = copies.size() > 1 ? copies[1] : Ref<GameObject>();
     if (!a || !b) {
+        Landed();
         merging = false;
         co_return;
     }
@@ -421,6 +433,7 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
     }
     co_await WaitForSeconds(0.8f);
     if (!a || !b) {  // the copies went with their parent
+        Landed();
         merging = false;
         co_return;
     }
@@ -437,6 +450,7 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
     if (ScreenShake::instance) ScreenShake::instance->Shake(0.06f, 0.25f);
     co_await WaitForSeconds(0.3f);
     if (!b) {
+        Landed();
         merging = false;
         co_return;
     }
@@ -449,6 +463,7 @@ Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
     co_await WaitForSeconds(0.59f);
 
     // 4. It lands.
+    Landed();
     增加一个面值存储(v);
     if (b)
         Tween::NewSequence()

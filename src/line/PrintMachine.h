@@ -102,6 +102,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     void 根据印刷机模型model(int columns, int rows);
@@ -159,6 +160,11 @@ private:
     Vector3 MixPoint() const;
     void NewRecord(Transform* from, int v);
     void FinishMerge(int v);
+
+    // Merged seals in flight: each keeps one empty slot for its landing, so a seal bought
+    // meanwhile (a rewarded merge clears `merging` before its seal lands) cannot take it.
+    int landing_ = 0;
+    void Landed();
 
     // Scratch lists of the layout, kept between calls.
     std::vector<Transform*> scratchTransforms_;
