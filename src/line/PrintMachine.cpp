@@ -356,7 +356,6 @@ void PrintMachine::StartMerge(const std::vector<MachinePart*>& pair) {
     std::vector<Ref<GameObject>> copies;
     for (MachinePart* p : pair) copies.emplace_back(Instantiate(p->gameObject(), parent, true));
     int v = 获取合成后的值(pair[0]->value);
-    ++landing_;
     StartCoroutine(RealMixAnim(std::move(copies), v));
     for (MachinePart* p : pair) {
         p->Init(0);
@@ -414,6 +413,7 @@ void PrintMachine::OnDisable() {
 }
 
 Co PrintMachine::RealMixAnim(std::vector<Ref<GameObject>> copies, int v) {
+    ++landing_;  // here, not by the caller: a routine that cannot start keeps no slot
     Ref<GameObject> a = copies.size() > 0 ? copies[0] : Ref<GameObject>();
     Ref<GameObject> b = copies.size() > 1 ? copies[1] : Ref<GameObject>();
     if (!a || !b) {
