@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/sim.h"
 #include "bot/Autoplay.h"
 #include "bot/Plot.h"
@@ -263,7 +265,7 @@ TEST(Pace, MeasuresFirstPurchaseLevelsSealsAndPhases) {
 }
 
 TEST(Pace, RunsReadBackFromTheirFilesAndSummarise) {
-    const std::string dir = ::testing::TempDir() + "/mintline-bot-run";
+    const std::string dir = ::testing::TempDir() + "/mintline-bot-run-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/series.csv")
@@ -367,7 +369,7 @@ TEST(Plot, WritesAPngOfTheAskedSizeAndRefusesABadPath) {
     c.logY = true;
     c.lines.push_back({"greedy", bot::plot::Palette(0), {0, 1, 2, 3}, {30, 300, 0, 3e6}, false, 2.5f});
     c.lines.push_back({"idle", bot::plot::Palette(1), {0, 3}, {30, 1e4}, true, 2.5f});
-    const std::string path = ::testing::TempDir() + "/mintline-plot.png";
+    const std::string path = ::testing::TempDir() + "/mintline-plot-" + std::to_string(::getpid()) + ".png";
     std::string why;
     ASSERT_TRUE(bot::plot::Write(c, path, 320, 200, why)) << why;
     std::ifstream in(path, std::ios::binary);
@@ -405,7 +407,8 @@ protected:
     }
     // Plays `seconds` with the recorder writing into a fresh folder; returns the run read back.
     bot::Run Play(const char* strategy, bool ads, double seconds) {
-        const std::string dir = ::testing::TempDir() + "/mintline-bot-" + strategy + (ads ? "-ads" : "");
+        const std::string dir = ::testing::TempDir() + "/mintline-bot-" + strategy + (ads ? "-ads-" : "-") +
+                                std::to_string(::getpid());
         std::filesystem::remove_all(dir);
         bot::Options o;
         o.strategy = bot::FindStrategy(strategy);
