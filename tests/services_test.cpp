@@ -431,6 +431,25 @@ TEST_F(ServicesTest, AnalyticsWithoutDataDirectoryStaysInMemory) {
     fs::current_path(fs::temp_directory_path());
 }
 
+// A long session: memory holds a bounded window of the newest events, the file every one.
+TEST_F(ServicesTest, AnalyticsMemoryStaysBoundedWhileTheFileGetsEveryEvent) {
+    std::string dir = TempDir("analytics-long");
+    services::Config cfg;
+    cfg.dataDir = dir;
+    services::Configure(cfg);
+    constexpr int kEvents = 25000;
+    for (int i = 0; i < kEvents; ++i) Analytics::DesignEvent("PlayTime", i);
+
+    const auto& kept = Analytics::Events();
+    EXPECT_LE(kept.size(), 10000u);
+    EXPECT_GE(kept.size(), 7500u);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back().value, kEvents - 1.0);
+    for (std::size_t i = 1; i < kept.size(); ++i)
+        ASSERT_EQ(*kept[i].value, *kept[i - 1].value + 1) << "the newest, in order, none missing";
+    EXPECT_EQ(ReadLines(dir + "/analytics.jsonl").size(), static_cast<std::size_t>(kEvents));
+}
+
 // ---- review ----
 
 TEST_F(ServicesTest, ReviewFlowSucceedsThroughTheDialogOrFails) {

@@ -1,6 +1,6 @@
 // The analytics service: design events with a string id and an optional value.
-// Game code calls Analytics::DesignEvent; the facade keeps every event in memory (Events, Count,
-// Last: for tests and the console) and hands it to the installed backend. The local stand-in
+// Game code calls Analytics::DesignEvent; the facade keeps the newest 10000 events in memory
+// (Events, Count, Last: for tests and the console) and hands each to the installed backend. The local stand-in
 // appends each event as one JSON line {"time": unix seconds, "id": ..., "value": number|null} to
 // analytics.jsonl in the data directory (flushed per line; no file without a data directory).
 #pragma once
@@ -27,7 +27,8 @@ public:
     static void DesignEvent(std::string_view id);
     static void DesignEvent(std::string_view id, double value);
 
-    // Events since start or ClearMemory (the engine's reset clears them), oldest first.
+    // Events since start or ClearMemory (the engine's reset clears them), oldest first; past 10000
+    // the oldest quarter is dropped at once (the backend has had them all).
     static const std::vector<AnalyticsEvent>& Events();
     static int Count(std::string_view id);
     static const AnalyticsEvent* Last();  // null when none

@@ -49,6 +49,8 @@ private:
     bool failed_ = false;
 };
 
+constexpr std::size_t kMaxEventsInMemory = 10000;  // the newest, for tests and the console
+
 struct AnalyticsState {
     std::unique_ptr<AnalyticsBackend> installed;
     LocalAnalytics local;
@@ -66,7 +68,7 @@ void Send(std::string_view id, std::optional<double> value) {
         s.installed->DesignEvent(e);
     else
         s.local.DesignEvent(e);
-    s.events.push_back(std::move(e));
+    services::detail::KeepNewest(s.events, std::move(e), kMaxEventsInMemory);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Shared innards of the local service stand-ins: the settings in force, the overlay canvas their
 // panels live on, and each stand-in's reset and per-frame step (run by core.cpp's hooks).
 #pragma once
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/math.h"
 #include "services/services.h"
@@ -15,6 +18,15 @@ class Transform;
 namespace services::detail {
 
 Config& Cur();
+
+// Appends to a history kept in memory for tests and the console, holding at most `max` entries:
+// past it the oldest quarter goes at once, so a long session stays flat at little cost per entry.
+template <class T>
+void KeepNewest(std::vector<T>& history, T entry, std::size_t max) {
+    if (history.size() >= max)
+        history.erase(history.begin(), history.begin() + static_cast<long>(max / 4 + 1));
+    history.push_back(std::move(entry));
+}
 
 // The persistent overlay canvas (created on first use, above every game canvas).
 Transform* Overlay();
