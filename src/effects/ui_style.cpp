@@ -524,6 +524,25 @@ Image* Panel(const std::string& name, Transform* parent, Vector2 size) {
     return box;
 }
 
+RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
+                       Vector2 position) {
+    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->SetAnchors(anchor, anchor);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
+    return rt;
+}
+
+Image* Rounded(const std::string& name, Transform* parent, Vector2 size, Vector2 position, Color color,
+               int radius, bool blocks) {
+    Image* img = UI::CreateImage(name, parent, size, color, UI::RoundedSprite(Color::white(), radius));
+    img->type = Image::Type::Sliced;
+    img->raycastTarget = blocks;
+    UI::RectOf(img)->SetAnchoredPosition(position);
+    return img;
+}
+
 // ---- screen ----
 
 Rect SafeArea(int width, int height) {

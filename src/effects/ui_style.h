@@ -81,6 +81,12 @@ Image* IconImage(const std::string& name, Transform* parent, Icon icon, float si
 Image* Backdrop(const std::string& name, Transform* parent);
 // A panel body of the given size.
 Image* Panel(const std::string& name, Transform* parent, Vector2 size);
+// An empty rect of `size` at `position` from its anchor point, a fraction of the parent's rect.
+RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
+                       Vector2 position);
+// A sliced rounded rectangle of one colour at `position`; it takes touches only when `blocks`.
+Image* Rounded(const std::string& name, Transform* parent, Vector2 size, Vector2 position, Color color,
+               int radius, bool blocks = false);
 
 // ---- screen ----
 // The part of a screen of w x h pixels that controls must stay inside (origin bottom-left):

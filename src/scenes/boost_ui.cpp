@@ -13,6 +13,7 @@
 //
 // The timers and side buttons hang under the line's interface, which the director hides during
 // the side games; the offer panels under the panel layer, drawn over the seal machine's buttons.
+#include "effects/ui_style.h"
 #include "ads/UpBtnsAdManager.h"
 #include "line/DollorSpawnMove.h"
 #include "platform/tween.h"
@@ -22,6 +23,8 @@
 namespace {
 
 using UI::RectOf;
+using ui_style::Element;
+using ui_style::Rounded;
 
 const Color kPanel = Color::FromBytes(40, 56, 92);
 const Color kGold = Color::FromBytes(255, 226, 90);
@@ -42,22 +45,6 @@ const SkillLook kSkills[] = {
     {"TURBO MODE", "TURBO", Color::FromBytes(70, 150, 235), "Double speed, and 3.5x with taps\nfor 30 SEC"},
 };
 
-RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
-                       Vector2 position) {
-    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetAnchors(anchor, anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
-}
-
-Image* Rounded(const std::string& name, Transform* parent, Vector2 size, Color color, int radius) {
-    Image* img = UI::CreateImage(name, parent, size, color, UI::RoundedSprite(Color::white(), radius));
-    img->type = Image::Type::Sliced;
-    return img;
-}
-
 Button* TextButton(const std::string& name, Transform* parent, Vector2 size, Vector2 position,
                    const std::string& text, int fontSize, Color color) {
     Button* b = UI::CreateButton(name, parent, size, "", color);
@@ -70,12 +57,9 @@ Button* TextButton(const std::string& name, Transform* parent, Vector2 size, Vec
 // A timer: the skill's short name and its seconds, hidden until the skill runs.
 GameObject* BuildTimer(Transform* column, int k, Text*& seconds) {
     const SkillLook& look = kSkills[k];
-    Image* pill = Rounded("Skill" + std::to_string(k + 1), column, {300, 84}, Color{0, 0, 0, 0.55f}, 42);
-    pill->raycastTarget = false;
-    RectOf(pill)->SetAnchoredPosition({0, -static_cast<float>(k) * 96.0f});
-    Image* dot = Rounded("Badge", pill->transform(), {150, 64}, look.color, 32);
-    dot->raycastTarget = false;
-    RectOf(dot)->SetAnchoredPosition({-66, 0});
+    Image* pill = Rounded("Skill" + std::to_string(k + 1), column, {300, 84},
+                          {0, -static_cast<float>(k) * 96.0f}, Color{0, 0, 0, 0.55f}, 42);
+    Image* dot = Rounded("Badge", pill->transform(), {150, 64}, {-66, 0}, look.color, 32);
     UI::CreateLabel("Name", dot->transform(), {150, 64}, {0, 0}, look.shortName, 34);
     seconds = UI::CreateLabel("Time", pill->transform(), {130, 84}, {76, 0}, "30s", 46, kGold);
     pill->gameObject()->SetActive(false);
@@ -118,10 +102,8 @@ GameObject* BuildSideButton(Transform* column, int k, Text*& label) {
 GameObject* BuildOffer(Transform* parent, int k, Text*& promise) {
     const SkillLook& look = kSkills[k];
     RectTransform* panel = Element("Offer" + std::to_string(k + 1), parent, {900, 600}, {0.5f, 1}, {0, -740});
-    Image* box = Rounded("Box", panel, {900, 600}, kPanel, 40);
-    Image* band = Rounded("Band", box->transform(), {900, 130}, look.color, 40);
-    band->raycastTarget = false;
-    RectOf(band)->SetAnchoredPosition({0, 235});
+    Image* box = Rounded("Box", panel, {900, 600}, {0, 0}, kPanel, 40, true);
+    Image* band = Rounded("Band", box->transform(), {900, 130}, {0, 235}, look.color, 40);
     UI::CreateLabel("Title", band->transform(), {860, 120}, {0, 0}, look.title, 64);
     promise = UI::CreateText("Promise", box->transform(), {820, 200}, look.promise, 46);
     promise->color = Color::white();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ads/UpBtnsAdManager.h"
+#include "effects/ui_style.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/graphics.h"
@@ -33,6 +34,8 @@ namespace count_scene {
 namespace {
 
 using UI::RectOf;
+using ui_style::Element;
+using ui_style::Rounded;
 
 constexpr Vector3 kWorld{-500, 0, 0};
 constexpr float kRigScale = 10.0f;
@@ -278,23 +281,6 @@ CountMoneyManager* BuildWorld(GameObject* root) {
 
 // ---- the interface ----
 
-RectTransform* Box(const std::string& name, Transform* parent, Vector2 size, Vector2 at) {
-    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(at);
-    return rt;
-}
-
-Image* Rounded(const std::string& name, Transform* parent, Vector2 size, Vector2 at, Color color, int radius,
-               bool blocks = false) {
-    Image* img = UI::CreateImage(name, parent, size, color, UI::RoundedSprite(Color::white(), radius));
-    img->type = Image::Type::Sliced;
-    img->raycastTarget = blocks;
-    RectOf(img)->SetAnchoredPosition(at);
-    return img;
-}
-
 Text* Label(const std::string& name, Transform* parent, Vector2 at, const std::string& text, int size,
             Color color = Color::white(), float width = 900, int lines = 1) {
     const float height = static_cast<float>(size) * (1.25f * static_cast<float>(lines) + 0.35f);
@@ -346,7 +332,7 @@ GameObject* BuildPanel(RectTransform* uiRoot, GameManager* director, UpBtnsAdMan
     Label("Title", band->transform(), {0, 0}, "COUNT THE MONEY", 68);
 
     Image* frame = Rounded("Frame", C, {830, 670}, {0, 150}, Color::FromBytes(24, 28, 44), 30);
-    RectTransform* demo = Box("Demo", frame->transform(), {800, 640}, {0, 0});
+    RectTransform* demo = Element("Demo", frame->transform(), {800, 640}, {0.5f, 0.5f}, {0, 0});
     auto* raw = demo->gameObject()->AddComponent<RawImage>();
     raw->raycastTarget = false;
     auto* picture = demo->gameObject()->AddComponent<RawCountImg>();
@@ -393,28 +379,19 @@ GameObject* BuildGameInterface(RectTransform* uiRoot, CountMoneyManager* m, UpBt
     Label("Caption", total->transform(), {0, 48}, "COUNTED", 34, Color::FromBytes(200, 206, 230), 520);
     m->textShow = Label("Text", total->transform(), {0, -20}, "$0", 78, kGold, 520);
 
-    RectTransform* clock = Box("Clock", U, {200, 200}, {0, 0});
+    RectTransform* clock = Element("Clock", U, {200, 200}, {0.5f, 0.5f}, {0, 0});
     clock->SetAnchors({0.5f, 1}, {0.5f, 1});
     clock->SetPivot({0.5f, 1});
     clock->SetAnchoredPosition({300, -215});
-    Image* back = UI::CreateImage("Back", clock, {200, 200}, Color{0.06f, 0.05f, 0.12f, 0.65f},
-                                  UI::RoundedSprite(Color::white(), 100));
-    back->type = Image::Type::Sliced;
-    back->raycastTarget = false;
-    Image* track = UI::CreateImage("Track", clock, {176, 176}, Color::FromBytes(70, 70, 96),
-                                   UI::RoundedSprite(Color::white(), 88));
-    track->type = Image::Type::Sliced;
-    track->raycastTarget = false;
+    Rounded("Back", clock, {200, 200}, {0, 0}, Color{0.06f, 0.05f, 0.12f, 0.65f}, 100);
+    Rounded("Track", clock, {176, 176}, {0, 0}, Color::FromBytes(70, 70, 96), 88);
     Image* ring = UI::CreateImage("Ring", clock, {176, 176}, kGreen, UI::RoundedSprite(Color::white(), 88));
     ring->type = Image::Type::Filled;
     ring->fillMethod = Image::FillMethod::Radial360;
     ring->fillOrigin = 2;
     ring->fillClockwise = true;
     ring->raycastTarget = false;
-    Image* hole = UI::CreateImage("Hole", clock, {132, 132}, Color::FromBytes(30, 28, 48),
-                                  UI::RoundedSprite(Color::white(), 66));
-    hole->type = Image::Type::Sliced;
-    hole->raycastTarget = false;
+    Rounded("Hole", clock, {132, 132}, {0, 0}, Color::FromBytes(30, 28, 48), 66);
     m->fillImg = ring;
     m->leftText = Label("Seconds", clock, {0, 0}, "30s", 52, Color::white(), 180);
 

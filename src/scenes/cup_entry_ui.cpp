@@ -7,6 +7,7 @@
 //   UIRoot/Upgrades/CupEntry/CountMoney         the count-money button
 //   UIRoot/LinePanels/CupTip/Box                the tip panel: Stake (price), Win (32 times it),
 //                                               Pay and Video (one shows), Close
+#include "effects/ui_style.h"
 #include "ads/UpBtnsAdManager.h"
 #include "line/DollorSpawnMove.h"
 #include "scenes/line_ui.h"
@@ -16,6 +17,8 @@
 namespace {
 
 using UI::RectOf;
+using ui_style::Element;
+using ui_style::Rounded;
 
 const Color kPanel = Color::FromBytes(40, 56, 92);
 const Color kGold = Color::FromBytes(255, 226, 90);
@@ -24,22 +27,6 @@ const Color kCupGrey = Color::FromBytes(140, 142, 150);
 const Color kVideo = Color::FromBytes(86, 190, 92);
 const Color kPay = Color::FromBytes(250, 160, 40);
 const Color kGrey = Color::FromBytes(120, 128, 140);
-
-RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
-                       Vector2 position) {
-    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetAnchors(anchor, anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
-}
-
-Image* Rounded(const std::string& name, Transform* parent, Vector2 size, Color color, int radius) {
-    Image* img = UI::CreateImage(name, parent, size, color, UI::RoundedSprite(Color::white(), radius));
-    img->type = Image::Type::Sliced;
-    return img;
-}
 
 Button* TextButton(const std::string& name, Transform* parent, Vector2 size, Vector2 position,
                    const std::string& text, int fontSize, Color color) {
@@ -106,11 +93,9 @@ void BuildCountMoneyButton(Transform* root, DollorSpawnMove* line, GameManager* 
 // The tip panel: what a round costs and can win, then pay or watch.
 GameObject* BuildTipPanel(Transform* root, DollorSpawnMove* line) {
     RectTransform* panel = Element("CupTip", root, {900, 620}, {0.5f, 1}, {0, -740});
-    Image* box = Rounded("Box", panel, {900, 620}, kPanel, 40);
+    Image* box = Rounded("Box", panel, {900, 620}, {0, 0}, kPanel, 40, true);
     Transform* B = box->transform();
-    Image* band = Rounded("Band", B, {900, 130}, kCup, 40);
-    band->raycastTarget = false;
-    RectOf(band)->SetAnchoredPosition({0, 245});
+    Image* band = Rounded("Band", B, {900, 130}, {0, 245}, kCup, 40);
     UI::CreateLabel("Title", band->transform(), {860, 120}, {0, 0}, "CUP CHALLENGE", 64);
     UI::CreateLabel("Info", B, {840, 60}, {0, 140}, "Follow the ball under the cups!", 40);
 

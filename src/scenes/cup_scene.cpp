@@ -26,6 +26,8 @@ namespace cup_scene {
 namespace {
 
 using UI::RectOf;
+using ui_style::Element;
+using ui_style::Rounded;
 
 constexpr Vector3 kWorld{500, 0, 0};
 constexpr Vector3 kPigRig{0, -50, 0};  // under the table, out of the table camera's view
@@ -175,23 +177,6 @@ GameObject* BuildCamera(CupChallenge* cc) {
 
 // ---- the interface ----
 
-RectTransform* Box(const std::string& name, Transform* parent, Vector2 size, Vector2 at) {
-    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(at);
-    return rt;
-}
-
-Image* Rounded(const std::string& name, Transform* parent, Vector2 size, Vector2 at, Color color, int radius,
-               bool blocks = false) {
-    Image* img = UI::CreateImage(name, parent, size, color, UI::RoundedSprite(Color::white(), radius));
-    img->type = Image::Type::Sliced;
-    img->raycastTarget = blocks;
-    RectOf(img)->SetAnchoredPosition(at);
-    return img;
-}
-
 Text* Label(const std::string& name, Transform* parent, Vector2 at, const std::string& text, int size,
             Color color = Color::white(), float width = 900) {
     Text* t = UI::CreateLabel(name, parent, {width, static_cast<float>(size) * 1.6f}, at, text, size, color);
@@ -234,7 +219,7 @@ RectTransform* Panel(const std::string& name, Transform* parent, Vector2 card, f
 
 // The piggy bank's texture on a panel.
 void BankView(Transform* parent, const std::shared_ptr<RenderTexture>& bank, Vector2 size, Vector2 at) {
-    RectTransform* rt = Box("RawPigCash", parent, size, at);
+    RectTransform* rt = Element("RawPigCash", parent, size, {0.5f, 0.5f}, at);
     auto* raw = rt->gameObject()->AddComponent<RawImage>();
     raw->texture = bank;
     raw->raycastTarget = false;
@@ -261,7 +246,8 @@ Steps BuildSteps(Transform* parent, float y, float width, bool pictures) {
     s.fill->fillAmount = 0;
     for (int k = 0; k < CupChallenge::kChallenges; ++k) {
         const float x = -width * 0.5f + width * 0.25f * static_cast<float>(k);
-        RectTransform* dot = Box("Dot_" + std::to_string(k + 1), parent, {120, 120}, {x, y});
+        RectTransform* dot =
+            Element("Dot_" + std::to_string(k + 1), parent, {120, 120}, {0.5f, 0.5f}, {x, y});
         dot->SetLocalScale({0.667f, 0.667f, 0.667f});
         Image* picture =
             UI::CreateImage("Step", dot, {120, 120}, Color::white(), pictures ? step[2] : step[0]);
@@ -400,14 +386,14 @@ void BuildResultPanel(RectTransform* ui, CupChallenge* cc, const std::shared_ptr
         if (p) p->SetActive(false);
         if (c) c->好的();
     };
-    RectTransform* have = Box("HaveMoney", card, {900, 170}, {0, -560});
+    RectTransform* have = Element("HaveMoney", card, {900, 170}, {0.5f, 0.5f}, {0, -560});
     Button* twice = PanelButton("DoubleClaim", have, {470, 160}, {-215, 0}, "", kPurple, [c] {
         if (c) c->当双倍领取杯子挑战();
     });
     Label("Text", twice->transform(), {0, 30}, "\u25B6 Claim x2", 48);
     cc->显示双倍领取的钱text = Label("Amount", twice->transform(), {0, -36}, "0", 44, kGoldText);
     PanelButton("OK", have, {330, 160}, {250, 0}, "OK", kGreen, ok);
-    RectTransform* none = Box("NoMoney", card, {900, 170}, {0, -560});
+    RectTransform* none = Element("NoMoney", card, {900, 170}, {0.5f, 0.5f}, {0, -560});
     PanelButton("OK", none, {420, 160}, {0, 0}, "OK", kGreen, ok);
     cc->haveMoneyShow = have->gameObject();
     cc->noMoneyShow = none->gameObject();
@@ -451,7 +437,7 @@ void Build(GameManager* director, SaveManager* wallet, UpBtnsAdManager* ads) {
     BuildChooseAgain(ui, cc);
     BuildNextPanel(ui, cc, bank);
     BuildResultPanel(ui, cc, bank);
-    RectTransform* flyFrom = Box("FlyFrom", ui, {10, 10}, {0, -380});
+    RectTransform* flyFrom = Element("FlyFrom", ui, {10, 10}, {0.5f, 0.5f}, {0, -380});
     cc->startpos = flyFrom;
     ui_style::Restyle(ui);  // the buttons' faces with depth and their bounce
     canvas->gameObject()->SetActive(false);

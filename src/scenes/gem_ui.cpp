@@ -22,6 +22,7 @@
 #include "ads/PrivacyBtn.h"
 #include "effects/OutLineQvo.h"
 #include "effects/fly_assets.h"
+#include "effects/ui_style.h"
 #include "line/DollorSpawnMove.h"
 #include "scenes/level_files.h"
 #include "shell/GameSounds.h"
@@ -30,6 +31,8 @@
 namespace {
 
 using UI::RectOf;
+using ui_style::Element;
+using ui_style::Rounded;
 
 const Color kPanel = Color::FromBytes(40, 56, 92);
 const Color kRow = Color::FromBytes(58, 74, 116);
@@ -40,16 +43,6 @@ const Color kAffordable = Color::FromBytes(86, 190, 92);
 const Color kShort = Color::FromBytes(128, 134, 148);
 const Color kGrey = Color::FromBytes(120, 128, 140);
 const Color kInk{0.06f, 0.07f, 0.12f, 0.9f};
-
-RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
-                       Vector2 position) {
-    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetAnchors(anchor, anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
-}
 
 void Outline(Text* text) {
     auto* outline = text->gameObject()->AddComponent<Qvo::UI::OutLineQvo>();
@@ -185,9 +178,7 @@ void BuildShop(RectTransform* uiRoot, NoAdFunc* shop, SaveManager* wallet) {
     // A dim full-screen layer takes every touch while the shop is open.
     Image* dim = UI::CreateImage("Panel", layer->transform(), {0, 0}, Color{0, 0, 0, 0.6f});
     RectOf(dim)->Stretch();
-    Image* box =
-        UI::CreateImage("Box", dim->transform(), {860, 1000}, kPanel, UI::RoundedSprite(Color::white(), 40));
-    box->type = Image::Type::Sliced;
+    Image* box = Rounded("Box", dim->transform(), {860, 1000}, {0, 0}, kPanel, 40, true);
     Transform* B = box->transform();
     Label("Title", B, {800, 110}, {0, 410}, "GEM SHOP", 70, kGem);
     Label("Info", B, {800, 70}, {0, 335}, "Trade gems for cash", 40);

@@ -26,17 +26,8 @@
 namespace {
 
 using UI::RectOf;
+using ui_style::Element;
 using ui_style::Tone;
-
-RectTransform* Element(const std::string& name, Transform* parent, Vector2 size, Vector2 anchor,
-                       Vector2 position) {
-    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetAnchors(anchor, anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
-}
 
 template <class F>
 void OnClick(Button* b, F call) {
