@@ -260,6 +260,22 @@ TEST_F(CountPlay, ATapWhileANoteFliesRaisesPowerButCountsNothing) {
     EXPECT_EQ(m->moneyCur, 100) << "the taps in flight are not kept for later";
 }
 
+// A press on a button over the table is the button's: it counts nothing and adds no power.
+TEST_F(CountPlay, ATapOnAControlOverTheTableIsNotACount) {
+    Play();
+    Button* over = UI::CreateButton("Over", uiRoot, {300, 300}, "");
+    int pressed = 0;
+    over->onClick.AddListener([&pressed] { ++pressed; });
+    Tap();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(m->moving);
+    EXPECT_EQ(m->power, 0.0f);
+    EXPECT_FALSE(m->started) << "the clock waits for a tap on the table";
+    over->gameObject()->SetActive(false);
+    Tap();
+    EXPECT_TRUE(m->moving) << "beside the controls every tap counts";
+}
+
 TEST_F(CountPlay, PowerFallsTenASecondAndSpeedIsOnePlusPowerOverThirty) {
     Play();
     m->power = 120;

@@ -78,6 +78,29 @@ protected:
         return go && go->GetComponent<Text>() ? go->GetComponent<Text>()->text() : "<none>";
     }
     bool ShopOpen() const { return shop->shopPanel && shop->shopPanel->activeSelf(); }
+    static bool OnScreen(const char* path) {
+        GameObject* go = engine::FindByPath(path);
+        return go && go->activeInHierarchy();
+    }
+    // A side game comes on screen, and leaves it until the line's interface is back.
+    enum class SideGame { cup, count };
+    static void Enter(SideGame game) {
+        GameManager* director = GameManager::instance;
+        if (game == SideGame::cup)
+            director->GoToCupChallengeFree();
+        else
+            director->GoToCountMoney_Game_Free();
+        Seconds(2.5);
+    }
+    static void Leave(SideGame game) {
+        GameManager* director = GameManager::instance;
+        if (game == SideGame::cup)
+            director->BackToNormalGame();
+        else
+            director->BackToNormalGame_Count();
+        Seconds(2.0);
+        ASSERT_FALSE(director->cuping || director->countgameing);
+    }
     // Which of the three offers show the affordable picture.
     std::vector<bool> Affordable() const {
         std::vector<bool> out;
@@ -390,6 +413,37 @@ TEST_F(GemsTest, TheShopButtonsAppearWithTheLinesProgressOnLevelOneAndAtOnceElse
 }
 
 // ---- cross-promotion and privacy ------------------------------------------------------------------
+
+// The shop button and the cross-promotion card step aside while a side game runs and come back as
+// they were; a card the taps took away stays away.
+TEST_F(GemsTest, TheShopButtonAndTheCrossPromotionStepAsideDuringSideGames) {
+    for (SideGame game : {SideGame::cup, SideGame::count}) {
+        for (bool tappedAway : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (game == SideGame::cup ? "cups" : "counting")
+                                            << (tappedAway ? ", card tapped away" : ""));
+            engine::ResetWorld();
+            Prefs::DeleteAll();
+            GameObject::Create("Sdk")->AddComponent<SdkInit>();
+            Progressed(1);
+            Prefs::SetInt("unlock50", 1);
+            Load(1);
+            ASSERT_TRUE(OnScreen("UIRoot/TopBar/Shop"));
+            ASSERT_TRUE(Publisher::IsCrossPromoShown());
+            if (tappedAway)
+                for (int i = 0; i < 3; ++i) GameManager::instance->点击加速();
+
+            Enter(game);
+            EXPECT_FALSE(OnScreen("UIRoot/TopBar/Shop"));
+            EXPECT_FALSE(Publisher::IsCrossPromoShown());
+            ABtestFunc::instance->设置延迟显示商店相关();  // a reveal meanwhile keeps it away
+            EXPECT_FALSE(OnScreen("UIRoot/TopBar/Shop"));
+
+            Leave(game);
+            EXPECT_TRUE(OnScreen("UIRoot/TopBar/Shop"));
+            EXPECT_EQ(Publisher::IsCrossPromoShown(), !tappedAway);
+        }
+    }
+}
 
 TEST_F(GemsTest, TheCrossPromotionWaitsForTheTutorialAndGoesAtTheThirdSpeedUpTap) {
     const struct {

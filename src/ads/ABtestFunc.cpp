@@ -1,6 +1,7 @@
 // The start-up step of the boost and shop controls, and the shop's reveal.
 #include "ads/ABtestFunc.h"
 
+#include "shell/GameManager.h"
 #include "shell/SdkInit.h"
 
 namespace {
@@ -22,6 +23,11 @@ void Open(const Ref<CanvasGroup>& group) {
 void ABtestFunc::Awake() {
     instance = this;
     sdkInit = SdkInit::instance;
+}
+
+void ABtestFunc::Start() {
+    if (GameManager::instance)
+        GameManager::instance->sideGameShown.Add(this, [this](bool shown) { SideGameShown(shown); });
 }
 
 void ABtestFunc::OnDestroy() {
@@ -48,6 +54,19 @@ void ABtestFunc::Apply() {
 void ABtestFunc::设置延迟显示商店相关() {
     Open(shopBtn);
     if (addGemBtn_small && !addGemBtn_small->activeSelf()) addGemBtn_small->SetActive(true);
+}
+
+// Away while a side game runs, back as it was afterwards.
+void ABtestFunc::SideGameShown(bool shown) {
+    GameObject* shop = shopBtn ? shopBtn->gameObject() : nullptr;
+    if (!shop) return;
+    if (shown) {
+        shopWasShown_ = shop->activeSelf();
+        shop->SetActive(false);
+    } else if (shopWasShown_) {
+        shop->SetActive(true);
+        shopWasShown_ = false;
+    }
 }
 
 void ABtestFunc::Reflect(TypeBuilder<ABtestFunc>& t) {

@@ -2,8 +2,9 @@
 // printing line is there (it listens to `startUpApplied`), it names the three boost offers,
 // writes the descriptions of auto click and turbo, shows the mission and gem buttons, and tells
 // the line (which then runs its boosts 30 s and refreshes its buttons). The line reveals the shop
-// button and the small add-gems button once the player has progressed (设置延迟显示商店相关).
-// One per level scene, reached through `instance`.
+// button and the small add-gems button once the player has progressed (设置延迟显示商店相关),
+// and puts the shop button away while a side game is on screen. One per level scene, reached
+// through `instance`.
 #pragma once
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     Event<> startUpApplied;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -40,4 +42,7 @@ public:
 
 private:
     void Apply();
+    void SideGameShown(bool shown);
+
+    bool shopWasShown_ = false;  // the shop button was active when a side game came
 };

@@ -1,4 +1,5 @@
-// The cross-promotion widget: shown at start when allowed, hidden at the third speed-up tap.
+// The cross-promotion widget: shown at start when allowed, hidden at the third speed-up tap and
+// while a side game is on screen.
 #include "ads/CrossProm.h"
 
 #include "platform/publisher.h"
@@ -7,7 +8,18 @@
 #include "wallet/KeyRegistry.h"
 
 void CrossProm::Start() {
-    if (GameManager::instance) GameManager::instance->playfieldTapped.Add(this, [this] { Hide(); });
+    if (GameManager* director = GameManager::instance) {
+        director->playfieldTapped.Add(this, [this] { Hide(); });
+        director->sideGameShown.Add(this, [this](bool shown) {
+            if (shown && Publisher::IsCrossPromoShown()) {
+                awayForSideGame_ = true;
+                Publisher::HideCrossPromo();
+            } else if (!shown && awayForSideGame_) {
+                awayForSideGame_ = false;
+                Publisher::ShowCrossPromo();
+            }
+        });
+    }
     const bool reloaded = SdkInit::instance && SdkInit::instance->threeLevelNoPop;
     const bool tutorial =
         Prefs::GetInt(keys::teach_addthink) != 1 || Prefs::GetInt(keys::teach_adddallor_2) != 1;

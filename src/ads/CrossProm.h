@@ -1,6 +1,7 @@
 // The publisher's cross-promotion widget. It shows when a level scene starts, unless the first
 // tutorial (the second seal and the first thickness) is not done yet or level 3 was just reloaded
-// in place, and it goes away at the third speed-up tap. One per level scene.
+// in place, and it goes away at the third speed-up tap. A side game on screen puts it away until
+// the line is back. One per level scene.
 #pragma once
 #include "platform/engine.h"
 
@@ -15,4 +16,7 @@ public:
     void Hide();
 
     static void Reflect(TypeBuilder<CrossProm>& t);
+
+private:
+    bool awayForSideGame_ = false;  // shown when a side game came on screen
 };

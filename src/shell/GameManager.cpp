@@ -259,6 +259,7 @@ void GameManager::EnterCup(bool paid) {
     Show(cutUI, false);
     Invoke("ShowCupU", paid ? 2.0f : 1.1f);
     cuping = true;
+    sideGameShown.Invoke(true);
     if (animCupIcon) animCupIcon->speed = 0.0f;
     if (paid && SdkReady()) Publisher::ReportLevelStarted(2);
     Analytics::DesignEvent("Enter_NewMode");
@@ -281,6 +282,7 @@ void GameManager::HideCupScene() {
     Show(cutUI, true);
     Show(cupGame, false);
     cupSceneHidden.Invoke();
+    sideGameShown.Invoke(false);
     MissionCounters::Add("m_playcups", 1);
 }
 
@@ -316,6 +318,7 @@ void GameManager::GoToCountMoney_Game_Free() {
     Show(countGame, true);
     Show(cutUI, false);
     countMoneyModeChanged.Invoke(true);
+    sideGameShown.Invoke(true);
     if (SdkReady()) Publisher::ReportLevelStarted(3);
     Invoke("ShowCountU", 1.2f);
     countMoneyRoundStarted.Invoke();
@@ -340,6 +343,7 @@ void GameManager::HideCountScene() {
     Show(cutUI, true);
     Show(countgameUI, false);
     countMoneyModeChanged.Invoke(false);
+    sideGameShown.Invoke(false);
     MissionCounters::Add("m_playcounts", 1);
 }
 

@@ -102,6 +102,9 @@ public:
     Event<bool> countMoneyModeChanged;
     // A count-money round starts (the count-money game's Init).
     Event<> countMoneyRoundStarted;
+    // A side game (cup challenge or count-money game) came on screen (true) or left it and the
+    // line's interface is back (false): controls outside the line's interface step aside.
+    Event<bool> sideGameShown;
     // The privacy page was asked for (the privacy button opens it); without a listener the
     // publisher's own page opens.
     Event<> privacyRequested;

@@ -75,6 +75,16 @@ void CountMoneyManager::OnDestroy() {
 
 // ---- every frame ---------------------------------------------------------------------------------
 
+namespace {
+
+// A press on a control (a button of any interface over the table) is that control's, not a count.
+bool OverControl(Vector2 screen) {
+    GameObject* top = EventSystem::RaycastTop(screen);
+    return top && top->GetComponentInParent<Button>();
+}
+
+}  // namespace
+
 void CountMoneyManager::Update() {
     if (droppedNotes_ > 0) RetireDropped();
     const float dt = Time::deltaTime();
@@ -86,7 +96,7 @@ void CountMoneyManager::Update() {
         }
     }
     if (!canplay) return;
-    if (Input::GetMouseButtonDown(0)) 点击了屏幕();
+    if (Input::GetMouseButtonDown(0) && !OverControl(Input::mousePosition())) 点击了屏幕();
     power = std::max(0.0f, power - dt * 衰减速度);
     speed = power / 30.0f + 1.0f;
     if (started) {
