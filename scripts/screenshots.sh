@@ -88,7 +88,7 @@ done
     shot panel_boost_offer $P
 { level 1 2 4 12 3; echo "run 3"; echo "call DollorSpawnMove.点击显示面板"; echo "run 0.5"; } | shot panel_cup_tip $P
 printf 'prefs set Level_map int 2\nprefs set real_level int 2\nscene load 0\nrun 2\n' | shot popup_new_level $P
-{ echo "prefs set mixtime int 2"; level 1 2 4 12 3; echo "run 3"; echo "call MissionSystem.增加数据 m_adddollars 3"; echo "click UIRoot/MissionBtn"; echo "run 0.5"; } |
+{ echo "prefs set mixtime int 2"; level 1 2 4 12 3; echo "run 3"; echo "call MissionSystem.增加数据 m_adddollars 3"; echo "click UIRoot/MissionBtn/Button"; echo "run 0.5"; } |
     shot panel_missions $P
 # The cup challenge: paid from the line's CUPS button, the first challenge won.
 cup() {

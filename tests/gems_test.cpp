@@ -412,6 +412,39 @@ TEST_F(GemsTest, TheShopButtonsAppearWithTheLinesProgressOnLevelOneAndAtOnceElse
     }
 }
 
+// The mission button follows the line's side-button rule: on level 1 only with the progress,
+// elsewhere always; a side game puts it away whatever the line refreshes meanwhile, and it comes
+// back as the rule has it.
+TEST_F(GemsTest, TheMissionButtonFollowsTheProgressOnLevelOneAndStaysAwayDuringSideGames) {
+    const struct {
+        int level;
+        bool progressed;
+        bool shown;
+    } cases[] = {{1, false, false}, {1, true, true}, {2, false, true}, {2, true, true}};
+    for (const auto& c : cases) {
+        for (SideGame game : {SideGame::cup, SideGame::count}) {
+            SCOPED_TRACE(testing::Message() << "level " << c.level << (c.progressed ? " progressed" : "")
+                                            << (game == SideGame::cup ? ", cups" : ", counting"));
+            engine::ResetWorld();
+            Prefs::DeleteAll();
+            GameObject::Create("Sdk")->AddComponent<SdkInit>();
+            Progressed(c.level);
+            Prefs::SetInt("unlock50", 1);
+            if (!c.progressed) Prefs::SetInt("mixtime" + DollorSpawnMove::LevelMark(c.level), 0);
+            Load(c.level);
+            EXPECT_EQ(OnScreen("UIRoot/MissionBtn/Button"), c.shown);
+
+            Enter(game);
+            SaveManager::instance->UpdateMoney(1000);  // the line refreshes its buttons
+            Frames(2);
+            EXPECT_FALSE(OnScreen("UIRoot/MissionBtn/Button")) << "during the side game";
+
+            Leave(game);
+            EXPECT_EQ(OnScreen("UIRoot/MissionBtn/Button"), c.shown) << "back on the line";
+        }
+    }
+}
+
 // ---- cross-promotion and privacy ------------------------------------------------------------------
 
 // The shop button and the cross-promotion card step aside while a side game runs and come back as

@@ -259,11 +259,13 @@ Text* TextAt(const Ref<GameObject>& panel, const char* path) {
 }
 
 // The boost offers' names and the auto-click and turbo descriptions the start-up step writes, and
-// the missions' button it opens (built before this).
+// the missions' button it opens (built before this), which the line then shows by its side-button
+// rule inside the place the side games put away.
 void LinkStartUp(ABtestFunc* startUp, Transform* uiRoot, DollorSpawnMove* line) {
     if (Transform* missions = uiRoot->Find("MissionBtn"))
         startUp->missionBtn = Waiting(missions->gameObject());
     if (!line) return;
+    if (Transform* button = uiRoot->Find("MissionBtn/Button")) line->missionBtn = button->gameObject();
     startUp->skillBtnsText.clear();
     for (const auto& panel : line->skillPopPanels)
         startUp->skillBtnsText.emplace_back(TextAt(panel, "Box/Band/Title"));

@@ -1,7 +1,10 @@
 // The missions' interface, for a portrait phone (1080 x 1920 reference pixels):
 //
-//   UIRoot/MissionBtn                     the mission button on the right, under the boosts'
-//                                         side buttons, with its red dot (RedDot)
+//   UIRoot/MissionBtn                     the mission button's place on the right, under the
+//                                         boosts' side buttons: the side games and the top room
+//                                         put it away
+//   UIRoot/MissionBtn/Button              the button with its red dot (RedDot); the line shows
+//                                         it by its side-button rule
 //   UIRoot/MissionPanel                   a dimmed backdrop and the panel (Box) over it:
 //   UIRoot/MissionPanel/Box/Slot1 ... 3     Title, Value (x150) and Icon, Bar/Fill with Bar/Progress,
 //                                         Check, Claim and Double, and Rest (the resting cover
@@ -184,13 +187,12 @@ void Build(RectTransform* uiRoot, MissionSystem* ms, SaveManager* wallet) {
 
     // The button: right column, under the boosts' side buttons.
     // Narrow enough to stay right of the widest grid's last seal column.
-    Button* open = UI::CreateButton("MissionBtn", uiRoot, {140, 140}, "", kButton);
+    RectTransform* place = ui_style::Element("MissionBtn", uiRoot, {140, 140}, {1, 1}, {-90, -1310});
+    Button* open = UI::CreateButton("Button", place, {140, 140}, "", kButton);
     if (Image* img = open->image()) {
         img->sprite = Rounded(Color::white(), 32);
         img->type = Image::Type::Sliced;
     }
-    RectOf(open)->SetAnchors({1, 1}, {1, 1});
-    RectOf(open)->SetAnchoredPosition({-90, -1310});
     Label("Icon", open->transform(), {130, 70}, {0, 22}, "\u2605", 56, kGold);
     Label("Text", open->transform(), {130, 50}, {0, -40}, "MISSIONS", 24);
     open->onClick.AddListener([] { GameSounds::Play("click"); });
