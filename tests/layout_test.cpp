@@ -4,7 +4,7 @@
 // safe area, and no two controls that can be on screen together overlap. Each case builds the
 // level scene headless with every optional control shown (the tutorial arrows, merge, income, the
 // level panel, the cash-up offer, the boosts, the side games, the gem buttons, the publisher's
-// cross-promotion card, the tap hint) and samples the seals while the press moves.
+// cross-promotion card, the tap hint, the toast) and samples the seals while the press moves.
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "effects/ui_style.h"
+#include "ads/Tip.h"
 #include "engine/runtime.h"
 #include "fixture.h"
 #include "line/DollorSpawnMove.h"
@@ -247,9 +248,14 @@ protected:
         for (const char* root : {"UIRoot/Upgrades", "UIRoot/SealControls"})
             if (GameObject* go = engine::FindByPath(root)) ShowAll(go->transform());
         if (GameObject* bar = engine::FindByPath("UIRoot/TopBar")) ShowAll(bar->transform());
-        for (const char* button :
-             {"UIRoot/SliceGame", "UIRoot/MissionBtn", "UIRoot/RankBtn", "UIRoot/SettingBtn"})
+        for (const char* button : {"UIRoot/SliceGame", "UIRoot/MissionBtn", "UIRoot/MissionBtn/Button",
+                                   "UIRoot/RankBtn", "UIRoot/SettingBtn", "UIRoot/Toast/Tip"})
             if (GameObject* go = engine::FindByPath(button)) go->SetActive(true);
+        // The toast mid-message, at full opacity.
+        if (GameObject* toast = engine::FindByPath("UIRoot/Toast/Tip")) {
+            if (auto* group = toast->GetComponent<CanvasGroup>()) group->alpha = 1;
+            if (Tip::instance && Tip::instance->text) Tip::instance->text->SetText("Ad is not ready!");
+        }
         if (GameManager::instance) Show(GameManager::instance->taptospeed);
         Publisher::ShowCrossPromo();
         UI::RefreshCanvases();

@@ -3,6 +3,7 @@
 
 #include "ads/Tip.h"
 #include "ads/UpBtnsAdManager.h"
+#include "effects/ui_style.h"
 
 namespace ads_ui {
 
@@ -17,13 +18,10 @@ void BuildToast(RectTransform* uiRoot) {
     rootRect->Stretch();
     auto* tip = root->AddComponent<Tip>();
 
-    // Under the money bar, clear of the offer panels' texts and of the seal grid.
-    Image* pill = UI::CreateImage("Tip", rootRect, {600, 110}, Color{0.08f, 0.09f, 0.12f, 0.9f},
-                                  UI::RoundedSprite(Color::white(), 60));
-    pill->type = Image::Type::Sliced;
-    pill->raycastTarget = false;
-    UI::RectOf(pill)->SetAnchors({0.5f, 1}, {0.5f, 1});
-    UI::RectOf(pill)->SetAnchoredPosition({0, -300});
+    // Over the machine between the tap hint and the seal grid, which stay where they are on taller
+    // screens relative to the middle: clear of every control, the note-value bar and the seals.
+    Image* pill =
+        ui_style::Rounded("Tip", rootRect, {600, 110}, {0, 90}, Color{0.08f, 0.09f, 0.12f, 0.9f}, 60);
     Text* text = UI::CreateLabel("Text", pill->transform(), {580, 100}, {0, 0}, "", 48, Color::white());
     auto* show = pill->gameObject()->AddComponent<TipShow>();
     show->group = pill->gameObject()->AddComponent<CanvasGroup>();
