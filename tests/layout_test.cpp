@@ -152,12 +152,12 @@ std::vector<Element> InterfaceRects() {
         if (auto* text = dynamic_cast<Text*>(g); text && RichText::Strip(text->text()).empty()) continue;
         out.push_back({PathOf(t), g->rectTransform()->screenRect(), g->GetComponent<Button>() != nullptr});
     }
-    // The publisher's cross-promotion card lies over the game from its own canvas. The publisher
-    // places it (not the safe area's shifts), so it is checked against the other controls only.
+    // The publisher's cross-promotion card lies over the game from its own canvas; a control
+    // like the game's own.
     if (GameObject* card = engine::FindByPath("ServicesOverlay/CrossPromo");
         card && card->activeInHierarchy())
         if (auto* rt = dynamic_cast<RectTransform*>(card->transform()))
-            out.push_back({PathOf(rt), rt->screenRect(), false});
+            out.push_back({PathOf(rt), rt->screenRect(), true});
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "effects/OutLineQvo.h"
+#include "platform/application.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 
@@ -545,11 +546,6 @@ Image* Rounded(const std::string& name, Transform* parent, Vector2 size, Vector2
 
 // ---- screen ----
 
-Rect SafeArea(int width, int height) {
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    if (width <= 0 || h / w <= 2.0f) return {0, 0, w, h};
-    const float top = h * 0.055f, bottom = h * 0.04f;
-    return {0, bottom, w, h - top - bottom};
-}
+Rect SafeArea(int width, int height) { return Screen::SafeArea(width, height); }
 
 }  // namespace ui_style

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "platform/math.h"
+
 enum class RuntimePlatform { Desktop, Android, IPhone };
 
 class Screen {
@@ -16,6 +18,15 @@ public:
         height_ = h;
     }
     static void SetDpi(float d) { dpi_ = d; }
+    // The part of a screen of w x h pixels that controls must stay inside (origin bottom-left):
+    // tall phones (taller than 2:1) keep clear of the camera cut-out at the top and the home bar
+    // at the bottom.
+    static Rect SafeArea(int w, int h) {
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        if (w <= 0 || fh / fw <= 2.0f) return {0, 0, fw, fh};
+        const float top = fh * 0.055f, bottom = fh * 0.04f;
+        return {0, bottom, fw, fh - top - bottom};
+    }
 
 private:
     static inline int width_ = 720, height_ = 1280;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "services/internal.h"
@@ -90,6 +91,7 @@ public:
     void ShowCrossPromo() override {
         if (GameObject* p = promo_.get()) {
             p->SetActive(true);
+            PlacePromo();
             return;
         }
         using services::detail::Label;
@@ -99,7 +101,6 @@ public:
         RectTransform* box = Panel("CrossPromo", services::detail::Overlay(), {0.5f, 1}, {0.5f, 1},
                                    Color{0.16f, 0.2f, 0.32f, 0.92f}, true);
         box->SetSizeDelta({136, 92});
-        box->SetAnchoredPosition({8, -80});
         Panel("Icon", box, {0.08f, 0.18f}, {0.4f, 0.82f}, Color{0.98f, 0.76f, 0.2f, 1}, true);
         Label("Title", box, {0.42f, 0.5f}, {0.98f, 0.92f}, "More", 20, Color::white());
         Label("Body", box, {0.42f, 0.08f}, {0.98f, 0.5f}, "games", 20, Color{0.85f, 0.88f, 0.95f, 1});
@@ -107,6 +108,7 @@ public:
         button->targetGraphic = box->GetComponent<Image>();
         button->onClick.AddListener([] { Log::Info("publisher: cross-promotion clicked"); });
         promo_ = box->gameObject();
+        PlacePromo();
     }
     void HideCrossPromo() override {
         if (GameObject* p = promo_.get()) p->SetActive(false);
@@ -117,6 +119,7 @@ public:
     }
 
     void Tick() {
+        if (promo_) PlacePromo();
         const double delay = services::detail::Cur().sdkReadyDelay;
         if (initialised_ && !ready_ && delay >= 0 && Time::realtimeSinceStartup() - initTime_ >= delay - 1e-9)
             BecomeReady();
@@ -129,6 +132,21 @@ public:
     GameObject* promo() const { return promo_.get(); }
 
 private:
+    // The card's place in the money bar, moved down with the bar on a tall screen so the camera
+    // cut-out never covers it; redone when the screen changes.
+    void PlacePromo() {
+        auto* rt = dynamic_cast<RectTransform*>(promo_ ? promo_->transform() : nullptr);
+        Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
+        const int w = Screen::width(), h = Screen::height();
+        if (!canvas || (w == promoWidth_ && h == promoHeight_)) return;
+        promoWidth_ = w;
+        promoHeight_ = h;
+        canvas->Refresh();
+        const float scale = std::max(canvas->scaleFactor(), 1e-3f);
+        const float inset = (static_cast<float>(h) - Screen::SafeArea(w, h).yMax()) / scale;
+        rt->SetAnchoredPosition({8, -80 - inset});
+    }
+
     void BecomeReady() {
         ready_ = true;
         Log::Info("publisher: ready");
@@ -138,6 +156,7 @@ private:
     bool initialised_ = false, ready_ = false, forceReady_ = false;
     double initTime_ = 0;
     Ref<GameObject> privacy_, promo_;
+    int promoWidth_ = -1, promoHeight_ = -1;  // the screen the card was placed for
 };
 
 struct PublisherState {
