@@ -16,6 +16,8 @@ void ClickEffect::Awake() {
         return;
     }
     fxSample->SetActive(false);
+    pool.reserve(kCapacity);
+    activatedFXList.reserve(kCapacity);
 }
 
 void ClickEffect::Update() {
@@ -50,10 +52,13 @@ void ClickEffect::PlayFX(Vector2 screenPoint) {
     if (!fxSample || !fxContainer) return;
     GameObject* fx = nullptr;
     while (!fx && !pool.empty()) {  // skip copies destroyed from outside
-        fx = pool.front().get();
-        pool.pop_front();
+        fx = pool.back().get();
+        pool.pop_back();
     }
-    if (!fx) fx = Instantiate(fxSample.get());
+    if (!fx) {
+        fx = Instantiate(fxSample.get());
+        fx->name.reserve(32);  // the start time's text, written again at every reuse
+    }
 
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, Time::time());

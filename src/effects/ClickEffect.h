@@ -1,8 +1,8 @@
 // The tap effect: a copy of fxSample appears under every finger (or mouse press) that touches
 // the screen and goes away after fxLifeTime seconds of game time. Copies are recycled through
-// `pool` and never destroyed; each active copy's name holds its start time as decimal text.
+// `pool` and never destroyed; each active copy's name holds its start time as decimal text. Once
+// the copies for the tapping rate are made, a tap allocates nothing.
 #pragma once
-#include <deque>
 #include <vector>
 
 #include "platform/camera.h"
@@ -17,7 +17,8 @@ public:
     Ref<RectTransform> fxContainer;
     Ref<Camera> fxRenderCamera;
 
-    std::deque<Ref<GameObject>> pool;
+    static constexpr std::size_t kCapacity = 20;  // room kept in both lists from the start
+    std::vector<Ref<GameObject>> pool;            // idle copies; the last one expired goes first
     std::vector<Ref<GameObject>> activatedFXList;
 
     void Awake() override;
