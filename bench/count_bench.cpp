@@ -2,7 +2,9 @@
 // power), notes flying on their arcs, a note dealt to the wad and an old one dropped per count,
 // the floating value labels, and the line running beneath; at time up the count is collected and
 // the next play starts at once. Beside it the same scene's frame on the line alone, for the ratio.
-// MINTLINE_TRACE_ALLOCS=N prints the backtraces of the first N allocations of the measured loop.
+// allocs_per_payout counts what collecting a count makes (its flying notes included), outside the
+// frames. MINTLINE_TRACE_ALLOCS=N prints the backtraces of the first N allocations of the measured
+// loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -41,14 +43,16 @@ void RunCount(benchmark::State& state, bool playing) {
         state.SkipWithError("no count-money game");
         return;
     }
-    std::uint64_t allocs = 0, frames = 0, tick = 0;
+    std::uint64_t allocs = 0, frames = 0, tick = 0, payoutAllocs = 0;
     int plays = 0;
     if (const char* t = std::getenv("MINTLINE_TRACE_ALLOCS")) alloc_counter::Trace(std::atoi(t));
     for (auto _ : state) {
         if (playing) {
             if (Shown(m->another15s)) {
                 state.PauseTiming();
+                const std::uint64_t beforePayout = alloc_counter::Count();
                 m->不需要额外时间();
+                payoutAllocs += alloc_counter::Count() - beforePayout;
                 engine::RunSeconds(2.0);  // back on the line
                 gm->GoToCountMoney_Game_Free();
                 ++plays;
@@ -65,6 +69,8 @@ void RunCount(benchmark::State& state, bool playing) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["plays"] = plays;
+    state.counters["allocs_per_payout"] =
+        plays ? static_cast<double>(payoutAllocs) / static_cast<double>(plays) : 0.0;
     engine::ResetWorld();
 }
 
@@ -75,6 +81,12 @@ void BM_CountFrame_line_alone(benchmark::State& state) { RunCount(state, false);
 BENCHMARK(BM_CountFrame_playing)
     ->Name("BM_CountFrame/playing")
     ->Iterations(6000)
+    ->Unit(benchmark::kMicrosecond);
+// Seven plays and more: the pools of the taps and of the payout's flying notes have their size,
+// what a frame still allocates is steady state.
+BENCHMARK(BM_CountFrame_playing)
+    ->Name("BM_CountFrame/playing_long")
+    ->Iterations(30000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountFrame_line_alone)
     ->Name("BM_CountFrame/line_alone")

@@ -1,7 +1,8 @@
 // A level-1 frame while the cup challenge plays whole runs on screen: layouts, covers, shuffles,
 // picks, the panels with their coin showers into the piggy bank, and the line running beneath.
 // Each frame a stand-in player taps to start, picks the right cup, continues, and after the
-// fifth pass takes the prize and enters again.
+// fifth pass takes the prize and enters again. allocs_per_payout counts what taking the prize
+// makes (its flying notes included), outside the frames.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,8 +19,9 @@ namespace {
 
 bool Shown(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
 
-// One decision of the stand-in player for this frame.
-void Play(CupChallenge& cc, GameManager& gm) {
+// One decision of the stand-in player for this frame; `payouts` counts the prizes taken and
+// `payoutAllocs` what taking them allocated.
+void Play(CupChallenge& cc, GameManager& gm, int& payouts, std::uint64_t& payoutAllocs) {
     if (!gm.cuping) {
         gm.GoToCupChallengeFree();
         return;
@@ -34,7 +36,10 @@ void Play(CupChallenge& cc, GameManager& gm) {
         cc.当然继续了();
     } else if (Shown(cc.胜利失败面板)) {
         cc.胜利失败面板->SetActive(false);
+        const std::uint64_t before = alloc_counter::Count();
         cc.好的();
+        payoutAllocs += alloc_counter::Count() - before;
+        ++payouts;
         gm.cupcolding = false;
     }
 }
@@ -53,11 +58,11 @@ void BM_CupFrame_whole_runs(benchmark::State& state) {
         state.SkipWithError("no cup challenge");
         return;
     }
-    std::uint64_t allocs = 0, frames = 0, movingAllocs = 0, movingFrames = 0;
-    int passes = 0, level = cc->curLevel;
+    std::uint64_t allocs = 0, frames = 0, movingAllocs = 0, movingFrames = 0, payoutAllocs = 0;
+    int passes = 0, level = cc->curLevel, payouts = 0;
     if (const char* t = std::getenv("MINTLINE_TRACE_ALLOCS")) alloc_counter::Trace(std::atoi(t));
     for (auto _ : state) {
-        Play(*cc, *gm);
+        Play(*cc, *gm, payouts, payoutAllocs);
         const bool moving = cc->moveing;  // cover and shuffle: nothing is made
         std::uint64_t before = alloc_counter::Count();
         engine::RunFrames(1);
@@ -75,6 +80,8 @@ void BM_CupFrame_whole_runs(benchmark::State& state) {
     state.counters["allocs_per_moving_frame"] =
         movingFrames ? static_cast<double>(movingAllocs) / static_cast<double>(movingFrames) : 0.0;
     state.counters["passes"] = passes;
+    state.counters["allocs_per_payout"] =
+        payouts ? static_cast<double>(payoutAllocs) / static_cast<double>(payouts) : 0.0;
     engine::ResetWorld();
 }
 
@@ -82,6 +89,12 @@ void BM_CupFrame_whole_runs(benchmark::State& state) {
 BENCHMARK(BM_CupFrame_whole_runs)
     ->Name("BM_CupFrame/whole_runs")
     ->Iterations(12000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Ten whole runs: the pools have their size, what a frame still allocates is steady state.
+BENCHMARK(BM_CupFrame_whole_runs)
+    ->Name("BM_CupFrame/whole_runs_long")
+    ->Iterations(60000)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

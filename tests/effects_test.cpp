@@ -1,6 +1,7 @@
 // The fly-to-counter effect: icons fly on real time while the game is frozen, the callback runs
 // once after the slowest icon, each variant's arrival action and timing, the draw order, and
 // nothing at all without a camera or the "UIRoot" canvas.
+#include <algorithm>
 #include <vector>
 
 #include "effects/EffectManagerFly.h"
@@ -95,7 +96,7 @@ TEST_F(FlyTest, IconsFlyOnRealTimeWhileTheGameIsFrozen) {
     EXPECT_EQ(pulsesAtCallback, 19) << "the callback comes after the last icon landed";
     EXPECT_GE(callbackAt, 2.56 - 0.01);
     EXPECT_LE(callbackAt, 3.84 + 0.02);
-    EXPECT_TRUE(Icons().empty()) << "landed icons are destroyed";
+    EXPECT_TRUE(Icons().empty()) << "landed icons leave the parent";
     Seconds(5.0);
     EXPECT_EQ(calls, 1);
 }
@@ -179,6 +180,41 @@ TEST_F(FlyTest, StarsPulseOnGameTime) {
     EXPECT_NEAR(star->localScale().x, 0.95f, 0.03f);
     Seconds(0.8);
     EXPECT_NEAR(star->localScale().x, 0.7f, 0.01f);
+}
+
+// Landed banknotes wait hidden for the next burst of their kind: a burst makes icons only when
+// more fly at once than ever before, and a reused icon starts as a new one would.
+TEST_F(FlyTest, LandedIconsAreReusedByTheNextBurstAndStartAfresh) {
+    EffectManagerFly* fx = EffectManagerFly::Instance();
+    fx->ShowAwardEffectGold(start, target, parent, "Others/FlyCash", -1, 5);
+    std::vector<GameObject*> first;
+    for (Transform* icon : Icons()) first.push_back(icon->gameObject());
+    ASSERT_EQ(first.size(), 5u);
+    const Vector3 scale0 = first[0]->transform()->localScale();
+    Seconds(4.5);
+    ASSERT_TRUE(Icons().empty());
+    for (GameObject* icon : first) EXPECT_FALSE(icon->activeInHierarchy()) << "waiting hidden";
+
+    fx->ShowAwardEffectGold(start, target, parent, "Others/FlyCash", -1, 8);
+    std::vector<Transform*> second = Icons();
+    ASSERT_EQ(second.size(), 8u);
+    int reused = 0;
+    for (Transform* icon : second) {
+        reused += std::count(first.begin(), first.end(), icon->gameObject()) ? 1 : 0;
+        EXPECT_TRUE(icon->gameObject()->activeInHierarchy());
+        EXPECT_EQ(icon->position(), start);
+        EXPECT_EQ(icon->localScale(), scale0) << "the scale animation starts over";
+    }
+    EXPECT_EQ(reused, 5) << "the five that landed, and three new ones";
+    MultiHaptic::ResetPulses();
+    Seconds(4.5);
+    EXPECT_TRUE(Icons().empty());
+    EXPECT_EQ(MultiHaptic::Pulses(), 8) << "every reused icon lands again";
+
+    // Other kinds (the stars) are handed over or destroyed as before, never taken for banknotes.
+    fx->ShowAwardEffectGoldStar(start, target, parent, "Others/FlyStar", -1, 1);
+    ASSERT_EQ(Icons().size(), 1u);
+    EXPECT_FALSE(std::count(first.begin(), first.end(), Icons()[0]->gameObject()));
 }
 
 TEST_F(FlyTest, SiblingIndexPlacesTheIcons) {

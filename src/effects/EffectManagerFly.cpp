@@ -104,9 +104,10 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
     if (!icon) Log::Warning("EffectManagerFly: no icon at " + path);
     Ref<Component> bar(unlockBar);
 
+    const int kind = icon && variant == Variant::Gold ? KindOf(icon) : -1;
     Tween::Sequence timeline = Tween::NewSequence().SetRealtime(true);
     for (int i = 0; icon && i < count; ++i) {
-        GameObject* copy = Instantiate(icon, parent, false);
+        GameObject* copy = kind >= 0 ? TakeIcon(kind, parent) : Instantiate(icon, parent, false);
         if (!copy) break;
         Transform* t = copy->transform();
         switch (variant) {
@@ -130,13 +131,16 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
         timeline.SetEase(Tarnwick::EaseType::SineEaseOut);
         float flight = Random::Range(motion.flightMin, motion.flightMax);
         Ref<GameObject> landed(copy);
-        auto arrive = [variant, landed, bar] {
+        auto arrive = [variant, kind, landed, bar] {
             GameObject* go = landed.get();
             if (!go) return;
             switch (variant) {
                 case Variant::Gold:
                     MultiHaptic::HapTic(0);
-                    Destroy(go);
+                    if (EffectManagerFly* manager = _instance)
+                        manager->GiveIcon(kind, go);
+                    else
+                        Destroy(go);
                     break;
                 case Variant::Star:
                 case Variant::Star2: {
@@ -160,6 +164,56 @@ void EffectManagerFly::Fly(Variant variant, Component* unlockBar, Vector3 start,
             Tween::Move(t, target, flight).SetEase(Tarnwick::EaseType::SineEaseInOut).OnComplete(arrive));
     }
     if (done) timeline.AppendCallback([done = std::move(done)] { done(); });
+}
+
+int EffectManagerFly::KindOf(GameObject* icon) {
+    int free = -1;
+    for (std::size_t k = 0; k < idle_.size(); ++k) {
+        if (idle_[k].icon.get() == icon) return static_cast<int>(k);
+        if (!idle_[k].icon && free < 0) free = static_cast<int>(k);
+    }
+    if (free < 0) {
+        free = static_cast<int>(idle_.size());
+        idle_.emplace_back();
+    }
+    Idle& idle = idle_[static_cast<std::size_t>(free)];
+    for (const Ref<GameObject>& copy : idle.copies)
+        if (copy) Destroy(copy.get());
+    idle.copies.clear();
+    idle.icon = icon;
+    return free;
+}
+
+GameObject* EffectManagerFly::TakeIcon(int kind, Transform* parent) {
+    Idle& idle = idle_[static_cast<std::size_t>(kind)];
+    GameObject* icon = idle.icon.get();
+    if (!icon) return nullptr;
+    while (!idle.copies.empty()) {
+        GameObject* copy = idle.copies.back().get();
+        idle.copies.pop_back();
+        if (!copy) continue;
+        Transform* t = copy->transform();
+        const Transform* from = icon->transform();
+        t->SetParent(parent, false);
+        t->SetLocalPosition(from->localPosition());
+        t->SetLocalRotation(from->localRotation());
+        t->SetLocalScale(from->localScale());
+        copy->SetActive(icon->activeSelf());
+        return copy;
+    }
+    return Instantiate(icon, parent, false);
+}
+
+void EffectManagerFly::GiveIcon(int kind, GameObject* copy) {
+    const std::size_t k = static_cast<std::size_t>(kind);
+    if (k >= idle_.size() || !idle_[k].icon) {
+        Destroy(copy);
+        return;
+    }
+    copy->SetActive(false);
+    Tween::Kill(copy->transform());  // the scale animation on game time may still run
+    copy->transform()->SetParent(transform(), false);
+    idle_[k].copies.emplace_back(copy);
 }
 
 void EffectManagerFly::FlyTo(const std::string& path, const std::string& targetPath, int count) {

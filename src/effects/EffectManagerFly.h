@@ -3,13 +3,16 @@
 // caller credits the wallet itself. Never placed in a scene: the first read of Instance() makes
 // it on its own object ("EffectManager") that survives scene loads.
 //
-// Each call builds its icons at once under the given parent and one timeline on real time, so
+// Each call places its icons at once under the given parent and one timeline on real time, so
 // the icons fly even while the game is paused through the time scale (their scale animation runs
-// on game time and waits). The callback, when given, runs once, after the last icon has landed.
-// Nothing happens (no icons, no callback) without a main camera or a "UIRoot"-tagged canvas.
+// on game time and waits). Landed banknotes and gems wait hidden under the manager for the next
+// burst of their kind, so a burst makes icons only when more fly at once than ever before. The callback, when
+// given, runs once, after the last icon has landed. Nothing happens (no icons, no callback) without a main
+// camera or a "UIRoot"-tagged canvas.
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -50,6 +53,19 @@ public:
 
 private:
     enum class Variant { Gold, Star, Star2, Unlock };
+    // The kind of icon whose landed copies wait for reuse: its place in `idle_` (a new kind takes
+    // the place of one whose icon is gone).
+    int KindOf(GameObject* icon);
+    // A copy of the kind's icon under `parent` with the icon's local placement, a waiting one if any.
+    GameObject* TakeIcon(int kind, Transform* parent);
+    // A landed copy waits hidden under the manager.
+    void GiveIcon(int kind, GameObject* copy);
+
+    struct Idle {
+        Ref<GameObject> icon;
+        std::vector<Ref<GameObject>> copies;
+    };
+    std::vector<Idle> idle_;
     void Fly(Variant variant, Component* unlockBar, Vector3 start, Vector3 target, Transform* parent,
              const std::string& path, int siblingIndex, int count, Done done);
 };
