@@ -82,24 +82,16 @@ protected:
         GameObject* go = engine::FindByPath(path);
         return go && go->activeInHierarchy();
     }
-    // A side game comes on screen, and leaves it until the line's interface is back.
+    // A side game comes on screen (on), or leaves it until the line's interface is back.
     enum class SideGame { cup, count };
-    static void Enter(SideGame game) {
+    static void Show(SideGame game, bool on) {
         GameManager* director = GameManager::instance;
         if (game == SideGame::cup)
-            director->GoToCupChallengeFree();
+            on ? director->GoToCupChallengeFree() : director->BackToNormalGame();
         else
-            director->GoToCountMoney_Game_Free();
-        Seconds(2.5);
-    }
-    static void Leave(SideGame game) {
-        GameManager* director = GameManager::instance;
-        if (game == SideGame::cup)
-            director->BackToNormalGame();
-        else
-            director->BackToNormalGame_Count();
-        Seconds(2.0);
-        ASSERT_FALSE(director->cuping || director->countgameing);
+            on ? director->GoToCountMoney_Game_Free() : director->BackToNormalGame_Count();
+        Seconds(on ? 2.5 : 2.0);
+        EXPECT_EQ(director->cuping || director->countgameing, on);
     }
     // Which of the three offers show the affordable picture.
     std::vector<bool> Affordable() const {
@@ -434,12 +426,12 @@ TEST_F(GemsTest, TheMissionButtonFollowsTheProgressOnLevelOneAndStaysAwayDuringS
             Load(c.level);
             EXPECT_EQ(OnScreen("UIRoot/MissionBtn/Button"), c.shown);
 
-            Enter(game);
+            Show(game, true);
             SaveManager::instance->UpdateMoney(1000);  // the line refreshes its buttons
             Frames(2);
             EXPECT_FALSE(OnScreen("UIRoot/MissionBtn/Button")) << "during the side game";
 
-            Leave(game);
+            Show(game, false);
             EXPECT_EQ(OnScreen("UIRoot/MissionBtn/Button"), c.shown) << "back on the line";
         }
     }
@@ -465,13 +457,13 @@ TEST_F(GemsTest, TheShopButtonAndTheCrossPromotionStepAsideDuringSideGames) {
             if (tappedAway)
                 for (int i = 0; i < 3; ++i) GameManager::instance->点击加速();
 
-            Enter(game);
+            Show(game, true);
             EXPECT_FALSE(OnScreen("UIRoot/TopBar/Shop"));
             EXPECT_FALSE(Publisher::IsCrossPromoShown());
             ABtestFunc::instance->设置延迟显示商店相关();  // a reveal meanwhile keeps it away
             EXPECT_FALSE(OnScreen("UIRoot/TopBar/Shop"));
 
-            Leave(game);
+            Show(game, false);
             EXPECT_TRUE(OnScreen("UIRoot/TopBar/Shop"));
             EXPECT_EQ(Publisher::IsCrossPromoShown(), !tappedAway);
         }
