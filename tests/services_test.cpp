@@ -194,6 +194,13 @@ TEST_F(ServicesTest, RemoteOptionsAndReports) {
     EXPECT_EQ(Publisher::Reports()[1].kind, PublisherReport::Kind::LevelCompleted);
     EXPECT_EQ(Publisher::Reports()[1].level, 2);
 
+    // A long session keeps a bounded window of the newest reports.
+    for (int level = 1; level <= 12000; ++level) Publisher::ReportLevelStarted(level);
+    EXPECT_LE(Publisher::Reports().size(), 10000u);
+    EXPECT_GE(Publisher::Reports().size(), 7500u);
+    EXPECT_EQ(Publisher::Reports().back().level, 12000);
+    EXPECT_EQ(Publisher::Reports().front().level, 12001 - static_cast<int>(Publisher::Reports().size()));
+
     services::Reset();  // back to the configured baseline
     EXPECT_EQ(Publisher::GetRemoteInt("GameOpt5", 0), 1);
     EXPECT_EQ(Publisher::GetRemoteInt("Other", 7), 7);

@@ -82,7 +82,8 @@ public:
     static void HideCrossPromo();
     static bool IsCrossPromoShown();
 
-    // Every report since start or the last reset, oldest first.
+    // Reports since start or the last reset, oldest first: the newest 10000 (past that the oldest
+    // quarter is dropped at once).
     static const std::vector<PublisherReport>& Reports();
     static int CountReports(PublisherReport::Kind kind);
 

@@ -171,8 +171,11 @@ PublisherState& S() {
 }
 PublisherBackend& B() { return S().installed ? *S().installed : S().local; }
 
+constexpr std::size_t kMaxReportsInMemory = 10000;  // the newest, for tests and the console
+
 void Record(PublisherReport::Kind kind, int level, std::string placement = {}) {
-    S().reports.push_back(PublisherReport{kind, level, std::move(placement)});
+    services::detail::KeepNewest(S().reports, PublisherReport{kind, level, std::move(placement)},
+                                 kMaxReportsInMemory);
 }
 
 }  // namespace
