@@ -7,7 +7,9 @@
 #include <string>
 
 #include "bot/Autoplay.h"
+#include "engine/physics/world.h"
 #include "engine/runtime.h"
+#include "line/Dollor.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
 #include "platform/engine.h"
@@ -47,6 +49,7 @@ void BigGrid(int level, int columns, int rows, int sheets) {
 }
 
 void Play(benchmark::State& state, int level) {
+    physics::SetParkedLayers(1u << Dollor::kLayerFalling);  // as the simulator runs
     SceneManager::LoadScene(level);
     engine::RunFrames(2);
     bot::Options o;
@@ -58,6 +61,7 @@ void Play(benchmark::State& state, int level) {
         benchmark::Counter(kStep * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["purchases"] = player ? player->purchases : 0;
     bot::Autoplay::End();
+    physics::SetParkedLayers(0);
     engine::ResetWorld();
 }
 

@@ -403,6 +403,39 @@ TEST_F(PhysicsTest, FallingBoxesComeToRestOnTheFloorAndSleep) {
     EXPECT_GT(bodies[0]->transform()->position().y, 0.2f);
 }
 
+// A parked layer's bodies stay exactly where they are, in the air or in Bullet, until they leave
+// it; the other layers' bodies go on as before.
+TEST_F(PhysicsTest, BodiesOnParkedLayersStayPutUntilTheyLeaveTheLayer) {
+    constexpr int kParked = 11;
+    struct Unpark {
+        ~Unpark() { physics::SetParkedLayers(0); }
+    } unpark;
+    Floor();
+    Rigidbody* high = Body(Box("High", {-1, 5, 0}, {0.2f, 0.2f, 0.2f}));   // flies, far from the floor
+    Rigidbody* low = Body(Box("Low", {0, 0.4f, 0}, {0.2f, 0.2f, 0.2f}));   // in Bullet, near the floor
+    Rigidbody* other = Body(Box("Other", {1, 5, 0}, {0.2f, 0.2f, 0.2f}));  // stays on layer 0
+    physics::SetParkedLayers(1u << kParked);
+    Steps(5);
+    ASSERT_LT(low->transform()->position().y, 0.4f);
+    ASSERT_GT(low->transform()->position().y, 0.15f) << "still falling when parked";
+    high->gameObject()->SetLayer(kParked);
+    low->gameObject()->SetLayer(kParked);
+    Steps(1);
+    const Vector3 highAt = high->transform()->position(), lowAt = low->transform()->position();
+    const float otherY = other->transform()->position().y;
+    EXPECT_EQ(physics::LastStats().awakeBodies, 1) << "Other only: the parked ones are not simulated";
+    Steps(60);
+    EXPECT_TRUE(high->transform()->position() == highAt);
+    EXPECT_TRUE(low->transform()->position() == lowAt);
+    EXPECT_LT(other->transform()->position().y, otherY - 1.0f) << "another layer falls on";
+
+    low->gameObject()->SetLayer(0);
+    high->gameObject()->SetLayer(0);
+    Steps(200);
+    EXPECT_NEAR(low->transform()->position().y, 0.1f, 0.02f) << "falls again and lands";
+    EXPECT_NEAR(high->transform()->position().y, 0.1f, 0.02f);
+}
+
 TEST_F(PhysicsTest, ThinFastNotesDoNotPassThroughAThinFloor) {
     // 12 m/s at impact: a step moves a 2 cm note 24 cm, past a 10 cm floor.
     Box("Floor", {0, -0.05f, 0}, {4, 0.1f, 4});

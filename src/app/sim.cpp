@@ -21,7 +21,9 @@
 #include "bot/Autoplay.h"
 #include "bot/Recorder.h"
 #include "bot/Report.h"
+#include "engine/physics/world.h"
 #include "engine/runtime.h"
+#include "line/Dollor.h"
 #include "platform/engine.h"
 #include "services/services.h"
 
@@ -86,6 +88,9 @@ int RunChild(const Plan& p) {
     services::Config sc = services::LoadSettings(o.dataDir);
     sc.fillRewarded = sc.fillInterstitial = sc.fillBanner = true;
     services::Configure(sc);
+    // No frame is drawn: the notes falling into the cash box after their stack was credited
+    // touch nothing the game reads, so they wait where they fell off until their pool takes them.
+    physics::SetParkedLayers(1u << Dollor::kLayerFalling);
     app::LoadFirstScene();
     engine::RunFrames(1);
 

@@ -28,6 +28,16 @@ void Settings::Reset() {
 
 Settings* const g_settings = new Settings;  // outlives every component
 
+namespace {
+std::uint32_t g_parkedLayers = 0;
+}  // namespace
+
+void SetParkedLayers(std::uint32_t layers) {
+    g_parkedLayers = layers;
+    physics_detail::BodiesChanged();  // every body looks at its layer again
+}
+std::uint32_t ParkedLayers() { return g_parkedLayers; }
+
 World& Wd() {
     static World* w = new World;
     return *w;
@@ -959,6 +969,11 @@ void SyncBodies(World& w, bool all, bool matrixChanged, bool gravityChanged) {
             for (int ci : b.colliders) Classify(w, ci);
         }
         if (!dynamic) continue;
+        if (g_parkedLayers >> b.layer & 1u) {  // stays put, out of Bullet and out of flight
+            DropBullet(w, b, false);
+            StopFlying(w, b);
+            continue;
+        }
         if (!b.bt) {
             // Flies until something is near (LandAndLift); what it flies with:
             b.mass = rb->mass;

@@ -300,4 +300,10 @@ void ResetAll();
 
 const Stats& LastStats();
 
+// Layers whose dynamic bodies are not simulated: they stay where they are until they leave the
+// layer. For runs that draw no frame, where nothing reads where such bodies go (the balance
+// simulator parks the notes falling into the cash box). Kept across resets; 0 by default.
+void SetParkedLayers(std::uint32_t layers);
+std::uint32_t ParkedLayers();
+
 }  // namespace physics
