@@ -475,6 +475,39 @@ TEST_F(UiTest, PaintedTextFitsItsAreaWithItsOutline) {
     EXPECT_LT(longInk.y1 - longInk.y0, ink.y1 - ink.y0) << "smaller glyphs";
 }
 
+// The outline covers exactly the pixels within the disc of its width (dx² + dy² <= w² + 1) around
+// a pixel the glyphs cover, whatever the width.
+TEST_F(UiTest, PaintedOutlineIsTheDiscAroundTheInk) {
+    for (int width : {0, 1, 2, 5, 9}) {
+        SCOPED_TRACE("outline " + std::to_string(width));
+        Texture tex(160, 90);
+        tex.Fill(Color{0, 0, 1, 1});
+        UI::PaintText(tex, Rect{10, 5, 140, 80}, "$8%", Color{1, 1, 1, 1}, 48, width, Color{1, 0, 0, 1});
+        // Only the white ink brings green; anything painted at all leaves the pure blue.
+        auto inked = [&](int x, int y) { return tex.GetPixel(x, y).g > 0.0f; };
+        auto touched = [&](int x, int y) {
+            const Color c = tex.GetPixel(x, y);
+            return c.g > 0.0f || c.b < 1.0f;
+        };
+        int ink = 0, wrong = 0;
+        for (int y = 0; y < tex.height(); ++y)
+            for (int x = 0; x < tex.width(); ++x) {
+                ink += inked(x, y);
+                bool near = false;
+                for (int oy = -width; oy <= width && !near; ++oy)
+                    for (int ox = -width; ox <= width && !near; ++ox) {
+                        const int qx = x + ox, qy = y + oy;
+                        near = ox * ox + oy * oy <= width * width + 1 && qx >= 0 && qy >= 0 &&
+                               qx < tex.width() && qy < tex.height() && inked(qx, qy);
+                    }
+                if (near != touched(x, y) && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << (near ? " left bare" : " painted");
+            }
+        EXPECT_GT(ink, 100) << "the glyphs were painted";
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // ---- mesh effects ------------------------------------------------------------------------------
 
 class CountingEffect : public BaseMeshEffect {

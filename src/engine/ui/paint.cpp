@@ -76,6 +76,7 @@ struct Scratch {
     std::vector<std::uint32_t> cps;
     std::vector<Placed> placed;
     std::vector<float> cover;
+    std::vector<float> spans;  // per reach k: the ink's rows, each pixel the most within k columns
 };
 Scratch& Scratched() {
     thread_local Scratch s;
@@ -131,17 +132,53 @@ void UI::PaintText(Texture& target, Rect area, std::string_view text, Color colo
         return x < 0 || y < 0 || x >= W || y >= H ? 0.0f : cover[static_cast<std::size_t>(y * W + x)];
     };
 
+    // The outline: the most coverage within the disc of `outline` pixels (ox² + oy² <= r² + 1),
+    // taken row by row from the ink's rows spread sideways by each reach the disc has.
+    const int r = std::max(outline, 0);
+    const int sx0 = x0 - r, sw = x1 - x0 + 1 + 2 * r, sh = y1 - y0 + 1;  // the spans' columns, rows
+    std::vector<float>& spans = scratch.spans;
+    auto span = [&](int k, int y, int x) -> float& {  // y, x in the area's pixels
+        return spans[static_cast<std::size_t>((k * sh + (y - y0)) * sw + (x - sx0))];
+    };
+    int reach[2 * 64 + 1];           // by oy + r: the widest ox of the disc on that row
+    const bool reachKept = r <= 64;  // wider outlines look pixel by pixel
+    if (reachKept) {
+        spans.resize(static_cast<std::size_t>((r + 1) * sw * sh));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = sx0; x < sx0 + sw; ++x) span(0, y, x) = coverAt(x, y);
+        for (int k = 1; k <= r; ++k)
+            for (int y = y0; y <= y1; ++y)
+                for (int x = sx0; x < sx0 + sw; ++x)
+                    span(k, y, x) = std::max({span(k - 1, y, x), coverAt(x - k, y), coverAt(x + k, y)});
+        for (int oy = -r; oy <= r; ++oy) {
+            int k = 0;
+            while (k < r && (k + 1) * (k + 1) + oy * oy <= r * r + 1) ++k;
+            reach[oy + r] = k;
+        }
+    }
+    auto aroundAt = [&](int x, int y) {
+        if (outline < 0) return 0.0f;
+        float around = 0;
+        for (int oy = -r; oy <= r; ++oy) {
+            const int yy = y + oy;
+            if (yy < y0 || yy > y1) continue;
+            if (reachKept) {
+                around = std::max(around, span(reach[oy + r], yy, x));
+            } else {
+                for (int ox = -r; ox <= r; ++ox)
+                    if (ox * ox + oy * oy <= r * r + 1) around = std::max(around, coverAt(x + ox, yy));
+            }
+        }
+        return around;
+    };
+
     // Only around the ink: the outline reaches `outline` pixels past it.
     const int left = static_cast<int>(area.x), bottom = static_cast<int>(area.y);
     for (int y = std::max(0, y0 - outline); y <= std::min(H - 1, y1 + outline); ++y)
         for (int x = std::max(0, x0 - outline); x <= std::min(W - 1, x1 + outline); ++x) {
             const int px = left + x, py = bottom + y;
             if (px < 0 || py < 0 || px >= target.width() || py >= target.height()) continue;
-            float around = 0;
-            for (int oy = -outline; oy <= outline; ++oy)
-                for (int ox = -outline; ox <= outline; ++ox)
-                    if (ox * ox + oy * oy <= outline * outline + 1)
-                        around = std::max(around, coverAt(x + ox, y + oy));
+            const float around = aroundAt(x, y);
             const float ink = coverAt(x, y);
             if (around <= 0.0f && ink <= 0.0f) continue;
             Color c = target.GetPixel(px, py);
