@@ -392,6 +392,65 @@ TEST_F(CoreTest, TransformsKeepWorldOrLocalPlacementWhenReparented) {
     EXPECT_EQ(Log::Count("cannot become a child of its own descendant"), 1u);
 }
 
+// A move marks what lies below lazily: whatever is looked at, whenever, sees every move of every
+// ancestor, in its world placement and in its version.
+TEST_F(CoreTest, TransformsSeeEveryAncestorMoveHoweverLateTheyLook) {
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* a = GameObject::Create("a", root)->transform();
+    Transform* b = GameObject::Create("b", a)->transform();
+    Transform* c = GameObject::Create("c", b)->transform();
+    Transform* side = GameObject::Create("side", a)->transform();
+    a->SetLocalPosition({0, 1, 0});
+    b->SetLocalPosition({0, 0, 1});
+    c->SetLocalPosition({1, 0, 0});
+    float x = 0;
+    auto moveRoot = [&](float dx) {
+        x += dx;
+        root->SetPosition({x, 0, 0});
+    };
+    auto expectC = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Vector3 p = c->position();
+        EXPECT_NEAR(p.x, x + 1, 1e-5);
+        EXPECT_NEAR(p.y, 1, 1e-5);
+        EXPECT_NEAR(p.z, 1, 1e-5);
+    };
+
+    std::uint32_t seen = c->version();
+    moveRoot(1);
+    moveRoot(2);
+    EXPECT_NE(c->version(), seen) << "moves nobody looked at in between";
+    expectC("after two unseen moves");
+
+    seen = c->version();
+    moveRoot(3);
+    EXPECT_NE(c->version(), seen) << "a move right after a look";
+    seen = c->version();
+
+    // Looking at one branch only: the other still hears the next moves.
+    (void)side->position();
+    moveRoot(4);
+    (void)b->position();
+    moveRoot(5);
+    EXPECT_NE(c->version(), seen);
+    expectC("after looks at other transforms only");
+
+    // A middle transform moves, then the root.
+    a->SetLocalPosition({0, 1, 0});
+    moveRoot(6);
+    expectC("after the middle and the root moved");
+
+    // A child joining a branch nobody looked at since it moved follows the next moves too.
+    moveRoot(7);
+    Transform* late = GameObject::Create("late")->transform();
+    late->SetParent(c, false);
+    const std::uint32_t lateSeen = late->version();
+    moveRoot(8);
+    EXPECT_NE(late->version(), lateSeen);
+    EXPECT_NEAR(late->position().x, x + 1, 1e-5);
+    expectC("after a child joined");
+}
+
 TEST_F(CoreTest, FindByPathAndTags) {
     GameObject* ui = GameObject::Create("UIRoot");
     GameObject* btn = GameObject::Create("Buy", GameObject::Create("Panel", ui->transform())->transform());

@@ -13,13 +13,20 @@ Transform::Transform(const Transform& o)
 
 void Transform::MarkDirty(bool reparented, bool own) {
     ++version_;
-    hasChanged = true;
     worldDirty_ = true;
     inverseStale_ = true;
-    if (physicsWatch_ >= 0 && (own || reparented || !physicsCarried_))
-        physics::Changed(physicsWatch_, reparented, own);
-    OnPlacementChanged();
-    for (Transform* c : children_) c->MarkDirty(reparented, false);
+    fresh_ = true;
+    const bool watched = physicsWatch_ >= 0;
+    if (watched && (own || reparented || !physicsCarried_)) physics::Changed(physicsWatch_, reparented, own);
+    if (notifyPlacement_) OnPlacementChanged();
+    if (notifyPlacement_ || (watched && !physicsCarried_)) Observe();  // told of every move
+    // A fresh child was marked with everything below it, and none of it has been looked at since.
+    for (Transform* c : children_)
+        if (reparented || !c->fresh_) c->MarkDirty(reparented, false);
+}
+
+void Transform::Observe() const {
+    for (const Transform* t = this; t && t->fresh_; t = t->parent_) t->fresh_ = false;
 }
 
 void Transform::UpdateWorld() const {
@@ -37,6 +44,7 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
     }
     worldDirty_ = false;
+    Observe();
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

@@ -80,4 +80,6 @@ struct EngineAccess {
     static std::int32_t& PhysicsWatch(Transform* t) { return t->physicsWatch_; }
     static std::int32_t PhysicsWatch(const Transform* t) { return t->physicsWatch_; }
     static bool& PhysicsCarried(Transform* t) { return t->physicsCarried_; }
+    // Physics is now told of t's every move: t must not stay fresh (skipped by an ancestor's move).
+    static void ObservePlacement(const Transform* t) { t->Observe(); }
 };

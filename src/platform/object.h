@@ -256,13 +256,17 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform* ancestor) const;
 
-    // Set whenever this transform or an ancestor moves; whoever reads it clears it.
-    bool hasChanged = true;
     // Counts placement changes of this transform or its ancestors (for caches of world data).
-    std::uint32_t version() const { return version_; }
+    std::uint32_t version() const {
+        if (fresh_) Observe();
+        return version_;
+    }
 
 protected:
+    // Called at every move of this transform or an ancestor when notifyPlacement_ is set (a type
+    // that overrides it sets the flag in its constructors).
     virtual void OnPlacementChanged() {}
+    bool notifyPlacement_ = false;
 
 private:
     friend class GameObject;
@@ -271,6 +275,8 @@ private:
     // placement changed (not only an ancestor's).
     void MarkDirty(bool reparented = false, bool own = true);
     void UpdateWorld() const;
+    // Something looks at this transform: it and its ancestors are no longer fresh_.
+    void Observe() const;
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
@@ -282,6 +288,11 @@ private:
     bool physicsCarried_ = false;     // ... but not of its ancestors' moves (it follows them)
 
     mutable bool worldDirty_ = true;
+    // Marked dirty since anything last looked at this transform (its world placement or version)
+    // or at one below it: then so is everything below it, and an ancestor's next move need not
+    // walk in again. Transforms told of every move (notifyPlacement_, watched by physics and not
+    // carried) are never fresh, nor are their ancestors.
+    mutable bool fresh_ = false;
     mutable bool localStale_ = true;  // local_ no longer matches the local placement
     mutable bool inverseStale_ = true;
     mutable Matrix4x4 local_;

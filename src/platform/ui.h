@@ -60,7 +60,7 @@ class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal, Vertical };
 
-    RectTransform() = default;
+    RectTransform() { notifyPlacement_ = true; }
     RectTransform(const RectTransform& other);
 
     Vector2 anchorMin() const { return anchorMin_; }

@@ -213,6 +213,7 @@ int WatchOf(World& w, Transform* t) {
     x.slot = t->GetInstanceID();
     x.gen = t->generation();
     id = wi;
+    EngineAccess::ObservePlacement(t);
     return wi;
 }
 
@@ -352,7 +353,10 @@ void LeaveGroup(World& w, int ci, bool alive = true) {
     g.members.pop_back();
     if (++g.left > static_cast<int>(g.members.size())) MakeGroupBox(g);  // the box shrinks again
     r.group = r.groupSlot = -1;
-    if (alive) EngineAccess::PhysicsCarried(r.tr) = false;
+    if (alive) {
+        EngineAccess::PhysicsCarried(r.tr) = false;
+        EngineAccess::ObservePlacement(r.tr);
+    }
     if (r.participant && !r.inOrder) {
         w.order.push_back(ci);
         r.inOrder = true;
@@ -472,6 +476,7 @@ void SyncChanged(World& w) {
         }
         // Its parent's moves need not be told any more while every collider on it is carried.
         EngineAccess::PhysicsCarried(x.tr) = carried;
+        if (!carried) EngineAccess::ObservePlacement(x.tr);
         if (x.body >= 0) QueueBody(w, x.body);
     }
     w.changed.clear();

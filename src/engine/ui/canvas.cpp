@@ -22,7 +22,9 @@ RectTransform::RectTransform(const RectTransform& o)
       anchoredPosition_(o.anchoredPosition_),
       sizeDelta_(o.sizeDelta_),
       size_(o.size_),
-      appliedLocal_(o.localPosition()) {}
+      appliedLocal_(o.localPosition()) {
+    notifyPlacement_ = true;
+}
 
 Vector2 RectTransform::ParentSize() const {
     auto* p = dynamic_cast<const RectTransform*>(parent());
