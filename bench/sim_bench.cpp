@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/sim.h"
 #include "bot/Autoplay.h"
 #include "engine/physics/world.h"
 #include "engine/runtime.h"
@@ -14,6 +15,7 @@
 #include "line/PrintMachine.h"
 #include "platform/engine.h"
 #include "services/services.h"
+#include "wallet/SaveManager.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ void BigGrid(int level, int columns, int rows, int sheets) {
 }
 
 void Play(benchmark::State& state, int level) {
-    physics::SetParkedLayers(1u << Dollor::kLayerFalling);  // as the simulator runs
+    physics::SetParkedLayers(sim::ParkedLayers());  // as the simulator runs
     SceneManager::LoadScene(level);
     engine::RunFrames(2);
     bot::Options o;
@@ -60,6 +62,9 @@ void Play(benchmark::State& state, int level) {
     state.counters["speedup"] =
         benchmark::Counter(kStep * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["purchases"] = player ? player->purchases : 0;
+    // The same game for the same seed: what it earned, to the dollar.
+    state.counters["lifetime"] =
+        SaveManager::instance ? static_cast<double>(SaveManager::instance->MyMoneyTotal()) : 0.0;
     bot::Autoplay::End();
     physics::SetParkedLayers(0);
     engine::ResetWorld();

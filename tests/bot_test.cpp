@@ -19,7 +19,10 @@
 #include "bot/Recorder.h"
 #include "bot/Report.h"
 #include "bot/Shopping.h"
+#include "engine/physics/world.h"
 #include "fixture.h"
+#include "line/Dollor.h"
+#include "line/PrintMachine.h"
 #include "line/DollorSpawnMove.h"
 #include "platform/application.h"
 #include "services/services.h"
@@ -480,5 +483,79 @@ TEST_F(BotPlays, WithVideosOnItWatchesAndClosesThem) {
     EXPECT_EQ(watched, b->videos);
     EXPECT_GT(bot::Measure(run).videos, 0);
 }
+
+// ---- the simulator's parked notes ----
+
+struct ParkCase {
+    int level, columns, rows, sheets;
+};
+
+void PrintTo(const ParkCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", " << c.columns << "x" << c.rows << "x" << c.sheets;
+}
+
+class SimParking : public EngineTest, public ::testing::WithParamInterface<ParkCase> {
+protected:
+    struct Played {
+        std::vector<std::int64_t> earned;  // lifetime earnings every half second
+        int credited = 0;
+        long long simulated = 0;  // bodies awake in physics, summed over the steps
+    };
+    // A grown line of the case's level played for 40 s, the given layers parked.
+    Played Play(std::uint32_t parked) {
+        const ParkCase& c = GetParam();
+        EngineTest::SetUp();
+        services::SetSdkReady();
+        physics::SetParkedLayers(parked);
+        const std::string m = DollorSpawnMove::LevelMark(c.level);
+        Prefs::SetInt("Level_map", c.level);
+        Prefs::SetInt("real_level", c.level);
+        for (const char* k :
+             {"teach_adddallor_1", "teach_mix", "teach_adddallor_2", "teach_addthink", "tspeed_1"})
+            Prefs::SetInt(k, 1);
+        Prefs::SetInt("mp_lie" + m, c.columns);
+        Prefs::SetInt("mp_hang" + m, c.rows);
+        Prefs::SetInt("mp_gao" + m, c.sheets);
+        Prefs::SetInt("addone" + m, c.columns * c.rows);
+        Prefs::SetInt("machinesave" + m, 1);
+        for (int r = 1; r <= PrintMachine::kRows; ++r)
+            for (int col = 1; col <= PrintMachine::kColumns; ++col)
+                Prefs::SetInt(PrintMachine::SealKey(r, col, m), r <= c.rows && col <= c.columns ? 3 : 0);
+        Played p;
+        EXPECT_TRUE(SceneManager::LoadScene(c.level));
+        Frames(2);
+        for (int k = 0; k < 80; ++k) {
+            for (int f = 0; f < 60; ++f) {
+                Frames(1);
+                p.simulated += physics::LastStats().awakeBodies;
+            }
+            p.earned.push_back(SaveManager::instance ? SaveManager::instance->MyMoneyTotal() : -1);
+        }
+        p.credited = DollorSpawnMove::instance ? DollorSpawnMove::instance->creditedStacks : -1;
+        physics::SetParkedLayers(0);
+        return p;
+    }
+};
+
+// The notes the simulator leaves unsimulated touch nothing the game reads: every credit comes as
+// it would, to the frame, while physics has far less to do.
+TEST_P(SimParking, LeavesEveryCreditAsItWas) {
+    const Played full = Play(0);
+    const Played parked = Play(sim::ParkedLayers());
+    ASSERT_GT(full.credited, 3) << "the line credited stacks";
+    EXPECT_GT(full.earned.back(), full.earned.front());
+    EXPECT_EQ(parked.credited, full.credited);
+    EXPECT_EQ(parked.earned, full.earned);
+    EXPECT_LT(parked.simulated * 2, full.simulated) << "the loose notes were parked";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SimParking,
+                         ::testing::Values(ParkCase{1, 3, 3, 6}, ParkCase{2, 4, 3, 19}, ParkCase{3, 3, 3, 8},
+                                           ParkCase{4, 3, 2, 16}),
+                         [](const auto& info) {
+                             const ParkCase& c = info.param;
+                             return "level" + std::to_string(c.level) + "_" + std::to_string(c.columns) +
+                                    "x" + std::to_string(c.rows) + "x" + std::to_string(c.sheets);
+                         });
 
 }  // namespace

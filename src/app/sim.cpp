@@ -68,6 +68,12 @@ long RssKb() {
     return 0;
 }
 
+}  // namespace
+
+std::uint32_t ParkedLayers() { return 1u << Dollor::kLayerLine | 1u << Dollor::kLayerFalling; }
+
+namespace {
+
 // One run in this process.
 int RunChild(const Plan& p) {
     const bot::Strategy* strategy = bot::FindStrategy(p.strategies.front());
@@ -88,9 +94,7 @@ int RunChild(const Plan& p) {
     services::Config sc = services::LoadSettings(o.dataDir);
     sc.fillRewarded = sc.fillInterstitial = sc.fillBanner = true;
     services::Configure(sc);
-    // No frame is drawn: the notes falling into the cash box after their stack was credited
-    // touch nothing the game reads, so they wait where they fell off until their pool takes them.
-    physics::SetParkedLayers(1u << Dollor::kLayerFalling);
+    physics::SetParkedLayers(ParkedLayers());
     app::LoadFirstScene();
     engine::RunFrames(1);
 

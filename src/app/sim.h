@@ -7,6 +7,7 @@
 // DIR/runs/<strategy>[-ads]-s<seed>/ holds series.csv, events.csv, run.txt and the game's data
 // directory; DIR/summary.md and DIR/*.png the report. A progress bar runs on the terminal.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,12 @@ std::string HelpText();
 bool ParseSeeds(const std::string& text, std::vector<unsigned long long>& out);
 
 int Main(const std::vector<std::string>& args);
+
+// The physics layers a run parks (physics::SetParkedLayers): no frame is drawn, and the notes cut
+// loose or falling into the cash box touch nothing the game reads (notes collide with the static
+// scene only, and the line's triggers heed blank paper and the stacks' leaders alone), so they
+// stay where they came loose until their pool takes them back. Leaders are simulated: their fall
+// into the cash box credits their stack.
+std::uint32_t ParkedLayers();
 
 }  // namespace sim
