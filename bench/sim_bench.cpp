@@ -4,6 +4,7 @@
 // play per second of the benchmark's wall time (200 on level 1 is an hour in 18 s).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/sim.h"
@@ -58,7 +59,16 @@ void Play(benchmark::State& state, int level) {
     o.strategy = bot::FindStrategy("greedy");
     o.seed = 1;
     bot::Autoplay* player = bot::Autoplay::Begin(o);
-    for (auto _ : state) engine::RunSeconds(kStep);
+    double swept = 0,
+           awake = 0;  // the last step of each iteration: colliders swept for triggers, bodies awake
+    for (auto _ : state) {
+        engine::RunSeconds(kStep);
+        swept += physics::LastStats().sweptThisStep;
+        awake += physics::LastStats().awakeBodies;
+    }
+    const double n = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["swept"] = swept / n;
+    state.counters["awake"] = awake / n;
     state.counters["speedup"] =
         benchmark::Counter(kStep * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["purchases"] = player ? player->purchases : 0;
