@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "line/LevelRules.h"
+#include "meta/GreenPipeManager.h"
 #include "line/PrintMachine.h"
 #include "platform/application.h"
 #include "platform/engine.h"
@@ -91,9 +92,13 @@ void FullInterface() {
     }
 }
 
+// A big grid wins collection items quickly, and each win carries the camera to the top room.
+bool InTopRoom() { return GreenPipeManager::instance && GreenPipeManager::instance->isInTopRoom; }
+
 // Renders `w` x `h` frames into an offscreen target. With `simulate`, one game frame runs
-// between renders (outside the timing), so moving notes and labels are drawn as in play.
-void Measure(benchmark::State& state, int w, int h, bool simulate = false) {
+// between renders (outside the timing), so moving notes and labels are drawn as in play; `lost`
+// tells when the scene left what was to be measured.
+void Measure(benchmark::State& state, int w, int h, bool simulate = false, bool (*lost)() = nullptr) {
     engine::RunFrames(2);  // wakes and lays out everything
     static GLuint fbo = 0, color = 0, depth = 0;
     if (!fbo) {
@@ -124,6 +129,7 @@ void Measure(benchmark::State& state, int w, int h, bool simulate = false) {
         glFinish();
         ++frames;
     }
+    if (lost && lost()) state.SkipWithError("the scene changed while measuring");
     const render::FrameStats& s = render::LastFrameStats();
     state.counters["draws"] = s.drawCalls;
     state.counters["instances"] = s.meshInstances;
@@ -162,7 +168,8 @@ void BM_Frame_FullInterface(benchmark::State& state) {
 BENCHMARK(BM_Frame_FullInterface)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A level scene as the player sees it: fresh (columns 0), or with a grid of columns x rows
-// seals at `sheets` thickness, run long enough to fill the belt and print a few times.
+// seals at `sheets` thickness, run long enough to fill the belt and print a few times (and
+// short of the first boost offer).
 void LevelScene(benchmark::State& state, int level, int columns, int rows, int sheets) {
     if (!Ready(state)) return;
     Prefs::DeleteAll();
@@ -177,6 +184,8 @@ void LevelScene(benchmark::State& state, int level, int columns, int rows, int s
         Prefs::SetInt("addone" + m, 1);
         Prefs::SetInt("addspace" + m, LevelRules::For(level).spaceLimit);
         Prefs::SetInt("machinesave" + m, 1);
+        for (const char* lesson : {"teach_mix", "teach_adddallor_1", "teach_adddallor_2", "teach_addthink"})
+            Prefs::SetInt(lesson, 1);  // measured without the tutorial's hands
         for (int r = 1; r <= PrintMachine::kRows; ++r)
             for (int c = 1; c <= PrintMachine::kColumns; ++c)
                 Prefs::SetInt(PrintMachine::SealKey(r, c, m), r <= rows && c <= columns ? 5 : 0);
@@ -187,12 +196,28 @@ void LevelScene(benchmark::State& state, int level, int columns, int rows, int s
     if (const char* v = std::getenv("MINTLINE_SMOOTH")) render::Light().smoothEdges = std::atoi(v) != 0;
     Screen::SetSize(720, 1280);
     SceneManager::LoadScene(level);
-    engine::RunSeconds(columns > 0 ? 40.0 : 10.0);
+    engine::RunSeconds(columns > 0 ? 12.0 : 10.0);
+    // Back to the line from the top room, so the line is what is measured.
+    for (int tries = 0; tries < 5 && InTopRoom(); ++tries) {
+        GreenPipeManager::instance->BackToGame();
+        engine::RunSeconds(2.0);
+    }
+    if (InTopRoom()) {
+        state.SkipWithError("the top room stays open");
+        return;
+    }
     // The game's own scale for the screen (set as the level starts), or another to compare.
     if (const char* v = std::getenv("MINTLINE_RENDER_SCALE"))
         Application::SetRenderScale(std::strtof(v, nullptr));
     state.counters["render_scale"] = Application::renderScale();
-    Measure(state, 720, 1280, true);
+    // MINTLINE_BENCH_SHOT=DIR writes the scene as measured (DIR/level<N>_<columns>x<rows>.png).
+    if (const char* dir = std::getenv("MINTLINE_BENCH_SHOT")) {
+        std::string why;
+        const std::string path = std::string(dir) + "/level" + std::to_string(level) + "_" +
+                                 std::to_string(columns) + "x" + std::to_string(rows) + ".png";
+        if (!render::Screenshot(path, 720, 1280, why)) state.SkipWithError(why.c_str());
+    }
+    Measure(state, 720, 1280, true, InTopRoom);
 }
 
 // The largest grid the space upgrades reach on a level, at its thickest.
