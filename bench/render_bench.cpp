@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "engine/render/context.h"
@@ -117,6 +119,12 @@ void Measure(benchmark::State& state, int w, int h, bool simulate = false, bool 
     for (int i = 0; i < 3; ++i) render::RenderFrame(w, h, fbo, false);  // uploads
     glFinish();
     std::uint64_t allocs = 0, frames = 0;
+    // MINTLINE_PASS_TIMES=1: each pass waits for the GPU and reports its median milliseconds.
+    const bool timed = std::getenv("MINTLINE_PASS_TIMES") != nullptr;
+    render::SetPassTiming(timed);
+    static std::vector<render::PassTimes> passes;
+    passes.clear();
+    passes.reserve(4096);
     for (auto _ : state) {
         if (simulate) {
             state.PauseTiming();
@@ -127,7 +135,19 @@ void Measure(benchmark::State& state, int w, int h, bool simulate = false, bool 
         render::RenderFrame(w, h, fbo, false);
         allocs += alloc_counter::Count() - before;
         glFinish();
+        if (timed && passes.size() < passes.capacity()) passes.push_back(render::LastPassTimes());
         ++frames;
+    }
+    render::SetPassTiming(false);
+    if (timed && !passes.empty()) {
+        static const char* const kNames[] = {"ms_gather",      "ms_shadows", "ms_opaque",   "ms_sky",
+                                             "ms_transparent", "ms_upscale", "ms_interface"};
+        for (int p = 0; p < static_cast<int>(render::Pass::Count); ++p) {
+            std::vector<double> v;
+            for (const render::PassTimes& t : passes) v.push_back(t.ms[p]);
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+            state.counters[kNames[p]] = v[v.size() / 2];
+        }
     }
     if (lost && lost()) state.SkipWithError("the scene changed while measuring");
     const render::FrameStats& s = render::LastFrameStats();

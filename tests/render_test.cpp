@@ -293,6 +293,131 @@ TEST_F(RenderTest, BoxesSharingAMeshDrawInOneInstancedCall) {
     EXPECT_EQ(render::LastFrameStats().drawCalls, 2);
 }
 
+// Only objects with an enabled renderer in an active hierarchy are drawn, each once, whatever
+// happens to it between frames.
+TEST_F(RenderTest, TheGatherFollowsRenderersAsTheyAreSwitchedAndDestroyed) {
+    struct Case {
+        const char* name;
+        void (*change)(GameObject* quad, GameObject* parent);
+        int instances;
+    } cases[] = {
+        {"as made", [](GameObject*, GameObject*) {}, 1},
+        {"object inactive", [](GameObject* q, GameObject*) { q->SetActive(false); }, 0},
+        {"object inactive then active",
+         [](GameObject* q, GameObject*) {
+             q->SetActive(false);
+             q->SetActive(true);
+         },
+         1},
+        {"parent inactive", [](GameObject*, GameObject* p) { p->SetActive(false); }, 0},
+        {"renderer disabled",
+         [](GameObject* q, GameObject*) { q->GetComponent<MeshRenderer>()->SetEnabled(false); }, 0},
+        {"filter disabled",
+         [](GameObject* q, GameObject*) { q->GetComponent<MeshFilter>()->SetEnabled(false); }, 0},
+        {"first renderer disabled, a second one enabled",
+         [](GameObject* q, GameObject*) {
+             auto* first = q->GetComponent<MeshRenderer>();
+             first->SetEnabled(false);
+             q->AddComponent<MeshRenderer>()->SetMaterial(first->material());
+         },
+         1},
+        {"two renderers enabled: the first draws",
+         [](GameObject* q, GameObject*) {
+             q->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());  // white
+         },
+         1},
+        {"a sprite renderer beside it",
+         [](GameObject* q, GameObject*) {
+             auto* s = q->AddComponent<SpriteRenderer>();
+             s->sprite = Sprite::FromTexture(std::make_shared<Texture>(4, 4));
+         },
+         1},
+        {"object destroyed", [](GameObject* q, GameObject*) { Destroy(q); }, 0},
+        {"renderer destroyed", [](GameObject* q, GameObject*) { Destroy(q->GetComponent<MeshRenderer>()); },
+         0},
+    };
+    for (const Case& c : cases) {
+        engine::ResetWorld();
+        GameObject* parent = GameObject::Create("Parent");
+        GameObject* quad = FacingQuad("Quad", Color::red(), 0, false);
+        quad->transform()->SetParent(parent->transform(), true);
+        Frames(1);
+        c.change(quad, parent);
+        Frames(1);
+        Frame f = Render(64, 64);
+        EXPECT_EQ(render::LastFrameStats().meshInstances, c.instances) << c.name;
+        EXPECT_EQ(Near(f.at(32, 32), Color::red()), c.instances > 0) << c.name << " " << Show(f.at(32, 32));
+    }
+}
+
+// A thin box whose indices run bottom, sides, top, as the line's sheets and coins do.
+std::shared_ptr<Mesh> StackingBox() {
+    auto mesh = std::make_shared<Mesh>();
+    Mesh& m = *mesh;
+    auto quad = [&m](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+        const auto i = static_cast<std::uint32_t>(m.vertices.size());
+        const Vector3 n = Vector3::Cross(b - a, c - a).normalized();
+        m.vertices.insert(m.vertices.end(), {a, b, c, d});
+        m.normals.insert(m.normals.end(), {n, n, n, n});
+        m.uv.insert(m.uv.end(), {Vector2{0, 0}, Vector2{0, 1}, Vector2{1, 1}, Vector2{1, 0}});
+        m.indices.insert(m.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+    };
+    const float x = 0.5f, y = 0.05f, z = 0.5f;
+    quad({-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z});
+    m.sidesFirst = static_cast<std::uint32_t>(m.indices.size());
+    quad({-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z});
+    quad({-x, -y, -z}, {-x, y, -z}, {x, y, -z}, {x, -y, -z});
+    quad({x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z});
+    quad({-x, -y, -z}, {-x, -y, z}, {-x, y, z}, {-x, y, -z});
+    m.sidesEnd = static_cast<std::uint32_t>(m.indices.size());
+    quad({-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z});
+    ++m.version;
+    return mesh;
+}
+
+// A flat-capped mesh seen from above leaves out its bottom, from below its top, from the side
+// neither; the picture is the one with every face drawn (they faced away and were culled).
+TEST_F(RenderTest, CapsTurnedAwayFromTheEyeAreLeftOut) {
+    render::Light().shadows = true;
+    struct Case {
+        const char* name;
+        Vector3 at;
+        Vector3 turn;         // degrees
+        long long triangles;  // of the box
+    } cases[] = {
+        {"below the eye", {0, 0, 0}, {}, 10},
+        {"above the eye", {0, 6, 0}, {}, 10},
+        {"at the eye's height", {0, 3, 0}, {}, 12},
+        {"upside down below the eye", {0, 0, 0}, {180, 0, 0}, 10},
+        {"on its side", {0, 0, 0}, {0, 0, 90}, 12},
+        {"tilted a little", {0, 0, 0}, {10, 30, 0}, 10},
+        {"tilted the other way", {0, 0, 0}, {-20, 30, 0}, 10},
+    };
+    for (const Case& c : cases) {
+        Frame pictures[2];
+        for (int runs = 0; runs < 2; ++runs) {
+            engine::ResetWorld();
+            auto mesh = StackingBox();
+            if (!runs) mesh->sidesFirst = mesh->sidesEnd = 0;
+            GameObject* go = CreatePrimitive("Sheet", mesh, Color{0.9f, 0.8f, 0.3f});
+            go->transform()->SetPosition(c.at);
+            go->transform()->SetRotation(Quaternion::Euler(c.turn));
+            go->transform()->SetLocalScale({2, 3, 2});
+            pictures[runs] = Render(96, 96);
+            if (runs) {
+                EXPECT_EQ(render::LastFrameStats().triangles, c.triangles) << c.name;
+            }
+        }
+        int differ = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const Px a = pictures[0].at(x, y), b = pictures[1].at(x, y);
+                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differ, 0) << c.name;
+    }
+}
+
 // Linear light back to the frame's colours (gamma 2).
 float Srgb(float linear) { return std::sqrt(std::clamp(linear, 0.0f, 1.0f)); }
 

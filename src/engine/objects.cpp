@@ -7,7 +7,10 @@
 #include "engine/physics/watch.h"
 #include "engine/runtime.h"
 #include "engine/world_internal.h"
+#include "platform/graphics.h"
 #include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/reflect.h"
 #include "platform/ui.h"
 
 namespace engine {
@@ -97,6 +100,10 @@ void RegisterLists(Component* c) {
     if (EngineAccess::Wants(c) & Component::kWantsFixedUpdate)
         AddTo(w.fixedUpdates, EngineAccess::State(c).fixedSlot, c);
     if (!EngineAccess::State(c).started) AddTo(w.starts, EngineAccess::State(c).startSlot, c);
+    const TypeInfo* type = &c->GetType();
+    if (type == &TypeInfo::Of<MeshRenderer>() || type == &TypeInfo::Of<SpriteRenderer>() ||
+        type == &TypeInfo::Of<ParticleSystem>())
+        AddTo(w.drawables, EngineAccess::State(c).drawSlot, c);
 }
 
 void UnregisterLists(Component* c) {
@@ -105,6 +112,8 @@ void UnregisterLists(Component* c) {
     RemoveFrom(w.lateUpdates, EngineAccess::State(c).lateSlot);
     RemoveFrom(w.fixedUpdates, EngineAccess::State(c).fixedSlot);
     RemoveFrom(w.starts, EngineAccess::State(c).startSlot);
+    if (EngineAccess::State(c).drawSlot >= 0) w.drawablesHoles = true;
+    RemoveFrom(w.drawables, EngineAccess::State(c).drawSlot);
 }
 
 void Refresh(Component* c) {

@@ -163,6 +163,10 @@ void Frame(double realSeconds) {
     DropUnwanted(w.updates, Component::kWantsUpdate, &Component::EngineState::updateSlot);
     DropUnwanted(w.lateUpdates, Component::kWantsLateUpdate, &Component::EngineState::lateSlot);
     DropUnwanted(w.fixedUpdates, Component::kWantsFixedUpdate, &Component::EngineState::fixedSlot);
+    if (w.drawablesHoles) {
+        w.drawablesHoles = false;
+        Compact(w.drawables, &Component::EngineState::drawSlot);
+    }
     RunHooks(Phase::EndOfFrame);
     PrefsStore::Commit();
 }
@@ -217,6 +221,8 @@ void ResetWorld() {
     w.lateUpdates.clear();
     w.fixedUpdates.clear();
     w.starts.clear();
+    w.drawables.clear();
+    w.drawablesHoles = false;
     TimeAccess::Reset();
     R().fixedAccumulator = 0;
     RunHooks(Phase::Reset);

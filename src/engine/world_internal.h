@@ -12,6 +12,10 @@ struct World {
     std::vector<std::unique_ptr<GameObject>> objects;  // every live object, creation order
     // Per-frame lists (null holes are compacted at the end of the frame).
     std::vector<Component*> updates, lateUpdates, fixedUpdates, starts;
+    // Enabled mesh and sprite renderers and particle systems of active objects: what the
+    // renderer gathers, without walking every object.
+    std::vector<Component*> drawables;
+    bool drawablesHoles = false;           // compacted at the end of a frame that left some
     std::vector<Component*> pendingBuild;  // components waiting for EndBuild
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;

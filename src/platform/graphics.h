@@ -86,6 +86,11 @@ public:
     // Consecutive ranges of `indices`, one per material of the renderer; empty: one range with
     // every index.
     std::vector<SubMesh> subMeshes;
+    // A flat-capped shape (a sheet, a coin): its indices in three runs, the bottom faces, all
+    // looking straight down, [0, sidesFirst), the sides [sidesFirst, sidesEnd) and the top
+    // faces, all looking straight up, [sidesEnd, end). The renderer leaves out the caps that
+    // face away from the eye before their vertex work. 0 and 0: one run of any faces.
+    std::uint32_t sidesFirst = 0, sidesEnd = 0;
     std::uint32_t version = 0;  // bump after editing so the renderer re-uploads
     std::uint32_t gpuHandle = 0;
 

@@ -187,7 +187,7 @@ public:
         static constexpr std::uint8_t kPendingBuild = 1;
         bool awoken = false, started = false, enabledCalled = false, destroying = false;
         std::uint8_t flags = 0;
-        std::int32_t updateSlot = -1, lateSlot = -1, fixedSlot = -1, startSlot = -1;
+        std::int32_t updateSlot = -1, lateSlot = -1, fixedSlot = -1, startSlot = -1, drawSlot = -1;
         bool pendingBuild() const { return flags & kPendingBuild; }
     };
 

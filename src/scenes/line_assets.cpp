@@ -42,17 +42,20 @@ std::shared_ptr<Mesh> NoteMesh(float length, float width, float height) {
     auto mesh = std::make_shared<Mesh>();
     const float x = length * 0.46f, y = height * 0.45f, z = width * 0.45f;
     Mesh& m = *mesh;
-    // Top (+y), read by the camera that looks down the line towards -z: the face's right along
-    // -x and its top along -z. Cross((0,0,1),(1,0,0)) = +y.
-    Quad(m, {-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}, {0, 1, 0}, FaceUv(1, 1), FaceUv(1, 0),
-         FaceUv(0, 0), FaceUv(0, 1));
+    // Bottom, sides, top: the runs a stack leaves out where sheets touch.
     Quad(m, {-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}, {0, -1, 0}, FaceUv(1, 0), FaceUv(0, 0),
          FaceUv(0, 1), FaceUv(1, 1));
+    m.sidesFirst = static_cast<std::uint32_t>(m.indices.size());
     const Vector2 e0{0, 0.01f}, e1{1, 0.01f}, e2{1, kEdge - 0.01f}, e3{0, kEdge - 0.01f};
     Quad(m, {-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}, {0, 0, 1}, e0, e1, e2, e3);
     Quad(m, {-x, -y, -z}, {-x, y, -z}, {x, y, -z}, {x, -y, -z}, {0, 0, -1}, e0, e3, e2, e1);
     Quad(m, {x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}, {1, 0, 0}, e0, e3, e2, e1);
     Quad(m, {-x, -y, -z}, {-x, -y, z}, {-x, y, z}, {-x, y, -z}, {-1, 0, 0}, e0, e1, e2, e3);
+    m.sidesEnd = static_cast<std::uint32_t>(m.indices.size());
+    // Top (+y), read by the camera that looks down the line towards -z: the face's right along
+    // -x and its top along -z. Cross((0,0,1),(1,0,0)) = +y.
+    Quad(m, {-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}, {0, 1, 0}, FaceUv(1, 1), FaceUv(1, 0),
+         FaceUv(0, 0), FaceUv(0, 1));
     mesh->name = "note";
     ++mesh->version;
     return mesh;
@@ -73,10 +76,11 @@ std::shared_ptr<Mesh> CoinMesh(float radius, float height, int segments) {
         m.normals.insert(m.normals.end(), {n, n});
         m.uv.insert(m.uv.end(), {Vector2{u, 0.01f}, Vector2{u, kEdge - 0.01f}});
     }
+    std::vector<std::uint32_t> rim, caps[2];
     for (int s = 0; s < segments; ++s) {
         const auto b0 = static_cast<std::uint32_t>(2 * s), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
         // Up then round: Cross(up, round) points out.
-        m.indices.insert(m.indices.end(), {b0, t0, t1, b0, t1, b1});
+        rim.insert(rim.end(), {b0, t0, t1, b0, t1, b1});
     }
     for (int side = 0; side < 2; ++side) {
         const float h = side == 0 ? y : -y;
@@ -93,11 +97,17 @@ std::shared_ptr<Mesh> CoinMesh(float radius, float height, int segments) {
             const auto a = first, b = first + static_cast<std::uint32_t>(s), c = b + 1;
             // The round goes from +x toward +z: (a, c, b) faces up, (a, b, c) down.
             if (side == 0)
-                m.indices.insert(m.indices.end(), {a, c, b});
+                caps[0].insert(caps[0].end(), {a, c, b});
             else
-                m.indices.insert(m.indices.end(), {a, b, c});
+                caps[1].insert(caps[1].end(), {a, b, c});
         }
     }
+    // Bottom, rim, top: the runs a stack leaves out where coins touch.
+    m.indices = caps[1];
+    m.sidesFirst = static_cast<std::uint32_t>(m.indices.size());
+    m.indices.insert(m.indices.end(), rim.begin(), rim.end());
+    m.sidesEnd = static_cast<std::uint32_t>(m.indices.size());
+    m.indices.insert(m.indices.end(), caps[0].begin(), caps[0].end());
     mesh->name = "coin";
     ++mesh->version;
     return mesh;
@@ -120,11 +130,16 @@ std::shared_ptr<Mesh> RimMesh(float outer, float inner, float height, int segmen
         m.normals.insert(m.normals.end(), {Vector3{0, 1, 0}, Vector3{0, 1, 0}, d, d});
         m.uv.insert(m.uv.end(), {uv, uv, uv, uv});
     }
+    // The wall first, then the top: a stack of rims leaves out the tops they cover.
     for (int s = 0; s < segments; ++s) {
-        const auto i0 = static_cast<std::uint32_t>(4 * s), o0 = i0 + 1, b0 = i0 + 2, t0 = i0 + 3;
-        const auto i1 = i0 + 4, o1 = i0 + 5, b1 = i0 + 6, t1 = i0 + 7;
+        const auto b0 = static_cast<std::uint32_t>(4 * s + 2), t0 = b0 + 1, b1 = b0 + 4, t1 = b0 + 5;
+        m.indices.insert(m.indices.end(), {b0, t0, t1, b0, t1, b1});
+    }
+    m.sidesEnd = static_cast<std::uint32_t>(m.indices.size());
+    for (int s = 0; s < segments; ++s) {
+        const auto i0 = static_cast<std::uint32_t>(4 * s), o0 = i0 + 1, i1 = i0 + 4, o1 = i0 + 5;
         // The round goes from +x toward +z: (i0, i1, o1) faces up; the wall as the coin's.
-        m.indices.insert(m.indices.end(), {i0, i1, o1, i0, o1, o0, b0, t0, t1, b0, t1, b1});
+        m.indices.insert(m.indices.end(), {i0, i1, o1, i0, o1, o0});
     }
     mesh->name = "coin rim";
     ++mesh->version;

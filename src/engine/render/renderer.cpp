@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 
 #include "engine/render/context.h"
@@ -50,6 +51,7 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     Vector3 centre{};  // bounding sphere in mesh units, for culling
     float radius = 0;
+    float yMin = 0, yMax = 0;  // height range in mesh units
 };
 
 struct GpuTexture {
@@ -118,6 +120,32 @@ Gpu& G() {
 
 LightSettings gLight;
 FrameStats gStats;
+PassTimes gPassTimes;
+bool gTimePasses = false;
+
+// Adds the rendering thread's CPU time since the last mark to `pass` (waiting for the GPU
+// first) while passes are timed: with a software rasteriser on this thread alone
+// (LP_NUM_THREADS=0) that is all of the pass's work, and less disturbed by a busy machine than
+// wall time; with its own threads, this thread's share (vertices, triangle setup, our code).
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+struct PassClock {
+    double last = 0;
+    void Start() {
+        if (gTimePasses) last = ThreadMilliseconds();
+    }
+    void Mark(Pass pass) {
+        if (!gTimePasses) return;
+        glFinish();
+        const double now = ThreadMilliseconds();
+        gPassTimes[pass] += now - last;
+        last = now;
+    }
+};
+PassClock gClock;
 std::function<void(int, int, std::vector<UIVertex>&)> gOverlay;
 std::vector<std::function<void(int, int, std::vector<UIVertex>&)>> gMoreOverlays;
 
@@ -324,6 +352,8 @@ void UploadMesh(GpuMesh& m, const Mesh& mesh) {
     Bounds b = mesh.bounds();
     m.centre = b.center;
     m.radius = b.extents.magnitude();
+    m.yMin = b.min().y;
+    m.yMax = b.max().y;
 }
 
 GpuMesh* MeshFor(const std::shared_ptr<Mesh>& mesh) {
@@ -480,6 +510,7 @@ enum class Shading : std::uint8_t { Lit, Unlit };
 struct MeshItem {
     const std::shared_ptr<Mesh>* mesh;
     std::uint32_t firstIndex = 0, indexCount = 0;  // the sub-mesh drawn
+    std::uint32_t castFirst = 0, castCount = 0;    // what it casts: all of it, in a stack too
     Vector3 centre;                                // world bounding sphere
     float radius = 0;
     const std::shared_ptr<Texture>* texture;  // may point at a null texture
@@ -525,39 +556,55 @@ void Gather(Scene3D& out) {
     out.meshes.clear();
     out.sprites.clear();
     out.particles.clear();
-    struct {
+    // The settings of the last few materials met: objects that share one come in runs, often
+    // interleaved with a child's (a coin and its rim), and its settings are looked up by name.
+    struct Settings {
         const Material* material = nullptr;
         bool transparent = false, dissolves = false;
         Shading shading = Shading::Lit;
         float dissolve = 0, gloss = 0;
         Vector2 uvOffset{};
-    } last;
-    // Exact type tests (one virtual call each) instead of casts: most objects hold none of these.
+    };
+    Settings recent[4];
+    unsigned nextRecent = 0;
+    // Exact type tests (one virtual call each) instead of casts.
     const TypeInfo* meshRendererType = &TypeInfo::Of<MeshRenderer>();
     const TypeInfo* meshFilterType = &TypeInfo::Of<MeshFilter>();
     const TypeInfo* spriteType = &TypeInfo::Of<SpriteRenderer>();
     const TypeInfo* particlesType = &TypeInfo::Of<ParticleSystem>();
-    for (const auto& o : W().objects) {
-        GameObject* go = o.get();
-        // Inactive objects (pooled notes and labels among them) cost one test.
-        if (!go->activeSelf() || go->isTemplate() || EngineAccess::State(go).destroying) continue;
+    // Only objects with an enabled renderer, from the engine's list of them: the thousands of
+    // pooled, inactive or invisible objects are never read.
+    for (Component* entry : W().drawables) {
+        if (!entry) continue;
+        GameObject* go = entry->gameObject();
+        if (go->isTemplate() || EngineAccess::State(go).destroying) continue;
+        // Each entry draws its own kind when it is the first enabled one of its kind on its
+        // object. The walk over the object's components stops at the entry (past it only to
+        // find a mesh renderer's filter): each component read is a cache miss.
+        const TypeInfo* kind = &entry->GetType();
         MeshFilter* filter = nullptr;
-        MeshRenderer* mr = nullptr;
-        SpriteRenderer* sr = nullptr;
-        ParticleSystem* ps = nullptr;
+        bool first = true, past = false;
         for (const auto& c : go->components()) {
             Component* comp = c.get();
+            if (comp == entry) {
+                past = true;
+                if (kind != meshRendererType || filter) break;
+                continue;
+            }
             const TypeInfo* type = &comp->GetType();
-            if (type == meshRendererType) {
-                if (!mr && comp->enabled()) mr = static_cast<MeshRenderer*>(comp);
-            } else if (type == meshFilterType) {
-                if (!filter && comp->enabled()) filter = static_cast<MeshFilter*>(comp);
-            } else if (type == spriteType) {
-                if (!sr && comp->enabled()) sr = static_cast<SpriteRenderer*>(comp);
-            } else if (type == particlesType) {
-                if (!ps && comp->enabled()) ps = static_cast<ParticleSystem*>(comp);
+            if (!past && type == kind && comp->enabled()) {
+                first = false;
+                break;
+            }
+            if (kind == meshRendererType && !filter && type == meshFilterType && comp->enabled()) {
+                filter = static_cast<MeshFilter*>(comp);
+                if (past) break;
             }
         }
+        if (!first) continue;
+        MeshRenderer* mr = kind == meshRendererType ? static_cast<MeshRenderer*>(entry) : nullptr;
+        SpriteRenderer* sr = kind == spriteType ? static_cast<SpriteRenderer*>(entry) : nullptr;
+        ParticleSystem* ps = kind == particlesType ? static_cast<ParticleSystem*>(entry) : nullptr;
         if (!(mr && filter) && !sr && !(ps && ps->particleCount() > 0)) continue;
         if (!go->activeInHierarchy()) continue;
         const Matrix4x4& model = go->transform()->localToWorldMatrix();
@@ -583,16 +630,20 @@ void Gather(Scene3D& out) {
                     std::size_t{range.indexStart} + range.indexCount > mesh.indices.size())
                     continue;
                 MeshItem it = base;
-                it.firstIndex = range.indexStart;
-                it.indexCount = range.indexCount;
+                it.firstIndex = it.castFirst = range.indexStart;
+                it.indexCount = it.castCount = range.indexCount;
                 const std::size_t slot = std::min(static_cast<std::size_t>(part),
                                                   mr->materials.empty() ? 0 : mr->materials.size() - 1);
                 const std::shared_ptr<Material>* matSlot =
                     mr->materials.empty() ? nullptr : &mr->materials[slot];
                 const Material* mat = matSlot ? matSlot->get() : nullptr;
                 if (mat) {
-                    // Objects that share a material come in runs; its settings are read once a run.
-                    if (mat != last.material) {
+                    Settings* found = nullptr;
+                    for (Settings& r : recent)
+                        if (r.material == mat) found = &r;
+                    if (!found) {
+                        found = &recent[nextRecent++ % 4];
+                        Settings& last = *found;
                         last.material = mat;
                         last.transparent = mat->transparent || mat->renderQueue >= 3000 ||
                                            mat->shader == "Sprite" || mat->shader == "Particle";
@@ -603,6 +654,7 @@ void Gather(Scene3D& out) {
                         last.gloss = mat->GetFloat("_Glossiness", 0.0f);
                         last.uvOffset = {mat->GetFloat("_OffsetX", 0.0f), mat->GetFloat("_OffsetY", 0.0f)};
                     }
+                    const Settings& last = *found;
                     it.texture = &mat->mainTexture;
                     it.color = mat->color;
                     it.transparent = last.transparent;
@@ -918,7 +970,7 @@ bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustu
     }
     std::sort(casters.begin(), casters.end(), [](const MeshItem* a, const MeshItem* b) {
         if (a->mesh->get() != b->mesh->get()) return a->mesh->get() < b->mesh->get();
-        return a->firstIndex < b->firstIndex;
+        return a->castFirst < b->castFirst;
     });
     instances.resize(casters.size());
     for (std::size_t i = 0; i < casters.size(); ++i) ToInstance(*casters[i], instances[i]);
@@ -942,16 +994,16 @@ bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustu
     for (std::size_t i = 0; i < casters.size();) {
         std::size_t j = i + 1;
         while (j < casters.size() && casters[j]->mesh->get() == casters[i]->mesh->get() &&
-               casters[j]->firstIndex == casters[i]->firstIndex &&
-               casters[j]->indexCount == casters[i]->indexCount)
+               casters[j]->castFirst == casters[i]->castFirst &&
+               casters[j]->castCount == casters[i]->castCount)
             ++j;
         GpuMesh* m = MeshFor(*casters[i]->mesh);
         glBindVertexArray(m->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         PointInstances(i);
         glDrawElementsInstanced(
-            GL_TRIANGLES, static_cast<GLsizei>(casters[i]->indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(std::size_t{casters[i]->firstIndex} * sizeof(std::uint32_t)),
+            GL_TRIANGLES, static_cast<GLsizei>(casters[i]->castCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(std::size_t{casters[i]->castFirst} * sizeof(std::uint32_t)),
             static_cast<GLsizei>(j - i));
         ++gStats.drawCalls;
         i = j;
@@ -1017,11 +1069,38 @@ void SetMeshUniforms(const View& view, const Matrix4x4& viewProj, bool shadows) 
     }
 }
 
-void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, int vh, GLuint targetFbo) {
+// A stacking mesh's bottom faces look straight down and its top faces straight up: from an eye
+// above its top they all turn away (and from below the top ones), so they are left out before
+// the vertex work rather than culled after it. Sheets and coins are seen from above.
+void DropFacesTurnedAway(MeshItem& it, const Vector3& eye) {
+    const Mesh& mesh = **it.mesh;
+    if (mesh.sidesEnd == 0 || it.castFirst != 0 || it.castCount != mesh.indices.size()) return;
+    const GpuMesh& gm = G().meshes[mesh.gpuHandle - 1];
+    // The eye's height in the mesh's own axes: row y of the inverse model, (c2 x c0) / det.
+    const Matrix4x4& m = it.model;
+    const Vector3 c0{m.at(0, 0), m.at(1, 0), m.at(2, 0)}, c1{m.at(0, 1), m.at(1, 1), m.at(2, 1)},
+        c2{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
+    const float det = Vector3::Dot(c0, Vector3::Cross(c1, c2));
+    std::uint32_t first = 0, end = it.castCount;
+    if (std::abs(det) > 1e-12f) {
+        const Vector3 d{eye.x - m.at(0, 3), eye.y - m.at(1, 3), eye.z - m.at(2, 3)};
+        const float y = Vector3::Dot(Vector3::Cross(c2, c0), d) / det;
+        if (y > gm.yMax)
+            first = mesh.sidesFirst;
+        else if (y < gm.yMin)
+            end = mesh.sidesEnd;
+    }
+    it.firstIndex = first;
+    it.indexCount = end - first;
+}
+
+void DrawView(const View& view, Scene3D& scene, int vx, int vy, int vw, int vh, GLuint targetFbo) {
     Gpu& g = G();
     Matrix4x4 viewProjEarly = view.projection * view.view;
+    gClock.Mark(Pass::Gather);
     // The screen cameras get the key light's shadows (drawn first: it has its own target).
     const bool shadows = gLight.shadows && !view.target && DrawShadowMap(view, scene, Frustum(viewProjEarly));
+    gClock.Mark(Pass::Shadows);
     // The shadow sampler always has a depth texture on its unit (made before the target is bound:
     // making one binds its own framebuffer).
     if (!g.shadow.fbo) EnsureShadowMap(256);
@@ -1049,12 +1128,13 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     opaque.clear();
     transparent.clear();
     Frustum frustum(viewProj);
-    for (const MeshItem& it : scene.meshes) {
+    for (MeshItem& it : scene.meshes) {
         if (!(view.cullingMask & (1u << it.layer))) continue;
         if (!frustum.Sees(it.centre, it.radius)) {
             ++gStats.culled;
             continue;
         }
+        DropFacesTurnedAway(it, view.position);
         if (it.transparent) {
             Vector3 p{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
             transparent.push_back({Vector3::Dot(p - view.position, view.forward), 0, &it, nullptr});
@@ -1126,8 +1206,10 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     glBindTexture(GL_TEXTURE_2D, g.shadow.depth);
     glActiveTexture(GL_TEXTURE0);
     DrawRuns(opaqueRuns, viewMirrored);
+    gClock.Mark(Pass::Opaque);
     // The sky after the opaque meshes, at the far plane: only the pixels they left are shaded.
     if (view.clearColor && !view.target && gLight.skyGradient) DrawBackground(view);
+    gClock.Mark(Pass::Sky);
 
     if (transparent.empty()) return;
     // Back to front; consecutive meshes of one batch share a draw, sprites gather into one
@@ -1184,6 +1266,7 @@ void DrawView(const View& view, const Scene3D& scene, int vx, int vy, int vw, in
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    gClock.Mark(Pass::Transparent);
 }
 
 void ViewportOf(const View& v, int w, int h, int& x, int& y, int& vw, int& vh) {
@@ -1280,6 +1363,8 @@ bool CheckShaders(bool es, std::string& errors) {
     return errors.empty();
 }
 const FrameStats& LastFrameStats() { return gStats; }
+void SetPassTiming(bool on) { gTimePasses = on; }
+const PassTimes& LastPassTimes() { return gPassTimes; }
 void SetOverlaySource(std::function<void(int, int, std::vector<UIVertex>&)> source) {
     gOverlay = std::move(source);
 }
@@ -1292,6 +1377,8 @@ void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay) {
     Prepare();
     Gpu& g = G();
     gStats = {};
+    gPassTimes = {};
+    gClock.Start();
     if (++g.frames % 120 == 0) CollectGarbage();
 
     static Scene3D scene;
@@ -1379,11 +1466,13 @@ void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay) {
             ++gStats.drawCalls;
         }
     }
+    gClock.Mark(Pass::Upscale);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     DrawInterface(width, height);
     // The console only on screen; the other overlays (frame times) in screenshots too.
     DrawOverlay(width, height, withOverlay);
+    gClock.Mark(Pass::Interface);
     glBindVertexArray(0);
     gStats.gpuMeshes = static_cast<int>(g.meshes.size() - g.freeMeshes.size());
     gStats.gpuTextures = static_cast<int>(g.textures.size() - g.freeTextures.size());
