@@ -1,10 +1,13 @@
 // The autoplay bot and the simulator: the shopper's picks per strategy on hand-built views, the
 // offers a full or busy grid leaves, the pace figures of a run read back from its files, the
-// `sim` command line, the chart's axes and PNG, and the bot playing fresh level-1 installs
-// headless (taps, purchases, videos, the recorder's files).
+// `sim` command line, the chart's axes and PNG, the bot playing fresh level-1 installs headless
+// (taps, purchases, videos, the recorder's files), the arrival at a later level and the bot's
+// rounds of the cup challenge there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -14,7 +17,9 @@
 #include <unistd.h>
 
 #include "app/sim.h"
+#include "bot/Arrival.h"
 #include "bot/Autoplay.h"
+#include "bot/Habits.h"
 #include "bot/Plot.h"
 #include "bot/Recorder.h"
 #include "bot/Report.h"
@@ -24,9 +29,15 @@
 #include "line/Dollor.h"
 #include "line/PrintMachine.h"
 #include "line/DollorSpawnMove.h"
+#include "platform/analytics.h"
 #include "platform/application.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
 #include "services/services.h"
+#include "shell/GameManager.h"
 #include "shell/SdkInit.h"
+#include "sidegames/CupChallenge.h"
+#include "wallet/KeyRegistry.h"
 #include "wallet/SaveManager.h"
 
 namespace {
@@ -331,7 +342,12 @@ INSTANTIATE_TEST_SUITE_P(
         SimArgsCase{"AReportOfAFolder", {"--report", "d"}, ""},
         SimArgsCase{"AReportWithAStrategy", {"--report", "d", "--bot", "idle"}, "only the folder"},
         SimArgsCase{
-            "AChildWithTwoSeeds", {"--child", "--bot", "idle", "--out", "d", "--seed", "1,2"}, "one seed"}),
+            "AChildWithTwoSeeds", {"--child", "--bot", "idle", "--out", "d", "--seed", "1,2"}, "one seed"},
+        SimArgsCase{"AStartAtTheLastLevel", {"--bot", "idle", "--out", "d", "--start-level", "4"}, ""},
+        SimArgsCase{
+            "AStartPastTheLastLevel", {"--bot", "idle", "--out", "d", "--start-level", "5"}, "--start-level"},
+        SimArgsCase{
+            "AStartAtLevelZero", {"--bot", "idle", "--out", "d", "--start-level", "0"}, "--start-level"}),
     [](const ::testing::TestParamInfo<SimArgsCase>& i) { return std::string(i.param.name); });
 
 TEST(Sim, SeedListsExpand) {
@@ -556,6 +572,119 @@ INSTANTIATE_TEST_SUITE_P(Levels, SimParking,
                              const ParkCase& c = info.param;
                              return "level" + std::to_string(c.level) + "_" + std::to_string(c.columns) +
                                     "x" + std::to_string(c.rows) + "x" + std::to_string(c.sheets);
+                         });
+
+// ---- arriving at a later level, and the cup challenge there ----
+
+class BotArrives : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Application::SetPlatform(RuntimePlatform::Desktop);
+        GameObject::Create("Sdk")->AddComponent<SdkInit>();
+        services::SetSdkReady();
+        services::SetFillAll(true);
+        Analytics::ClearMemory();
+    }
+    void TearDown() override {
+        bot::Autoplay::End();
+        Time::SetTimeScale(1.0f);
+        EngineTest::TearDown();
+    }
+    DollorSpawnMove* Arrive(int level) {
+        std::string why;
+        EXPECT_TRUE(bot::ArriveAtLevel(level, why)) << why;
+        EXPECT_TRUE(SceneManager::LoadScene(level));
+        Frames(2);
+        Seconds(1);
+        return DollorSpawnMove::instance;
+    }
+};
+
+class ArrivalTest : public BotArrives, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ArrivalTest, OpensTheLevelAsAnAdvanceLeavesIt) {
+    const int level = GetParam();
+    DollorSpawnMove* d = Arrive(level);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->level, level);
+    EXPECT_EQ(Prefs::GetInt(keys::Level_map), level);
+    EXPECT_EQ(Prefs::GetInt(keys::real_level), level);  // no shortcut further on
+    EXPECT_FALSE(bot::Autoplay::OnScreen(d->goToLevel2Btn.get()));
+    EXPECT_FALSE(bot::Autoplay::OnScreen(d->goToLevel3Btn.get()));
+    // A fresh line of that level, paid for with what was left after the advance.
+    EXPECT_EQ(SaveManager::instance->MyMoney(), 0);
+    EXPECT_GT(SaveManager::instance->MyGems(), 0);
+    EXPECT_EQ(Prefs::GetInt(keys::LevelKey(keys::mixtime, level)), 0);
+    // What level 1 opened is open: both side games' buttons show.
+    EXPECT_TRUE(bot::Autoplay::OnScreen(d->gussBtn.get()));
+    EXPECT_TRUE(bot::Autoplay::OnScreen(d->btn2_countMoney.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrival, ArrivalTest, ::testing::Values(2, 3, 4),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "OnLevel" + std::to_string(i.param);
+                         });
+
+TEST(Arrival, RefusesALevelOutOfRangeAndTheSimPassesItOn) {
+    std::string why;
+    EXPECT_FALSE(bot::ArriveAtLevel(bot::kArrivalLevels + 1, why));
+    EXPECT_NE(why.find("no level 5"), std::string::npos) << why;
+    EXPECT_FALSE(bot::ArriveAtLevel(0, why));
+    const sim::Plan p = sim::Parse({"--bot", "idle", "--out", "d", "--start-level", "3"});
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.startLevel, 3);
+}
+
+// One round of the cup challenge played by the greedy bot on arrival at level 2 with its stake
+// in hand: the round it logs was paid into the wallet in one credit while the round closed.
+struct CupCase {
+    const char* name;
+    bool ads;
+};
+void PrintTo(const CupCase& c, std::ostream* os) { *os << c.name; }
+
+class CupRoundTest : public BotArrives, public ::testing::WithParamInterface<CupCase> {};
+
+TEST_P(CupRoundTest, PlaysARoundAndIsPaidItsPrize) {
+    ASSERT_NE(Arrive(2), nullptr);
+    SaveManager::instance->UpdateMoney(20000);
+    bot::Options o;
+    o.strategy = bot::FindStrategy("greedy");
+    o.ads = GetParam().ads;
+    o.seed = 5;
+    bot::Autoplay* b = bot::Autoplay::Begin(o);
+    std::int64_t biggestCredit = 0;
+    for (int step = 0; step < 6000 && Log::Count("bot: cup round") == 0; ++step) {
+        const bool inRound = GameManager::instance && GameManager::instance->cuping;
+        const std::int64_t before = SaveManager::instance->MyMoney();
+        Seconds(0.1);
+        if (inRound) biggestCredit = std::max(biggestCredit, SaveManager::instance->MyMoney() - before);
+    }
+    ASSERT_EQ(Log::Count("bot: cup round"), 1u) << "no round finished in ten minutes";
+    long long staked = -1, paid = -1;
+    int passed = -1;
+    for (const std::string& line : Log::Lines())
+        if (line.find("bot: cup round") != std::string::npos)
+            std::sscanf(line.c_str() + line.find("staked"), "staked %lld, passed %d, paid %lld", &staked,
+                        &passed, &paid);
+    EXPECT_GT(staked, 0);  // paid for by money, not a video
+    ASSERT_GE(passed, 1) << "lost the first challenge: pick the seed again";
+    EXPECT_EQ(paid, CupChallenge::Prize(staked, passed) * (GetParam().ads ? 2 : 1));
+    EXPECT_GE(biggestCredit, paid);
+    EXPECT_EQ(Analytics::Count(GetParam().ads ? "RewardVideo_DoubleClaim"
+                                              : "Click_Settlement:" + std::to_string(passed)),
+              1);
+    if (GetParam().ads) {
+        EXPECT_GE(b->videos, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cup, CupRoundTest,
+                         ::testing::Values(CupCase{"TakesThePrize", false},
+                                           CupCase{"DoublesThePrizeByVideo", true}),
+                         [](const ::testing::TestParamInfo<CupCase>& i) {
+                             return std::string(i.param.name);
                          });
 
 }  // namespace

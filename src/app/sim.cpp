@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "bot/Arrival.h"
 #include "bot/Autoplay.h"
 #include "bot/Recorder.h"
 #include "bot/Report.h"
@@ -74,6 +75,15 @@ std::uint32_t ParkedLayers() { return 1u << Dollor::kLayerLine | 1u << Dollor::k
 
 namespace {
 
+// --start-level N: the save a player has on arriving at level N, written before the first scene.
+bool StartAtLevel(const Plan& p) {
+    if (p.startLevel <= 1) return true;
+    std::string why;
+    if (bot::ArriveAtLevel(p.startLevel, why)) return true;
+    std::cerr << "mintline sim: " << why << "\n";
+    return false;
+}
+
 // One run in this process.
 int RunChild(const Plan& p) {
     const bot::Strategy* strategy = bot::FindStrategy(p.strategies.front());
@@ -95,6 +105,7 @@ int RunChild(const Plan& p) {
     sc.fillRewarded = sc.fillInterstitial = sc.fillBanner = true;
     services::Configure(sc);
     physics::SetParkedLayers(ParkedLayers());
+    if (!StartAtLevel(p)) return 2;
     app::LoadFirstScene();
     engine::RunFrames(1);
 
@@ -144,6 +155,7 @@ int RunChild(const Plan& p) {
                                             {"seed", std::to_string(seed)},
                                             {"hours", std::to_string(p.hours)},
                                             {"fps", std::to_string(p.fps)},
+                                            {"start_level", std::to_string(p.startLevel)},
                                             {"wall_s", std::to_string(wall)},
                                             {"rss_start_kb", std::to_string(rssStart)},
                                             {"rss_end_kb", std::to_string(rssEnd)},
@@ -217,6 +229,8 @@ int RunParent(const Plan& p) {
                           "--out",     p.out,
                           "--fps",     std::to_string(p.fps)};
                 if (!p.assets.empty()) j.args.insert(j.args.end(), {"--assets", p.assets});
+                if (p.startLevel > 1)
+                    j.args.insert(j.args.end(), {"--start-level", std::to_string(p.startLevel)});
                 jobs.push_back(std::move(j));
             }
     std::error_code ec;
@@ -325,7 +339,7 @@ bool ParseSeeds(const std::string& text, std::vector<unsigned long long>& out) {
 std::string HelpText() {
     return "mintline sim --bot STRATEGY[,..] [--bot-ads no|yes[,..]] [--hours H] [--seed N[,N-M..]] --out "
            "DIR\n"
-           "             [--jobs J] [--fps F] [--assets DIR]\n"
+           "             [--jobs J] [--fps F] [--assets DIR] [--start-level N]\n"
            "Plays fresh installs headless with the autoplay bot, as fast as the game runs: one child "
            "process\n"
            "per strategy, video choice and seed (J at once, default 4). Strategies: " +
@@ -334,7 +348,8 @@ std::string HelpText() {
            "Writes DIR/runs/<run>/series.csv, events.csv and run.txt, then DIR/summary.md and the charts\n"
            "DIR/money.png, lifetime.png, level.png, purchases.png and memory.png (one line per strategy, the "
            "median of\n"
-           "the seeds). Defaults: --bot-ads no, --hours 1, --seed 1, --fps 120.\n"
+           "the seeds). --start-level N (2 to 4) begins each run as a player arrives on level N, with\n"
+           "what the levels before leave. Defaults: --bot-ads no, --hours 1, --seed 1, --fps 120.\n"
            "mintline sim --report DIR writes the summary and the charts again from the runs in DIR/runs.\n";
 }
 
@@ -392,6 +407,10 @@ Plan Parse(const std::vector<std::string>& args) {
             p.fps = static_cast<int>(n);
         } else if (a == "--assets") {
             p.assets = v;
+        } else if (a == "--start-level") {
+            if (!ParseUnsigned(v, n) || n < 1 || n > static_cast<unsigned long long>(bot::kArrivalLevels))
+                p.error = "--start-level needs a level from 1 to " + std::to_string(bot::kArrivalLevels);
+            p.startLevel = static_cast<int>(n);
         } else {
             p.error = "unknown option " + a;
         }

@@ -3,6 +3,7 @@
 // time series and events; then the report: summary.md and the charts.
 //
 //   mintline sim --bot greedy,idle --bot-ads no,yes --hours 1 --seed 1-3 --out DIR [--jobs 4]
+//                [--start-level N]
 //
 // DIR/runs/<strategy>[-ads]-s<seed>/ holds series.csv, events.csv, run.txt and the game's data
 // directory; DIR/summary.md and DIR/*.png the report. A progress bar runs on the terminal.
@@ -22,6 +23,7 @@ struct Plan {
     int jobs = 4;
     int fps = 120;
     std::string assets;
+    int startLevel = 1;       // --start-level: the runs begin as a player arrives on this level
     bool child = false;       // one run in this process (the parent starts these)
     bool reportOnly = false;  // --report: the summary and charts of the runs already in `out`
     std::string error;        // "help" for --help

@@ -2,6 +2,7 @@
 #include "bot/Habits.h"
 
 #include <array>
+#include <string>
 
 #include "ads/UpBtnsAdManager.h"
 #include "bot/Autoplay.h"
@@ -10,8 +11,12 @@
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
 #include "meta/MissionSystem.h"
+#include "platform/application.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "shell/GameManager.h"
 #include "sidegames/CountMoneyManager.h"
+#include "sidegames/CupChallenge.h"
 #include "platform/prefs.h"
 #include "shell/OfflineMgr.h"
 #include "wallet/KeyRegistry.h"
@@ -327,14 +332,155 @@ private:
     double nextTry_ = 0;
 };
 
+// The cup challenge: entered from the line's cup button when it is lit (the price paid), or
+// during its cool-down by the tip panel's video when the bot feels like one. Each challenge: a
+// tap off the interface to start, then, once the shuffle ends, a press on the cup its eye
+// followed (right with CupPickChance); a wrong pick is picked again by video (ads on) or let go.
+// After a pass it goes on; the won prize is doubled by video (ads on) or taken. Only strategies
+// that tap play it. Each finished round leaves a CupRoundLine in the log.
+class CupRound : public Habit {
+public:
+    std::string_view Name() const override { return "cup challenge"; }
+    bool Look(Autoplay& bot) override {
+        GameManager* gm = GameManager::instance;
+        if (!gm) return false;
+        if (gm->cuping) {
+            if (CupChallenge* c = CupChallenge::instance) Play(bot, *c);
+            return true;  // nothing else while it plays
+        }
+        if (inRound_) {  // back on the line: the round is over
+            inRound_ = false;
+            Log::Info(CupRoundLine(staked_, passed_, paid_));
+            bot.last = "cup round paid " + std::to_string(paid_);
+        }
+        GameObject* panel = bot.Ui("UIRoot/LinePanels/CupTip");
+        if (Autoplay::OnScreen(panel)) {
+            if (!bot.Noticed(panel)) return true;
+            const std::int64_t before = Money();
+            if (bot.Press(bot.Ui("UIRoot/LinePanels/CupTip/Box/Pay"))) {
+                Began(before - Money());
+                bot.last = "plays the cup challenge";
+            } else if (bot.MayAskVideo() && bot.Press(bot.Ui("UIRoot/LinePanels/CupTip/Box/Video"))) {
+                Began(0);
+                bot.AskedVideo("cup challenge", true);
+            } else {
+                bot.Press(bot.Ui("UIRoot/LinePanels/CupTip/Box/Close"));
+                bot.last = "not now for the cup challenge";
+            }
+            return true;
+        }
+        DollorSpawnMove* d = DollorSpawnMove::instance;
+        const bool open = gm->cupcolding ? bot.MayAskVideo() : d && d->canPlayCup;
+        if (!open || bot.Now() < nextTry_) return false;
+        if (bot.Press(bot.Ui("UIRoot/Upgrades/CupEntry/Cup/Button"))) {
+            nextTry_ = bot.Now() + 20.0;  // a refused panel is not asked for again at once
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kFinger = 2;  // its own touch id, apart from the thumb's
+
+    void Began(std::int64_t stake) {
+        inRound_ = true;
+        staked_ = stake;
+        passed_ = 0;
+        paid_ = 0;
+        doubled_ = false;
+    }
+
+    static void TapAt(Vector2 at) {
+        Input::PointerDown(kFinger, at);
+        Input::PointerUp(kFinger, at);
+    }
+
+    static Transform* Child(const Ref<GameObject>& go, std::string_view path) {
+        return go ? go->transform()->Find(path) : nullptr;
+    }
+    static GameObject* ButtonAt(const Ref<GameObject>& go, std::string_view path) {
+        Transform* t = Child(go, path);
+        return t ? t->gameObject() : nullptr;
+    }
+
+    void Play(Autoplay& bot, CupChallenge& c) {
+        if (!inRound_) Began(0);  // entered some other way: played all the same
+        if (Autoplay::OnScreen(c.胜利失败面板.get())) {
+            if (!bot.Noticed(c.胜利失败面板.get())) return;
+            const std::int64_t prize = c.curLevel > 1 ? c.当前获得的钱 : 0;
+            passed_ = c.curLevel - 1;
+            if (prize > 0 && bot.options.ads && !doubled_ &&
+                bot.Press(ButtonAt(c.haveMoneyShow, "DoubleClaim"))) {
+                doubled_ = true;
+                paid_ = 2 * prize;
+                bot.AskedVideo("cup x2", false);
+            } else if (bot.Press(ButtonAt(prize > 0 ? c.haveMoneyShow : c.noMoneyShow, "OK"))) {
+                paid_ = prize;
+                bot.last = "took the cup prize";
+            }
+            return;
+        }
+        if (Autoplay::OnScreen(c.下一关面板.get())) {
+            if (!bot.Noticed(c.下一关面板.get())) return;
+            passed_ = c.curLevel - 1;
+            if (bot.Press(ButtonAt(c.下一关面板, "Card/Continue"))) bot.last = "goes on in the cup challenge";
+            return;
+        }
+        if (Autoplay::OnScreen(c.再选一次.get())) {
+            if (!bot.Noticed(c.再选一次.get())) return;
+            if (bot.options.ads && bot.Press(ButtonAt(c.再选一次, "Card/PickAgain"))) {
+                bot.AskedVideo("cup pick again", false);
+            } else if (bot.Press(ButtonAt(c.再选一次, "Card/NoThanks"))) {
+                bot.last = "let the wrong cup go";
+            }
+            return;
+        }
+        if (c.clickToStart && !c.moveing && !c.oping && Autoplay::OnScreen(c.taptostart.get())) {
+            if (!bot.Noticed(c.taptostart.get())) return;
+            TapAt({static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f});
+            return;
+        }
+        GameObject* prompt = c.tipToFindText.get();
+        if (!Autoplay::OnScreen(prompt)) {
+            picked_ = false;
+            return;
+        }
+        if (picked_ || !bot.Noticed(prompt)) return;
+        const bool right = bot.Uniform(0.0f, 1.0f) < CupPickChance(c.curLevel);
+        const int cup = right ? c.RightCup() : c.WrongCup();
+        if (cup < 0) return;
+        TapAt({static_cast<float>(c.CupScreenX(cup)), static_cast<float>(c.CupScreenY(cup))});
+        picked_ = true;  // until the prompt goes (the press hides it)
+        bot.last = right ? "picked the right cup" : "picked a wrong cup";
+    }
+
+    bool inRound_ = false, doubled_ = false, picked_ = false;
+    std::int64_t staked_ = 0, paid_ = 0;
+    int passed_ = 0;
+    double nextTry_ = 0;
+};
+
 }  // namespace
+
+float CupPickChance(int challenge) {
+    static constexpr float kChance[] = {0.95f, 0.9f, 0.85f, 0.75f, 0.65f};
+    return challenge >= 1 && challenge <= 5 ? kChance[challenge - 1] : 0.0f;
+}
+
+std::string CupRoundLine(std::int64_t staked, int passed, std::int64_t paid) {
+    return "bot: cup round: staked " + std::to_string(staked) + ", passed " + std::to_string(passed) +
+           ", paid " + std::to_string(paid);
+}
 
 std::vector<std::shared_ptr<Habit>> MakeHabits(const Options& options) {
     std::vector<std::shared_ptr<Habit>> habits{
         std::make_shared<Popups>(),      std::make_shared<Rooms>(),       std::make_shared<OfflineReward>(),
         std::make_shared<BoostOffers>(), std::make_shared<CashUpgrade>(), std::make_shared<Shortcut>(),
         std::make_shared<Missions>()};
-    if (options.strategy && options.strategy->taps) habits.push_back(std::make_shared<CountMoney>());
+    if (options.strategy && options.strategy->taps) {
+        habits.push_back(std::make_shared<CountMoney>());
+        habits.push_back(std::make_shared<CupRound>());
+    }
     habits.push_back(std::make_shared<Shopping>());
     habits.push_back(std::make_shared<BoostButtons>());
     return habits;

@@ -10,15 +10,19 @@
 //   shortcut       the level shortcut, once the player has been further
 //   missions       claims a finished mission (doubled by video when the bot feels like one)
 //   count money    the count-money game (strategies that tap): enter, tap fast, extend, collect
+//   cup challenge  the cup challenge (strategies that tap): in from the cup button when it is
+//                  lit (by video during its cool-down when the bot feels like one), a tap to
+//                  start each challenge, a pick that follows the ball as well as a player's eye
+//                  does, Continue after each pass, the prize doubled by video (ads on)
 //   shopping       next level, merges and upgrades by the strategy's choice; a free upgrade by
 //                  video when the wanted one is far off (ads on)
 //   boost buttons  a boost's side button, when the bot feels like a video (ads on)
 //
 // A feature that lands adds its habit here: a class with Look(), and a line in MakeHabits.
-// Not played yet: the cup challenge; its habit would enter from the line's cup button when the
-// entry is open and play the rounds through CupChallenge (pick the cup the ball went under).
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,5 +41,13 @@ public:
 };
 
 std::vector<std::shared_ptr<Habit>> MakeHabits(const Options& options);
+
+// The chance that the bot's eye follows the ball to the right cup in challenge 1 ... 5 (they
+// get faster, with more cups and balls); past the range 0.
+float CupPickChance(int challenge);
+
+// The text of the log line a finished cup round leaves: "bot: cup round: staked S, passed N,
+// paid P" (S the price paid to enter, 0 by video; P what the wallet was credited).
+std::string CupRoundLine(std::int64_t staked, int passed, std::int64_t paid);
 
 }  // namespace bot
