@@ -280,8 +280,9 @@ private:
 };
 
 // The count-money game: entered from its button on the line when it is free (or, during its
-// cool-down, by the panel's video when the bot feels like one), played by tapping fast, extended
-// once by a video (ads on), then collected. Only strategies that tap play it.
+// cool-down, by the panel's video when the bot feels like one and has been back on the line for
+// a while: a replay by video is a treat, not the way the level is played), played by tapping fast,
+// extended once by a video (ads on), then collected. Only strategies that tap play it.
 class CountMoney : public Habit {
 public:
     std::string_view Name() const override { return "count money"; }
@@ -303,15 +304,17 @@ public:
             }
             CountMoneyManager* c = CountMoneyManager::instance;
             if (c && c->canplay) bot.TapAnywhere(1.0, bot.Uniform(6.0f, 8.0f));
+            lastPlayed_ = bot.Now();
             return true;  // nothing else while it plays
         }
         extended_ = false;
+        const bool replay = bot.MayAskVideo() && bot.Now() - lastPlayed_ >= kReplayAfter;
         GameObject* panel = bot.Ui("UIRoot/CountPanel");
         if (Autoplay::OnScreen(panel)) {
             if (!bot.Noticed(panel)) return true;
             if (bot.Press(bot.Ui("UIRoot/CountPanel/Card/Free"))) {
                 bot.last = "plays the count-money game";
-            } else if (bot.MayAskVideo() && bot.Press(bot.Ui("UIRoot/CountPanel/Card/Video"))) {
+            } else if (replay && bot.Press(bot.Ui("UIRoot/CountPanel/Card/Video"))) {
                 bot.AskedVideo("count-money game", true);
             } else {
                 bot.Press(bot.Ui("UIRoot/CountPanel/Card/Close"));
@@ -319,7 +322,7 @@ public:
             }
             return true;
         }
-        if ((gm->countcolding && !bot.MayAskVideo()) || bot.Now() < nextTry_) return false;
+        if ((gm->countcolding && !replay) || bot.Now() < nextTry_) return false;
         if (bot.Press(bot.Ui("UIRoot/Upgrades/CupEntry/CountMoney"))) {
             nextTry_ = bot.Now() + 20.0;  // a refused panel is not asked for again at once
             return true;
@@ -328,12 +331,15 @@ public:
     }
 
 private:
+    static constexpr double kReplayAfter = 300.0;  // real seconds on the line before a replay by video
+
     bool extended_ = false;
     double nextTry_ = 0;
+    double lastPlayed_ = -1e9;
 };
 
-// The cup challenge: entered from the line's cup button when it is lit (the price paid), or
-// during its cool-down by the tip panel's video when the bot feels like one. Each challenge: a
+// The cup challenge: entered from the line's cup button once its cool-down is over and the price
+// is in hand (not by video during the cool-down: the bot's videos go to the line). Each challenge: a
 // tap off the interface to start, then, once the shuffle ends, a press on the cup its eye
 // followed (right with CupPickChance); a wrong pick is picked again by video (ads on) or let go.
 // After a pass it goes on; the won prize is doubled by video (ads on) or taken. Only strategies
@@ -360,9 +366,6 @@ public:
             if (bot.Press(bot.Ui("UIRoot/LinePanels/CupTip/Box/Pay"))) {
                 Began(before - Money());
                 bot.last = "plays the cup challenge";
-            } else if (bot.MayAskVideo() && bot.Press(bot.Ui("UIRoot/LinePanels/CupTip/Box/Video"))) {
-                Began(0);
-                bot.AskedVideo("cup challenge", true);
             } else {
                 bot.Press(bot.Ui("UIRoot/LinePanels/CupTip/Box/Close"));
                 bot.last = "not now for the cup challenge";
@@ -370,8 +373,7 @@ public:
             return true;
         }
         DollorSpawnMove* d = DollorSpawnMove::instance;
-        const bool open = gm->cupcolding ? bot.MayAskVideo() : d && d->canPlayCup;
-        if (!open || bot.Now() < nextTry_) return false;
+        if (gm->cupcolding || !d || !d->canPlayCup || bot.Now() < nextTry_) return false;
         if (bot.Press(bot.Ui("UIRoot/Upgrades/CupEntry/Cup/Button"))) {
             nextTry_ = bot.Now() + 20.0;  // a refused panel is not asked for again at once
             return true;
