@@ -338,12 +338,13 @@ private:
     double lastPlayed_ = -1e9;
 };
 
-// The cup challenge: entered from the line's cup button once its cool-down is over and the price
-// is in hand (not by video during the cool-down: the bot's videos go to the line). Each challenge: a
-// tap off the interface to start, then, once the shuffle ends, a press on the cup its eye
-// followed (right with CupPickChance); a wrong pick is picked again by video (ads on) or let go.
-// After a pass it goes on; the won prize is doubled by video (ads on) or taken. Only strategies
-// that tap play it. Each finished round leaves a CupRoundLine in the log.
+// The cup challenge: entered from the line's cup button once its cool-down is over, the price is
+// in hand and a won round would pay at least two minutes of the line's income (not by video
+// during the cool-down: the bot's videos go to the line). Each challenge: a tap off the
+// interface to start, then, once the shuffle ends, a press on the cup its eye followed (right
+// with CupPickChance); a wrong pick is picked again by video (ads on) or let go. After a pass it
+// goes on; the won prize is doubled by video (ads on) or taken. Only strategies that tap play it.
+// Each finished round leaves a CupRoundLine in the log.
 class CupRound : public Habit {
 public:
     std::string_view Name() const override { return "cup challenge"; }
@@ -374,6 +375,11 @@ public:
         }
         DollorSpawnMove* d = DollorSpawnMove::instance;
         if (gm->cupcolding || !d || !d->canPlayCup || bot.Now() < nextTry_) return false;
+        // The button shows what a won round pays (32 times the price): not worth leaving the line
+        // for when the line earns that in a couple of minutes.
+        const double rate = bot.IncomePerSecond();
+        if (rate > 0 && 32.0 * static_cast<double>(d->当前玩一次杯子need) < kWorthSeconds * rate)
+            return false;
         if (bot.Press(bot.Ui("UIRoot/Upgrades/CupEntry/Cup/Button"))) {
             nextTry_ = bot.Now() + 20.0;  // a refused panel is not asked for again at once
             return true;
@@ -382,7 +388,8 @@ public:
     }
 
 private:
-    static constexpr int kFinger = 2;  // its own touch id, apart from the thumb's
+    static constexpr int kFinger = 2;             // its own touch id, apart from the thumb's
+    static constexpr double kWorthSeconds = 120;  // a won round must pay this much of the line's income
 
     void Began(std::int64_t stake) {
         inRound_ = true;

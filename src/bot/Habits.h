@@ -11,9 +11,10 @@
 //   missions       claims a finished mission (doubled by video when the bot feels like one)
 //   count money    the count-money game (strategies that tap): enter, tap fast, extend, collect
 //   cup challenge  the cup challenge (strategies that tap): in from the cup button when it is
-//                  lit (its cool-down over, the price in hand), a tap to start each challenge,
-//                  a pick that follows the ball as well as a player's eye does, Continue after
-//                  each pass, a wrong pick taken again and the prize doubled by video (ads on)
+//                  lit and its prize is worth a couple of minutes of income, a tap to start
+//                  each challenge, a pick that follows the ball as well as a player's eye does,
+//                  Continue after each pass, a wrong pick taken again and the prize doubled by
+//                  video (ads on)
 //   shopping       next level, merges and upgrades by the strategy's choice; a free upgrade by
 //                  video when the wanted one is far off (ads on)
 //   boost buttons  a boost's side button, when the bot feels like a video (ads on)
