@@ -311,7 +311,7 @@ TEST_F(OfflineTest, AStampThatCannotBeReadPaysNothingAndALocalOneIsReadInUnivers
     EXPECT_FALSE(OfflineMgr::Decode(123).has_value()) << "no kind of time";
     const std::int64_t ticks = UnbiasedClock::ToTicks(1.7e9);
     EXPECT_DOUBLE_EQ(*OfflineMgr::Decode(OfflineMgr::Encode(ticks)), 1.7e9);
-    const std::int64_t offset = UnbiasedClock::LocalNowTicks() - UnbiasedClock::UtcNowTicks();
+    const std::int64_t offset = UnbiasedClock::LocalOffsetTicks();
     const auto local =
         static_cast<std::int64_t>((std::uint64_t{2} << 62) | static_cast<std::uint64_t>(ticks + offset));
     EXPECT_NEAR(*OfflineMgr::Decode(local), 1.7e9, 1e-3);

@@ -4,6 +4,8 @@
 // and command line, and the console commands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -642,6 +644,30 @@ TEST(UnbiasedClockTicks, ConvertsToTicksSinceYearOne) {
         EXPECT_EQ(UnbiasedClock::ToTicks(c.unix), c.ticks) << c.unix;
         EXPECT_DOUBLE_EQ(UnbiasedClock::FromTicks(c.ticks), c.unix);
     }
+}
+
+// The zone's offset is one reading in whole seconds: no clock time slips into it between reads.
+TEST(UnbiasedClockTicks, LocalOffsetIsTheZonesOffsetInWholeSeconds) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    struct Case {
+        const char* tz;
+        std::int64_t seconds;
+    } cases[] = {{"UTC0", 0}, {"IST-5:30", 19800}, {"NST3:30", -12600}};
+    for (const Case& c : cases) {
+        ::setenv("TZ", c.tz, 1);
+        ::tzset();
+        EXPECT_EQ(UnbiasedClock::LocalOffsetTicks(), c.seconds * UnbiasedClock::kTicksPerSecond) << c.tz;
+        EXPECT_NEAR(static_cast<double>(UnbiasedClock::LocalNowTicks() - UnbiasedClock::UtcNowTicks()),
+                    static_cast<double>(c.seconds * UnbiasedClock::kTicksPerSecond),
+                    1.0 * UnbiasedClock::kTicksPerSecond)
+            << c.tz;
+    }
+    if (before)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 // ---- haptics, fakes and listeners ----

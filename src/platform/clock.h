@@ -30,6 +30,8 @@ public:
     static std::int64_t UtcNowTicks();
     // The same in local time: UTC ticks plus the local time zone's offset at this moment.
     static std::int64_t LocalNowTicks();
+    // The local zone's offset from universal time now, in ticks (whole seconds, one reading).
+    static std::int64_t LocalOffsetTicks();
     // Unix seconds <-> ticks since year 1.
     static constexpr std::int64_t kTicksPerSecond = 10'000'000;
     static constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;  // 1970-01-01 in ticks

@@ -157,13 +157,19 @@ double UnbiasedClock::FromTicks(std::int64_t ticks) {
     return static_cast<double>(ticks - kUnixEpochTicks) / static_cast<double>(kTicksPerSecond);
 }
 std::int64_t UnbiasedClock::UtcNowTicks() { return ToTicks(Now()); }
-std::int64_t UnbiasedClock::LocalNowTicks() {
-    double now = Now();
-    std::time_t t = static_cast<std::time_t>(std::floor(now));
+namespace {
+long ZoneOffsetSeconds(double unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
     std::tm local{};
-    long offset = 0;
-    if (localtime_r(&t, &local)) offset = local.tm_gmtoff;
-    return ToTicks(now + static_cast<double>(offset));
+    return localtime_r(&t, &local) ? local.tm_gmtoff : 0;
+}
+}  // namespace
+std::int64_t UnbiasedClock::LocalNowTicks() {
+    const double now = Now();
+    return ToTicks(now + static_cast<double>(ZoneOffsetSeconds(now)));
+}
+std::int64_t UnbiasedClock::LocalOffsetTicks() {
+    return static_cast<std::int64_t>(ZoneOffsetSeconds(Now())) * kTicksPerSecond;
 }
 void UnbiasedClock::Install(std::unique_ptr<ClockBackend> backend) { S().installed = std::move(backend); }
 

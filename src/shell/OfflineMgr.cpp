@@ -36,8 +36,7 @@ std::optional<double> OfflineMgr::Decode(std::int64_t stored) {
     if (kind == kUtcKind) return UnbiasedClock::FromTicks(ticks);
     if (kind == kLocalKind) {
         // Local ticks: back to universal time with the zone's offset as it is now.
-        const std::int64_t offset = UnbiasedClock::LocalNowTicks() - UnbiasedClock::UtcNowTicks();
-        return UnbiasedClock::FromTicks(ticks - offset);
+        return UnbiasedClock::FromTicks(ticks - UnbiasedClock::LocalOffsetTicks());
     }
     return std::nullopt;
 }
