@@ -82,7 +82,8 @@ done
 # The hint comes after 25 s without a tap.
 { level 2 7 6 21 9; echo "run 12"; echo "set GameManager.tipTime 30"; echo "frames 3"; } | shot tap_hint $P
 { level 1 2 4 12 3; echo "run 3"; echo "call OptionManager.OnClickOption"; echo "run 0.5"; } | shot panel_settings $P
-{ level 1 2 4 12 3; echo "run 3"; echo "call RankingManager.OpenRanking"; echo "run 0.5"; } | shot panel_ranking $P
+{ echo "prefs set mixtime int 2"; level 1 2 4 12 3; echo "run 3"; echo "click UIRoot/RankBtn/Button"; echo "run 0.5"; } |
+    shot panel_ranking $P
 { level 1 2 4 12 3; echo "run 3"; echo "call PrintMachine.显示升级钱面板"; echo "run 0.5"; } | shot panel_cash_up $P
 { level 2 4 3 12 4; echo "run 3"; echo "call DollorSpawnMove.展示三种技能面板中的一种 3"; echo "run 0.5"; } |
     shot panel_boost_offer $P

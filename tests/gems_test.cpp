@@ -16,6 +16,7 @@
 #include "fixture.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
+#include "meta/GreenPipeManager.h"
 #include "platform/application.h"
 #include "platform/publisher.h"
 #include "scenes/level_files.h"
@@ -433,6 +434,54 @@ TEST_F(GemsTest, TheMissionButtonFollowsTheProgressOnLevelOneAndStaysAwayDuringS
 
             Show(game, false);
             EXPECT_EQ(OnScreen("UIRoot/MissionBtn/Button"), c.shown) << "back on the line";
+        }
+    }
+}
+
+// The ranking button follows the same rule; the side games and the top room put it away whatever
+// the line refreshes meanwhile, and it comes back as the rule has it.
+TEST_F(GemsTest, TheRankingButtonFollowsTheProgressOnLevelOneAndStaysAwayDuringSideGamesAndTheTopRoom) {
+    enum class Away { cup, count, topRoom };
+    const struct {
+        int level;
+        bool progressed;
+        bool shown;
+    } cases[] = {{1, false, false}, {1, true, true}, {2, false, true}, {3, true, true}, {4, false, true}};
+    for (const auto& c : cases) {
+        for (Away away : {Away::cup, Away::count, Away::topRoom}) {
+            SCOPED_TRACE(testing::Message() << "level " << c.level << (c.progressed ? " progressed" : "")
+                                            << (away == Away::cup     ? ", cups"
+                                                : away == Away::count ? ", counting"
+                                                                      : ", top room"));
+            engine::ResetWorld();
+            Prefs::DeleteAll();
+            GameObject::Create("Sdk")->AddComponent<SdkInit>();
+            Progressed(c.level);
+            Prefs::SetInt("unlock50", 1);
+            if (!c.progressed) Prefs::SetInt("mixtime" + DollorSpawnMove::LevelMark(c.level), 0);
+            Load(c.level);
+            EXPECT_EQ(OnScreen("UIRoot/RankBtn/Button"), c.shown);
+            GreenPipeManager* room = GreenPipeManager::instance;
+            ASSERT_NE(room, nullptr);
+
+            if (away == Away::topRoom) {
+                room->去顶层();
+                Seconds(1.0);
+            } else {
+                Show(away == Away::cup ? SideGame::cup : SideGame::count, true);
+            }
+            SaveManager::instance->UpdateMoney(1000);  // the line refreshes its buttons
+            Frames(2);
+            EXPECT_FALSE(OnScreen("UIRoot/RankBtn/Button")) << "away from the line";
+
+            if (away == Away::topRoom) {
+                room->BackToGame();
+                Seconds(1.1);
+                EXPECT_FALSE(room->isInTopRoom);
+            } else {
+                Show(away == Away::cup ? SideGame::cup : SideGame::count, false);
+            }
+            EXPECT_EQ(OnScreen("UIRoot/RankBtn/Button"), c.shown) << "back on the line";
         }
     }
 }

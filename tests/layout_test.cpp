@@ -248,8 +248,9 @@ protected:
         for (const char* root : {"UIRoot/Upgrades", "UIRoot/SealControls"})
             if (GameObject* go = engine::FindByPath(root)) ShowAll(go->transform());
         if (GameObject* bar = engine::FindByPath("UIRoot/TopBar")) ShowAll(bar->transform());
-        for (const char* button : {"UIRoot/SliceGame", "UIRoot/MissionBtn", "UIRoot/MissionBtn/Button",
-                                   "UIRoot/RankBtn", "UIRoot/SettingBtn", "UIRoot/Toast/Tip"})
+        for (const char* button :
+             {"UIRoot/SliceGame", "UIRoot/MissionBtn", "UIRoot/MissionBtn/Button", "UIRoot/RankBtn",
+              "UIRoot/RankBtn/Button", "UIRoot/SettingBtn", "UIRoot/Toast/Tip"})
             if (GameObject* go = engine::FindByPath(button)) go->SetActive(true);
         // The toast mid-message, at full opacity.
         if (GameObject* toast = engine::FindByPath("UIRoot/Toast/Tip")) {

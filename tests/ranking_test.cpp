@@ -206,7 +206,7 @@ TEST_F(RankingTest, PanelOpensClosesAndShowsTheBoard) {
     EXPECT_EQ(rm->btn_sortShow->text(), "#1000");
     EXPECT_EQ(rm->moy_999Text->text(), "$ 400");
     EXPECT_EQ(rm->lastImg->color.r, rm->colors[1].r);
-    engine::FindByPath("UIRoot/RankBtn")->GetComponent<Button>()->Press();
+    engine::FindByPath("UIRoot/RankBtn/Button")->GetComponent<Button>()->Press();
     EXPECT_TRUE(panel->activeSelf());
     engine::FindByPath("UIRoot/RankPanel/Close")->GetComponent<Button>()->Press();
     EXPECT_FALSE(panel->activeSelf());

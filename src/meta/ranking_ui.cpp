@@ -1,5 +1,5 @@
-// The ranking board's interface: the ranking button (score and place), the panel with the top
-// three rows and the player's window of three rows, the up arrow and the close button.
+// The ranking board's interface: the ranking button (score and place) in its place, the panel with
+// the top three rows and the player's window of three rows, the up arrow and the close button.
 #include "meta/ranking_ui.h"
 
 #include <string>
@@ -37,11 +37,12 @@ namespace ranking_ui {
 void Build(RectTransform* uiRoot, RankingManager* board) {
     if (!uiRoot || !board) return;
 
-    Button* rankBtn = ui_style::MakeButton("RankBtn", uiRoot, {250, 120}, ui_style::Tone::action, "", 0);
+    // The button's place below the settings button, which the side games and the top room put
+    // away; the line shows the button inside by its side-button rule.
+    RectTransform* place = ui_style::Element("RankBtn", uiRoot, {250, 120}, {0, 1}, {145, -390});
+    place->gameObject()->AddComponent<SafeAreaShift>()->top = true;
+    Button* rankBtn = ui_style::MakeButton("Button", place, {250, 120}, ui_style::Tone::action, "", 0);
     RectTransform* btnRect = UI::RectOf(rankBtn);
-    btnRect->SetAnchors({0, 1}, {0, 1});
-    btnRect->SetAnchoredPosition({145, -390});  // below the settings button
-    rankBtn->gameObject()->AddComponent<SafeAreaShift>()->top = true;
     ui_style::IconImage("Icon", btnRect, ui_style::Icon::ranking, 72, {-78, 4});
     board->btn_sortShow = ui_style::Label("Place", btnRect, {160, 56}, {36, 26}, "#1000", 36);
     board->btn_moyShow = ui_style::Label("Money", btnRect, {160, 50}, {36, -22}, "$0", 30, ui_style::kGold);

@@ -5,7 +5,9 @@
 class RankingManager;
 
 namespace ranking_ui {
-// Builds "UIRoot/RankBtn" and the hidden "UIRoot/RankPanel" under `uiRoot` and wires their
-// labels, row backgrounds, arrow and buttons into `board`.
+// Builds the ranking button "UIRoot/RankBtn/Button" inside its place "UIRoot/RankBtn" (the side
+// games and the top room put the place away, the line shows the button by its side-button rule)
+// and the hidden "UIRoot/RankPanel" under `uiRoot`, and wires their labels, row backgrounds,
+// arrow and buttons into `board`.
 void Build(RectTransform* uiRoot, RankingManager* board);
 }  // namespace ranking_ui

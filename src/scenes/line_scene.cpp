@@ -580,6 +580,9 @@ void BuildInterface(GameObject* managers, SaveManager* wallet, GameManager* dire
     slice_entry::AddButton(rootRect);
     shell_ui::Build(rootRect, director);  // the settings panel draws over the line's interface
     ranking_ui::Build(rootRect, meta.ranking);
+    // The line shows the ranking button by its side-button rule inside the place the side games
+    // and the top room put away.
+    if (Transform* rank = rootRect->Find("RankBtn/Button")) line->rankBtn = rank->gameObject();
     mission_ui::Build(rootRect, meta.missions, wallet);
     // The top rooms cover the line: its labels, panels and buttons outside the director's cutUI go
     // with it (the playfield stays: drags on it turn the idle room's camera).
