@@ -488,8 +488,8 @@ TEST_F(GemsTest, TheRankingButtonFollowsTheProgressOnLevelOneAndStaysAwayDuringS
 
 // ---- cross-promotion and privacy ------------------------------------------------------------------
 
-// The shop button and the cross-promotion card step aside while a side game runs and come back as
-// they were; a card the taps took away stays away.
+// The shop button, the "+" beside the gems and the cross-promotion card step aside while a side
+// game runs and come back as they were; a card the taps took away stays away.
 TEST_F(GemsTest, TheShopButtonAndTheCrossPromotionStepAsideDuringSideGames) {
     for (SideGame game : {SideGame::cup, SideGame::count}) {
         for (bool tappedAway : {false, true}) {
@@ -502,21 +502,41 @@ TEST_F(GemsTest, TheShopButtonAndTheCrossPromotionStepAsideDuringSideGames) {
             Prefs::SetInt("unlock50", 1);
             Load(1);
             ASSERT_TRUE(OnScreen("UIRoot/TopBar/Shop"));
+            ASSERT_TRUE(OnScreen("UIRoot/TopBar/GemCounter/AddGem"));
             ASSERT_TRUE(Publisher::IsCrossPromoShown());
             if (tappedAway)
                 for (int i = 0; i < 3; ++i) GameManager::instance->点击加速();
 
             Show(game, true);
             EXPECT_FALSE(OnScreen("UIRoot/TopBar/Shop"));
+            EXPECT_FALSE(OnScreen("UIRoot/TopBar/GemCounter/AddGem"));
             EXPECT_FALSE(Publisher::IsCrossPromoShown());
-            ABtestFunc::instance->设置延迟显示商店相关();  // a reveal meanwhile keeps it away
+            ABtestFunc::instance->设置延迟显示商店相关();  // a reveal meanwhile keeps them away
+            SaveManager::instance->UpdateMoney(1000);      // and so does the line's refresh
+            Frames(2);
             EXPECT_FALSE(OnScreen("UIRoot/TopBar/Shop"));
+            EXPECT_FALSE(OnScreen("UIRoot/TopBar/GemCounter/AddGem"));
 
             Show(game, false);
             EXPECT_TRUE(OnScreen("UIRoot/TopBar/Shop"));
+            EXPECT_TRUE(OnScreen("UIRoot/TopBar/GemCounter/AddGem"));
             EXPECT_EQ(Publisher::IsCrossPromoShown(), !tappedAway);
         }
     }
+}
+
+// The "+" revealed while a side game runs comes with the line's interface, not over the game.
+TEST_F(GemsTest, TheAddGemsButtonRevealedDuringASideGameComesBackWithTheLine) {
+    Progressed(1);
+    Prefs::SetInt("unlock50", 1);
+    Prefs::SetInt("mixtime", 0);  // short of the progress: not revealed yet
+    Load(1);
+    ASSERT_FALSE(OnScreen("UIRoot/TopBar/GemCounter/AddGem"));
+    Show(SideGame::count, true);
+    ABtestFunc::instance->设置延迟显示商店相关();
+    EXPECT_FALSE(OnScreen("UIRoot/TopBar/GemCounter/AddGem"));
+    Show(SideGame::count, false);
+    EXPECT_TRUE(OnScreen("UIRoot/TopBar/GemCounter/AddGem"));
 }
 
 TEST_F(GemsTest, TheCrossPromotionWaitsForTheTutorialAndGoesAtTheThirdSpeedUpTap) {

@@ -18,6 +18,18 @@ void Open(const Ref<CanvasGroup>& group) {
     group->blocksRaycasts = true;
 }
 
+// Away while a side game runs (`away`), back afterwards if it was shown when it went.
+void StepAside(GameObject* control, bool away, bool& wasShown) {
+    if (!control) return;
+    if (away) {
+        wasShown = control->activeSelf();
+        control->SetActive(false);
+    } else if (wasShown) {
+        control->SetActive(true);
+        wasShown = false;
+    }
+}
+
 }  // namespace
 
 void ABtestFunc::Awake() {
@@ -53,20 +65,20 @@ void ABtestFunc::Apply() {
 
 void ABtestFunc::设置延迟显示商店相关() {
     Open(shopBtn);
-    if (addGemBtn_small && !addGemBtn_small->activeSelf()) addGemBtn_small->SetActive(true);
+    if (!addGemBtn_small) return;
+    if (sideGameOn_)
+        addGemWasShown_ = true;  // it comes with the line's interface
+    else if (!addGemBtn_small->activeSelf())
+        addGemBtn_small->SetActive(true);
 }
 
-// Away while a side game runs, back as it was afterwards.
+// The shop button and the small add-gems button are away while a side game runs, back as they
+// were (or as a reveal meanwhile left them) afterwards.
 void ABtestFunc::SideGameShown(bool shown) {
-    GameObject* shop = shopBtn ? shopBtn->gameObject() : nullptr;
-    if (!shop) return;
-    if (shown) {
-        shopWasShown_ = shop->activeSelf();
-        shop->SetActive(false);
-    } else if (shopWasShown_) {
-        shop->SetActive(true);
-        shopWasShown_ = false;
-    }
+    if (shown == sideGameOn_) return;
+    sideGameOn_ = shown;
+    StepAside(shopBtn ? shopBtn->gameObject() : nullptr, shown, shopWasShown_);
+    StepAside(addGemBtn_small.get(), shown, addGemWasShown_);
 }
 
 void ABtestFunc::Reflect(TypeBuilder<ABtestFunc>& t) {

@@ -3,7 +3,7 @@
 // writes the descriptions of auto click and turbo, shows the mission and gem buttons, and tells
 // the line (which then runs its boosts 30 s and refreshes its buttons). The line reveals the shop
 // button and the small add-gems button once the player has progressed (设置延迟显示商店相关),
-// and puts the shop button away while a side game is on screen. One per level scene, reached
+// and both step aside while a side game is on screen. One per level scene, reached
 // through `instance`.
 #pragma once
 #include <vector>
@@ -44,5 +44,7 @@ private:
     void Apply();
     void SideGameShown(bool shown);
 
-    bool shopWasShown_ = false;  // the shop button was active when a side game came
+    bool sideGameOn_ = false;      // a side game is on screen
+    bool shopWasShown_ = false;    // the shop button was active when a side game came
+    bool addGemWasShown_ = false;  // the add-gems button was, or was revealed during it
 };
