@@ -613,11 +613,12 @@ void BuildLevelScene(Scene&, int level) {
     meta.missions->levelScale = LevelRules::For(level).FaceScale();
     BuildInterface(managers, wallet, gm, ads, built.director, built.machine, LevelRules::For(level), meta);
     if (GameObject* ui = GameObject::Find("UIRoot")) {
-        // The ranking button sits with the line's buttons, under the pop-up panels and their dim.
+        // The ranking and mission buttons sit with the line's buttons, under the pop-up panels,
+        // the boards and their dim.
         Transform* root = ui->transform();
-        Transform* rank = root->Find("RankBtn");
-        Transform* panels = root->Find("LinePanels");
-        if (rank && panels) rank->SetSiblingIndex(panels->GetSiblingIndex());
+        if (Transform* panels = root->Find("LinePanels"))
+            for (const char* name : {"RankBtn", "MissionBtn"})
+                if (Transform* button = root->Find(name)) button->SetSiblingIndex(panels->GetSiblingIndex());
     }
     cup_scene::Build(gm, wallet, ads);
     count_scene::Build(gm, wallet, ads);
