@@ -150,6 +150,36 @@ TEST_F(PhysicsTest, CarriedCollidersWithoutBodiesEnterAndExitTriggersInOrder) {
     EXPECT_NEAR(s0->GetComponent<TriggerLog>()->enterTimes[0], 1.65, 0.021);
 }
 
+// A scene loaded again builds and runs its belt in the frame the old one goes, before a step has
+// run: the allocator may hand the new belt the old one's memory, and its sheets must still meet
+// the trigger where the belt takes them.
+TEST_F(PhysicsTest, SheetsOnABeltBuiltWhereADestroyedOneLayStillEnterTriggers) {
+    Trigger("Press", {0, 0, 0}, {1, 1, 1});
+    const Transform* old = nullptr;
+    int reused = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The old sheet's transform was freed last: a first new object takes its memory, so the
+        // belt may take the old belt's.
+        GameObject::Create("Spare");
+        GameObject* belt = GameObject::Create("Belt");
+        reused += belt->transform() == old;
+        belt->transform()->SetPosition({0, 0, 3});
+        Box("S", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, belt->transform());
+        belt->transform()->SetPosition({0, 0, 2.5f});  // the belt runs before the first step
+        Steps(1);
+        EXPECT_EQ(Join(g_log), "") << "away from the press";
+        belt->transform()->SetPosition({0, 0, 0});
+        Steps(1);
+        EXPECT_EQ(Join(g_log), "Press>S S>Press") << "the belt took the sheet into the press";
+        old = belt->transform();
+        Destroy(belt);
+        engine::Frame(0);  // the destroy happens at the end of a frame without a fixed step
+        g_log.clear();
+    }
+    EXPECT_GT(reused, 0) << "no belt took a destroyed one's memory: the case above was not built";
+}
+
 TEST_F(PhysicsTest, FallingBodyEntersTriggerOnceAndExitsWhenTeleportedOut) {
     Floor();
     Trigger("CashBox", {0, 0.6f, 0}, {2, 1, 2});

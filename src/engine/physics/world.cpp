@@ -295,11 +295,16 @@ void JoinGroup(World& w, int ci) {
     Transform* parent = r.tr->parent();
     int gi = -1, free = -1;
     for (std::size_t i = 0; i < w.groups.size(); ++i) {
-        if (w.groups[i].parent == parent) {
+        CarryGroup& g = w.groups[i];
+        // A parent destroyed since the last step may share its address with a new transform (a
+        // scene loaded again within one frame): its group is free once empty, and a group is
+        // matched by its parent's identity, not by the address alone.
+        if (g.parent && g.members.empty() && !Object::IsAlive(g.slot, g.gen)) g.parent = nullptr;
+        if (g.parent == parent && g.slot == parent->GetInstanceID() && g.gen == parent->generation()) {
             gi = static_cast<int>(i);
             break;
         }
-        if (!w.groups[i].parent && free < 0) free = static_cast<int>(i);
+        if (!g.parent && free < 0) free = static_cast<int>(i);
     }
     if (gi < 0) {
         if (free < 0) {
