@@ -405,83 +405,54 @@ TEST_F(GemsTest, TheShopButtonsAppearWithTheLinesProgressOnLevelOneAndAtOnceElse
     }
 }
 
-// The mission button follows the line's side-button rule: on level 1 only with the progress,
-// elsewhere always; a side game puts it away whatever the line refreshes meanwhile, and it comes
-// back as the rule has it.
-TEST_F(GemsTest, TheMissionButtonFollowsTheProgressOnLevelOneAndStaysAwayDuringSideGames) {
-    const struct {
-        int level;
-        bool progressed;
-        bool shown;
-    } cases[] = {{1, false, false}, {1, true, true}, {2, false, true}, {2, true, true}};
-    for (const auto& c : cases) {
-        for (SideGame game : {SideGame::cup, SideGame::count}) {
-            SCOPED_TRACE(testing::Message() << "level " << c.level << (c.progressed ? " progressed" : "")
-                                            << (game == SideGame::cup ? ", cups" : ", counting"));
-            engine::ResetWorld();
-            Prefs::DeleteAll();
-            GameObject::Create("Sdk")->AddComponent<SdkInit>();
-            Progressed(c.level);
-            Prefs::SetInt("unlock50", 1);
-            if (!c.progressed) Prefs::SetInt("mixtime" + DollorSpawnMove::LevelMark(c.level), 0);
-            Load(c.level);
-            EXPECT_EQ(OnScreen("UIRoot/MissionBtn/Button"), c.shown);
-
-            Show(game, true);
-            SaveManager::instance->UpdateMoney(1000);  // the line refreshes its buttons
-            Frames(2);
-            EXPECT_FALSE(OnScreen("UIRoot/MissionBtn/Button")) << "during the side game";
-
-            Show(game, false);
-            EXPECT_EQ(OnScreen("UIRoot/MissionBtn/Button"), c.shown) << "back on the line";
-        }
-    }
-}
-
-// The ranking button follows the same rule; the side games and the top room put it away whatever
-// the line refreshes meanwhile, and it comes back as the rule has it.
-TEST_F(GemsTest, TheRankingButtonFollowsTheProgressOnLevelOneAndStaysAwayDuringSideGamesAndTheTopRoom) {
+// The mission and ranking buttons follow the line's side-button rule: on level 1 only with the
+// progress, elsewhere always; the side games and the top room put them away whatever the line
+// refreshes meanwhile, and they come back as the rule has it.
+TEST_F(GemsTest, TheMissionAndRankingButtonsFollowTheProgressOnLevelOneAndStayAwayOffTheLine) {
     enum class Away { cup, count, topRoom };
     const struct {
         int level;
         bool progressed;
         bool shown;
     } cases[] = {{1, false, false}, {1, true, true}, {2, false, true}, {3, true, true}, {4, false, true}};
-    for (const auto& c : cases) {
-        for (Away away : {Away::cup, Away::count, Away::topRoom}) {
-            SCOPED_TRACE(testing::Message() << "level " << c.level << (c.progressed ? " progressed" : "")
-                                            << (away == Away::cup     ? ", cups"
-                                                : away == Away::count ? ", counting"
-                                                                      : ", top room"));
-            engine::ResetWorld();
-            Prefs::DeleteAll();
-            GameObject::Create("Sdk")->AddComponent<SdkInit>();
-            Progressed(c.level);
-            Prefs::SetInt("unlock50", 1);
-            if (!c.progressed) Prefs::SetInt("mixtime" + DollorSpawnMove::LevelMark(c.level), 0);
-            Load(c.level);
-            EXPECT_EQ(OnScreen("UIRoot/RankBtn/Button"), c.shown);
-            GreenPipeManager* room = GreenPipeManager::instance;
-            ASSERT_NE(room, nullptr);
+    for (const char* button : {"UIRoot/MissionBtn/Button", "UIRoot/RankBtn/Button"}) {
+        for (const auto& c : cases) {
+            for (Away away : {Away::cup, Away::count, Away::topRoom}) {
+                SCOPED_TRACE(testing::Message()
+                             << button << ", level " << c.level << (c.progressed ? " progressed" : "")
+                             << (away == Away::cup     ? ", cups"
+                                 : away == Away::count ? ", counting"
+                                                       : ", top room"));
+                engine::ResetWorld();
+                Prefs::DeleteAll();
+                GameObject::Create("Sdk")->AddComponent<SdkInit>();
+                Progressed(c.level);
+                Prefs::SetInt("unlock50", 1);
+                if (!c.progressed) Prefs::SetInt("mixtime" + DollorSpawnMove::LevelMark(c.level), 0);
+                Load(c.level);
+                EXPECT_EQ(OnScreen(button), c.shown);
+                GreenPipeManager* room = GreenPipeManager::instance;
+                ASSERT_NE(room, nullptr);
 
-            if (away == Away::topRoom) {
-                room->去顶层();
-                Seconds(1.0);
-            } else {
-                Show(away == Away::cup ? SideGame::cup : SideGame::count, true);
-            }
-            SaveManager::instance->UpdateMoney(1000);  // the line refreshes its buttons
-            Frames(2);
-            EXPECT_FALSE(OnScreen("UIRoot/RankBtn/Button")) << "away from the line";
+                if (away == Away::topRoom) {
+                    room->去顶层();
+                    Seconds(1.0);
+                } else {
+                    Show(away == Away::cup ? SideGame::cup : SideGame::count, true);
+                }
+                SaveManager::instance->UpdateMoney(1000);  // the line refreshes its buttons
+                Frames(2);
+                EXPECT_FALSE(OnScreen(button)) << "away from the line";
 
-            if (away == Away::topRoom) {
-                room->BackToGame();
-                Seconds(1.1);
-                EXPECT_FALSE(room->isInTopRoom);
-            } else {
-                Show(away == Away::cup ? SideGame::cup : SideGame::count, false);
+                if (away == Away::topRoom) {
+                    room->BackToGame();
+                    Seconds(1.1);
+                    EXPECT_FALSE(room->isInTopRoom);
+                } else {
+                    Show(away == Away::cup ? SideGame::cup : SideGame::count, false);
+                }
+                EXPECT_EQ(OnScreen(button), c.shown) << "back on the line";
             }
-            EXPECT_EQ(OnScreen("UIRoot/RankBtn/Button"), c.shown) << "back on the line";
         }
     }
 }
