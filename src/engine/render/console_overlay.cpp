@@ -6,15 +6,9 @@
 #include <cstring>
 
 #include "engine/console/commands.h"
+#include "engine/render/overlay_draw.h"
 #include "engine/render/renderer.h"
 #include "platform/ui.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_easy_font.h>
-#pragma GCC diagnostic pop
 
 namespace engine::overlay {
 
@@ -90,38 +84,11 @@ std::string Printable(const std::string& s) {
     return out;
 }
 
-void Rect(std::vector<UIVertex>& out, float x0, float y0, float x1, float y1, Color32 c) {
-    auto V = [&](float x, float y) {
-        UIVertex v;
-        v.position = {x, y, 0};
-        v.color = c;
-        v.uv0 = {0.5f, 0.5f};
-        out.push_back(v);
-    };
-    V(x0, y0), V(x0, y1), V(x1, y1), V(x0, y0), V(x1, y1), V(x1, y0);
-}
+using overlay_draw::Rect;
 
 // One line of text with its top-left corner at (x, top) in bottom-up screen pixels.
-void Text(std::vector<UIVertex>& out, const std::string& text, float x, float top, float scale, Color32 c,
-          int screenH) {
-    if (text.empty()) return;
-    std::vector<char>& buffer = S().glyphs;
-    buffer.resize(text.size() * 300 + 64);
-    std::string copy = text;
-    unsigned char col[4] = {c.r, c.g, c.b, c.a};
-    int quads = stb_easy_font_print(0, 0, copy.data(), col, buffer.data(), static_cast<int>(buffer.size()));
-    struct V {
-        float x, y, z;
-        unsigned char c[4];
-    };
-    const V* v = reinterpret_cast<const V*>(buffer.data());
-    (void)screenH;
-    for (int q = 0; q < quads; ++q) {
-        const V* k = v + q * 4;
-        float x0 = x + k[0].x * scale, x1 = x + k[2].x * scale;
-        float y0 = top - k[0].y * scale, y1 = top - k[2].y * scale;
-        Rect(out, x0, std::min(y0, y1), x1, std::max(y0, y1), c);
-    }
+void Text(std::vector<UIVertex>& out, const std::string& text, float x, float top, float scale, Color32 c) {
+    overlay_draw::Text(out, text, x, top, scale, c, S().glyphs);
 }
 
 float Scale(int width, int height) {
@@ -206,7 +173,7 @@ void BuildVertices(int width, int height, std::vector<UIVertex>& out) {
     float margin = 4 * scale;
     // Input line at the bottom of the panel, scrollback above it, newest lowest.
     float inputTop = bottom + margin + lineH;
-    Text(out, "> " + Printable(s.input) + "_", margin, inputTop, scale, Color32{150, 255, 170, 255}, height);
+    Text(out, "> " + Printable(s.input) + "_", margin, inputTop, scale, Color32{150, 255, 170, 255});
     int rows = static_cast<int>((panelH - 2 * margin - lineH) / lineH);
     int last = static_cast<int>(s.scrollback.size()) - 1 - s.scroll;
     for (int r = 0; r < rows && last - r >= 0; ++r) {
@@ -214,7 +181,7 @@ void BuildVertices(int width, int height, std::vector<UIVertex>& out) {
         Color32 c = line.rfind("ERROR", 0) == 0 || line.rfind("FAIL", 0) == 0 ? Color32{255, 120, 110, 255}
                     : line.rfind("> ", 0) == 0                                ? Color32{170, 190, 220, 255}
                                                                               : Color32{235, 235, 235, 255};
-        Text(out, Printable(line), margin, inputTop + lineH * static_cast<float>(r + 1), scale, c, height);
+        Text(out, Printable(line), margin, inputTop + lineH * static_cast<float>(r + 1), scale, c);
     }
 }
 

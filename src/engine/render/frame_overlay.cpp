@@ -1,5 +1,5 @@
 // The frame-time overlay: frame times over the last second, the renderer's counters, allocations
-// per frame; drawn with stb_easy_font's quads after the console.
+// per frame; drawn with the overlays' quad font after the console.
 #include "engine/render/frame_overlay.h"
 
 #include <algorithm>
@@ -7,15 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/render/overlay_draw.h"
 #include "engine/render/renderer.h"
 #include "platform/ui.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_easy_font.h>
-#pragma GCC diagnostic pop
 
 namespace engine::frame_overlay {
 
@@ -45,37 +39,6 @@ void Hook() {
     render::AddOverlaySource([](int w, int h, std::vector<UIVertex>& out) {
         if (S().visible) BuildVertices(w, h, out);
     });
-}
-
-void Quad(std::vector<UIVertex>& out, float x0, float y0, float x1, float y1, Color32 c) {
-    auto V = [&](float x, float y) {
-        UIVertex v;
-        v.position = {x, y, 0};
-        v.color = c;
-        v.uv0 = {0.5f, 0.5f};
-        out.push_back(v);
-    };
-    V(x0, y0), V(x0, y1), V(x1, y1), V(x0, y0), V(x1, y1), V(x1, y0);
-}
-
-void Line(std::vector<UIVertex>& out, const std::string& text, float x, float top, float scale, Color32 c) {
-    std::vector<char>& buffer = S().glyphs;
-    buffer.resize(text.size() * 300 + 64);
-    std::string copy = text;
-    unsigned char col[4] = {c.r, c.g, c.b, c.a};
-    const int quads =
-        stb_easy_font_print(0, 0, copy.data(), col, buffer.data(), static_cast<int>(buffer.size()));
-    struct V {
-        float x, y, z;
-        unsigned char c[4];
-    };
-    const V* v = reinterpret_cast<const V*>(buffer.data());
-    for (int q = 0; q < quads; ++q) {
-        const V* k = v + q * 4;
-        const float x0 = x + k[0].x * scale, x1 = x + k[2].x * scale;
-        const float y0 = top - k[0].y * scale, y1 = top - k[2].y * scale;
-        Quad(out, x0, std::min(y0, y1), x1, std::max(y0, y1), c);
-    }
 }
 
 std::string Format(const char* fmt, double a, double b = 0) {
@@ -145,10 +108,11 @@ void BuildVertices(int width, int height, std::vector<UIVertex>& out) {
     const float lineH = 12.0f * scale, margin = 4.0f * scale;
     const std::vector<std::string> lines = Lines();
     const float panelW = 150.0f * scale, panelH = lineH * static_cast<float>(lines.size()) + margin * 2;
-    Quad(out, 0, 0, panelW, panelH, Color32{8, 10, 16, 200});
+    overlay_draw::Rect(out, 0, 0, panelW, panelH, Color32{8, 10, 16, 200});
     for (std::size_t i = 0; i < lines.size(); ++i)
-        Line(out, lines[i], margin, panelH - margin - lineH * static_cast<float>(i) + scale * 2, scale,
-             i == 0 ? Color32{150, 255, 170, 255} : Color32{235, 235, 235, 255});
+        overlay_draw::Text(out, lines[i], margin, panelH - margin - lineH * static_cast<float>(i) + scale * 2,
+                           scale, i == 0 ? Color32{150, 255, 170, 255} : Color32{235, 235, 235, 255},
+                           S().glyphs);
 }
 
 }  // namespace engine::frame_overlay
