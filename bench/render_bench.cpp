@@ -119,9 +119,11 @@ void Measure(benchmark::State& state, int w, int h, bool simulate = false, bool 
     for (int i = 0; i < 3; ++i) render::RenderFrame(w, h, fbo, false);  // uploads
     glFinish();
     std::uint64_t allocs = 0, frames = 0;
-    // MINTLINE_PASS_TIMES=1: each pass waits for the GPU and reports its median milliseconds.
-    const bool timed = std::getenv("MINTLINE_PASS_TIMES") != nullptr;
-    render::SetPassTiming(timed);
+    // MINTLINE_PASS_TIMES=1: each pass waits for the GPU and reports its median milliseconds of
+    // this thread's CPU time; MINTLINE_PASS_TIMES=wall: of the wall clock.
+    const char* passTimes = std::getenv("MINTLINE_PASS_TIMES");
+    const bool timed = passTimes != nullptr;
+    render::SetPassTiming(timed, timed && std::string(passTimes) == "wall");
     static std::vector<render::PassTimes> passes;
     passes.clear();
     passes.reserve(4096);

@@ -122,14 +122,16 @@ LightSettings gLight;
 FrameStats gStats;
 PassTimes gPassTimes;
 bool gTimePasses = false;
+bool gPassWallClock = false;
 
 // Adds the rendering thread's CPU time since the last mark to `pass` (waiting for the GPU
 // first) while passes are timed: with a software rasteriser on this thread alone
 // (LP_NUM_THREADS=0) that is all of the pass's work, and less disturbed by a busy machine than
 // wall time; with its own threads, this thread's share (vertices, triangle setup, our code).
+// On the wall clock instead, each pass's share of the frame, the rasteriser's threads included.
 double ThreadMilliseconds() {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(gPassWallClock ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 struct PassClock {
@@ -1365,7 +1367,10 @@ bool CheckShaders(bool es, std::string& errors) {
     return errors.empty();
 }
 const FrameStats& LastFrameStats() { return gStats; }
-void SetPassTiming(bool on) { gTimePasses = on; }
+void SetPassTiming(bool on, bool wallClock) {
+    gTimePasses = on;
+    gPassWallClock = wallClock;
+}
 const PassTimes& LastPassTimes() { return gPassTimes; }
 void SetOverlaySource(std::function<void(int, int, std::vector<UIVertex>&)> source) {
     gOverlay = std::move(source);

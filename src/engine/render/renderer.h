@@ -46,16 +46,16 @@ struct FrameStats {
 };
 const FrameStats& LastFrameStats();
 
-// CPU time of the rendering thread in each pass of the last RenderFrame, in milliseconds,
-// measured only while SetPassTiming(true) (each pass then waits for the GPU, which costs a
-// little).
+// CPU time of the rendering thread in each pass of the last RenderFrame (or, with `wallClock`,
+// the time each pass took), in milliseconds, measured only while SetPassTiming(true) (each
+// pass then waits for the GPU, which costs a little).
 enum class Pass : int { Gather, Shadows, Opaque, Sky, Transparent, Upscale, Interface, Count };
 struct PassTimes {
     double ms[static_cast<int>(Pass::Count)] = {};
     double& operator[](Pass p) { return ms[static_cast<int>(p)]; }
     double operator[](Pass p) const { return ms[static_cast<int>(p)]; }
 };
-void SetPassTiming(bool on);
+void SetPassTiming(bool on, bool wallClock = false);
 const PassTimes& LastPassTimes();
 
 // Renders the whole frame into framebuffer `fbo` (0: the window) of width x height pixels.
