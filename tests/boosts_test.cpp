@@ -3,6 +3,7 @@
 // first booster and the shared cool-down, a declined offer's side buttons, the rewarded upgrades
 // after their real-time wait, the cup price per level, the cup button's faces, the tip panel in
 // pay and video modes, the star animations, and the video buttons a new player can press.
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -237,6 +238,44 @@ TEST_F(BoostsTest, AnOfferWatchedToTheEndStartsItsSkillAndCountsAsAWindowReward)
     EXPECT_TRUE(line->技能3生效);
     EXPECT_EQ(missions, (std::vector<std::string>{"m_watchads"}));
 }
+
+// Every object under `root` in drawing order (parents before children, siblings in order).
+void DrawOrder(Transform* t, std::vector<Transform*>& out) {
+    out.push_back(t);
+    for (int i = 0; i < t->childCount(); ++i) DrawOrder(t->GetChild(i), out);
+}
+
+class OfferOverTheLineTest : public BoostsTest, public ::testing::WithParamInterface<int> {};
+
+// The line's buttons and the tap hint draw under an offer's dim, and the dim takes the touches.
+TEST_P(OfferOverTheLineTest, TheSideButtonsAndTheTapHintLieUnderTheOffersDim) {
+    Progressed(GetParam());
+    Prefs::SetInt("show_sk2", 1);
+    Load(GetParam());
+    line->展示三种技能面板中的一种(3);
+    ASSERT_TRUE(Shown(line->skillPopPanels, 2));
+    if (GameManager::instance && GameManager::instance->taptospeed)
+        GameManager::instance->taptospeed->SetActive(true);
+    Frames(1);
+    GameObject* ui = GameObject::Find("UIRoot");
+    GameObject* dim = engine::FindByPath("UIRoot/LinePanels/Offer3/Dim");
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(dim, nullptr);
+    std::vector<Transform*> order;
+    DrawOrder(ui->transform(), order);
+    const auto at = [&order](Transform* t) {
+        return std::find(order.begin(), order.end(), t) - order.begin();
+    };
+    for (const char* path : {"UIRoot/SettingBtn", "UIRoot/SliceGame", "UIRoot/TapToSpeed", "UIRoot/RankBtn",
+                             "UIRoot/MissionBtn", "UIRoot/Upgrades"}) {
+        GameObject* control = engine::FindByPath(path);
+        ASSERT_NE(control, nullptr) << path;
+        EXPECT_LT(at(control->transform()), at(dim->transform())) << path << " draws over the offer";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, OfferOverTheLineTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "level" + std::to_string(info.param); });
 
 // ---- rewarded upgrades -------------------------------------------------------------------------------
 

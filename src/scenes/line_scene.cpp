@@ -613,11 +613,11 @@ void BuildLevelScene(Scene&, int level) {
     meta.missions->levelScale = LevelRules::For(level).FaceScale();
     BuildInterface(managers, wallet, gm, ads, built.director, built.machine, LevelRules::For(level), meta);
     if (GameObject* ui = GameObject::Find("UIRoot")) {
-        // The ranking and mission buttons sit with the line's buttons, under the pop-up panels,
-        // the boards and their dim.
+        // The side buttons and the tap hint sit with the line's buttons, under the pop-up
+        // panels, the boards and their dim.
         Transform* root = ui->transform();
         if (Transform* panels = root->Find("LinePanels"))
-            for (const char* name : {"RankBtn", "MissionBtn"})
+            for (const char* name : {"RankBtn", "MissionBtn", "SettingBtn", "SliceGame", "TapToSpeed"})
                 if (Transform* button = root->Find(name)) button->SetSiblingIndex(panels->GetSiblingIndex());
     }
     cup_scene::Build(gm, wallet, ads);
