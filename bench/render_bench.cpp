@@ -127,6 +127,9 @@ void Measure(benchmark::State& state, int w, int h, bool simulate = false, bool 
     static std::vector<render::PassTimes> passes;
     passes.clear();
     passes.reserve(4096);
+    // MINTLINE_TRACE_ALLOCS=N prints the backtraces of the first N allocations while rendering.
+    const char* trace = std::getenv("MINTLINE_TRACE_ALLOCS");
+    int traceLeft = trace ? std::atoi(trace) : 0;
     for (auto _ : state) {
         if (simulate) {
             state.PauseTiming();
@@ -134,7 +137,12 @@ void Measure(benchmark::State& state, int w, int h, bool simulate = false, bool 
             state.ResumeTiming();
         }
         std::uint64_t before = alloc_counter::Count();
+        if (traceLeft > 0) alloc_counter::Trace(traceLeft);
         render::RenderFrame(w, h, fbo, false);
+        if (traceLeft > 0) {
+            traceLeft -= static_cast<int>(alloc_counter::Count() - before);
+            alloc_counter::Trace(0);
+        }
         allocs += alloc_counter::Count() - before;
         glFinish();
         if (timed && passes.size() < passes.capacity()) passes.push_back(render::LastPassTimes());

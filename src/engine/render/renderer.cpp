@@ -876,6 +876,7 @@ struct TransparentEntry {
     const MeshItem* mesh = nullptr;
     const SpriteItem* sprite = nullptr;
     const ParticleItem* particles = nullptr;
+    std::uint32_t seq = 0;  // the order gathered, which breaks ties
 };
 
 // The six clip planes of a view-projection (a x + b y + c z + d >= 0 inside), normalised.
@@ -1171,14 +1172,17 @@ void DrawView(const View& view, Scene3D& scene, int vx, int vy, int vw, int vh, 
         if (a->dissolves != b->dissolves) return a->dissolves < b->dissolves;
         return depth(a) < depth(b);
     });
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const TransparentEntry& a, const TransparentEntry& b) {
-                         int qa = a.mesh ? a.mesh->queue : 3000,
-                             qb = b.mesh ? b.mesh->queue : 3000;  // sprites, particles: 3000
-                         if (qa != qb) return qa < qb;
-                         if (a.order != b.order) return a.order < b.order;
-                         return a.distance > b.distance;
-                     });
+    // Ties keep the order gathered (a stable sort without the temporary buffer each frame).
+    for (std::size_t i = 0; i < transparent.size(); ++i) transparent[i].seq = static_cast<std::uint32_t>(i);
+    std::sort(transparent.begin(), transparent.end(),
+              [](const TransparentEntry& a, const TransparentEntry& b) {
+                  int qa = a.mesh ? a.mesh->queue : 3000,
+                      qb = b.mesh ? b.mesh->queue : 3000;  // sprites, particles: 3000
+                  if (qa != qb) return qa < qb;
+                  if (a.order != b.order) return a.order < b.order;
+                  if (a.distance != b.distance) return a.distance > b.distance;
+                  return a.seq < b.seq;
+              });
 
     // One instance buffer for the view: opaque runs first, then the transparent meshes in order.
     static std::vector<Instance> instances;

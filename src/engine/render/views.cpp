@@ -45,10 +45,14 @@ void GatherViews(int screenW, int screenH, std::vector<View>& out) {
     }
     float aspect = screenH > 0 ? static_cast<float>(screenW) / static_cast<float>(screenH) : 1.0f;
     if (out.empty()) out.push_back(FallbackView(aspect));
-    std::stable_sort(out.begin(), out.end(), [](const View& a, const View& b) {
+    // Texture targets first, then by depth; ties keep the cameras' order. An insertion sort: a
+    // few views, and no temporary buffer each frame as a library stable sort takes.
+    const auto before = [](const View& a, const View& b) {
         if ((a.target != nullptr) != (b.target != nullptr)) return a.target != nullptr;
         return a.depth < b.depth;
-    });
+    };
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 }  // namespace engine::render
