@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/runtime.h"
 #include "platform/engine.h"
 #include "platform/input.h"

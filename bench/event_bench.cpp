@@ -2,7 +2,7 @@
 // Invoke (none expected).
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/runtime.h"
 #include "platform/engine.h"
 #include "platform/event.h"

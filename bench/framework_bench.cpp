@@ -4,7 +4,7 @@
 // play and fade).
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/runtime.h"
 #include "framework/audio/audio_manager.h"
 #include "framework/core/asset_bundle.h"

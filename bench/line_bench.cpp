@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/prefs_store.h"
 #include "engine/runtime.h"
 #include "line/DollorSpawnMove.h"

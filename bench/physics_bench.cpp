@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/physics/world.h"
 #include "engine/runtime.h"
 #include "platform/engine.h"

@@ -2,7 +2,7 @@
 // both hide modes, with the heap allocations they make (expected: none).
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/runtime.h"
 #include "framework/pooling/PoolManager.h"
 #include "platform/engine.h"

@@ -1,5 +1,5 @@
 // Prefs costs: writes of existing keys, the end-of-frame commit, and heap allocations per write.
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/prefs_store.h"
 #include "platform/prefs.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/render/context.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"

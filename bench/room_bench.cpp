@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/runtime.h"
 #include "meta/CamFellowManager.h"
 #include "meta/GreenPipeManager.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "engine/runtime.h"
 #include "line/DollorSpawnMove.h"
 #include "meta/GreenPipeManager.h"

@@ -3,7 +3,7 @@
 // through its middle, with the heap allocations of one cut.
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "platform/graphics.h"
 #include "platform/mesh_slicer.h"
 #include "slice/SliceMeshes.h"

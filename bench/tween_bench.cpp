@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "alloc_counter.h"
+#include "app/alloc_counter.h"
 #include "framework/core/ease.h"
 #include "engine/runtime.h"
 #include "platform/engine.h"

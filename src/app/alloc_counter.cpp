@@ -1,5 +1,6 @@
-// Replaced global allocation functions that count every allocation (benchmark binary only).
-#include "alloc_counter.h"
+// Replaced global allocation functions that count every allocation (the game and the benchmarks,
+// not the library or the tests).
+#include "app/alloc_counter.h"
 
 #include <atomic>
 #include <cstdlib>

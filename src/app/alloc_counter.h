@@ -1,4 +1,5 @@
-// Counts heap allocations made through the global operator new in the benchmark binary.
+// Counts heap allocations made through the global operator new, in the executables that link it
+// (the game, for its frame-time overlay, and the benchmarks).
 #pragma once
 #include <cstdint>
 
