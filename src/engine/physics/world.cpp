@@ -63,34 +63,38 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     }
 }
 
-// Bodies one at a time while they sweep (continuous collision), the others in runs.
-void DynamicsWorld::integrateTransforms(btScalar timeStep) {
-    int n = m_nonStaticRigidBodies.size(), run = 0;
+namespace {
+
+// Calls `step(first, count)` over the bodies: those that sweep (continuous collision) one at a
+// time with the broadphase told whose sweep it is, the others in runs.
+template <typename Step>
+void InRuns(btAlignedObjectArray<btRigidBody*>& bodies, LayeredBroadphase& broadphase, Step step) {
+    int n = bodies.size(), run = 0;
     for (int i = 0; i <= n; ++i) {
-        btRigidBody* b = i < n ? m_nonStaticRigidBodies[i] : nullptr;
+        btRigidBody* b = i < n ? bodies[i] : nullptr;
         if (b && b->getCcdSquareMotionThreshold() == 0) continue;
-        if (i > run) integrateTransformsInternal(&m_nonStaticRigidBodies[run], i - run, timeStep);
+        if (i > run) step(&bodies[run], i - run);
         run = i + 1;
         if (!b) break;
-        layered_->SetCaster(b);
-        integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
-        layered_->SetCaster(nullptr);
+        broadphase.SetCaster(b);
+        step(&bodies[i], 1);
+        broadphase.SetCaster(nullptr);
     }
+}
+
+}  // namespace
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    InRuns(m_nonStaticRigidBodies, *layered_, [this, timeStep](btRigidBody** first, int count) {
+        integrateTransformsInternal(first, count, timeStep);
+    });
 }
 
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     releasePredictiveContacts();
-    int n = m_nonStaticRigidBodies.size(), run = 0;
-    for (int i = 0; i <= n; ++i) {
-        btRigidBody* b = i < n ? m_nonStaticRigidBodies[i] : nullptr;
-        if (b && b->getCcdSquareMotionThreshold() == 0) continue;
-        if (i > run) createPredictiveContactsInternal(&m_nonStaticRigidBodies[run], i - run, timeStep);
-        run = i + 1;
-        if (!b) break;
-        layered_->SetCaster(b);
-        createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
-        layered_->SetCaster(nullptr);
-    }
+    InRuns(m_nonStaticRigidBodies, *layered_, [this, timeStep](btRigidBody** first, int count) {
+        createPredictiveContactsInternal(first, count, timeStep);
+    });
 }
 
 namespace {
