@@ -12,6 +12,7 @@
 #include "ads/UpBtnsAdManager.h"
 #include "engine/runtime.h"
 #include "fixture.h"
+#include "progress_fixture.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
 #include "platform/analytics.h"
@@ -37,25 +38,6 @@ protected:
     void TearDown() override {
         Time::SetTimeScale(1.0f);
         EngineTest::TearDown();
-    }
-    // A level past the first tutorial: thickness, two merges, a space upgrade, a 2 x 4 grid.
-    static void Progressed(int level, int record = 20) {
-        const std::string m = DollorSpawnMove::LevelMark(level);
-        Prefs::SetInt("Level_map", level);
-        Prefs::SetInt("real_level", level);
-        for (const char* k :
-             {"teach_adddallor_1", "teach_mix", "teach_adddallor_2", "teach_addthink", "tspeed_1"})
-            Prefs::SetInt(k, 1);
-        Prefs::SetInt("mp_lie" + m, 2);
-        Prefs::SetInt("mp_hang" + m, 4);
-        Prefs::SetInt("mp_gao" + m, 4);
-        Prefs::SetInt("addone" + m, 3);
-        Prefs::SetInt("addspace" + m, 2);
-        Prefs::SetInt("mixtime" + m, 2);
-        Prefs::SetInt("machinesave" + m, 1);
-        Prefs::SetInt("MaxCashValue" + m, record);
-        Prefs::SetInt("addCashLevel" + m, 1);
-        Prefs::SetInt("part_1_1" + m, 2);
     }
     DollorSpawnMove* Load(int level) {
         Prefs::SetInt("Level_map", level);
@@ -102,7 +84,7 @@ protected:
 // ---- skills --------------------------------------------------------------------------------------
 
 TEST_F(BoostsTest, AutoClickWithTurboRunsAt3Point5AndTurboAloneAt2ForRealSeconds) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     line->RvAdBack_Special(1);
     Seconds(0.35);
@@ -139,7 +121,7 @@ TEST_F(BoostsTest, AutoClickWithTurboRunsAt3Point5AndTurboAloneAt2ForRealSeconds
 }
 
 TEST_F(BoostsTest, NoSkillTimeIsUsedWhileAVideoIsUp) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     Grant(2);
     ASSERT_TRUE(line->技能2生效);
@@ -157,7 +139,7 @@ TEST_F(BoostsTest, NoSkillTimeIsUsedWhileAVideoIsUp) {
 // ---- offers ----------------------------------------------------------------------------------------
 
 TEST_F(BoostsTest, OffersWaitForTheTutorialSkipTheFirstBoosterAndShareASixtySecondCoolDown) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Prefs::SetInt("teach_addthink", 0);
     Prefs::SetInt("teach_adddallor_2", 0);
     Load(1);
@@ -195,7 +177,7 @@ TEST_F(BoostsTest, OffersWaitForTheTutorialSkipTheFirstBoosterAndShareASixtySeco
 }
 
 TEST_F(BoostsTest, DecliningTheBoosterShowsItsSideButtonAndLaterTheAutoClickOne) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Prefs::SetInt("show_sk2", 1);
     Load(1);
     line->展示三种技能面板中的一种(2);
@@ -225,7 +207,7 @@ TEST_F(BoostsTest, DecliningTheBoosterShowsItsSideButtonAndLaterTheAutoClickOne)
 }
 
 TEST_F(BoostsTest, AnOfferWatchedToTheEndStartsItsSkillAndCountsAsAWindowReward) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     line->展示三种技能面板中的一种(3);
     Click("UIRoot/LinePanels/Offer3/Box/Watch");
@@ -249,7 +231,7 @@ class OfferOverTheLineTest : public BoostsTest, public ::testing::WithParamInter
 
 // The line's buttons and the tap hint draw under an offer's dim, and the dim takes the touches.
 TEST_P(OfferOverTheLineTest, TheSideButtonsAndTheTapHintLieUnderTheOffersDim) {
-    Progressed(GetParam());
+    StoreProgressedLevel(GetParam());
     Prefs::SetInt("show_sk2", 1);
     Load(GetParam());
     line->展示三种技能面板中的一种(3);
@@ -296,7 +278,7 @@ class RewardedUpgradeTest : public BoostsTest, public ::testing::WithParamInterf
 
 TEST_P(RewardedUpgradeTest, ComesFourTenthsOfARealSecondAfterTheVideo) {
     const RewardCase& c = GetParam();
-    Progressed(c.level);
+    StoreProgressedLevel(c.level);
     const std::string m = DollorSpawnMove::LevelMark(c.level);
     Prefs::SetInt(c.key + m, c.before);
     Prefs::SetInt("part_1_2" + m, 2);  // a pair to merge
@@ -335,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoostsTest, RewardedUpgradesBringTheirLayoutSealsAndSheets) {
-    Progressed(2);
+    StoreProgressedLevel(2);
     Load(2);
     SetMoney(30);
     line->RvAdBack(4);
@@ -395,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, CupPriceTest,
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 TEST_F(BoostsTest, OneSealOfTwoAtThicknessFourCosts156AndPromises32Times) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     SetMoney(1000);
     line->挑战过此数值的_cupchanllenge = true;
@@ -431,7 +413,7 @@ class CupFaceTest : public BoostsTest, public ::testing::WithParamInterface<CupF
 
 TEST_P(CupFaceTest, TheCupButtonShowsTheFaceItsLevelAllows) {
     const CupFaceCase& c = GetParam();
-    Progressed(c.level, c.record);
+    StoreProgressedLevel(c.level, 2, c.record);
     Prefs::SetInt("mp_gao" + DollorSpawnMove::LevelMark(c.level), c.thickness);
     Prefs::SetInt("MaxCashValue", c.firstRecord);
     Load(c.level);
@@ -467,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the tip panel -------------------------------------------------------------------------------------
 
 TEST_F(BoostsTest, TheTipPanelAsksForAVideoOnceMoneyFellBelowThePrice) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     SetMoney(1000);
     line->刷新所有按钮状态();
@@ -491,7 +473,7 @@ TEST_F(BoostsTest, TheTipPanelAsksForAVideoOnceMoneyFellBelowThePrice) {
 }
 
 TEST_F(BoostsTest, TheTipPanelPaysForARoundWhenMoneyCoversIt) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     SetMoney(1000);
     line->刷新所有按钮状态();
@@ -519,7 +501,7 @@ TEST_F(BoostsTest, TheTipPanelPaysForARoundWhenMoneyCoversIt) {
 // ---- stars ---------------------------------------------------------------------------------------------
 
 TEST_F(BoostsTest, TheStarsHoldTheCupButtonUntilTheyLandAndTheSecondUnlocksCountMoney) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     line->星星动画解锁();
     line->gussBtn->SetActive(false);
@@ -545,7 +527,7 @@ TEST_F(BoostsTest, TheStarsHoldTheCupButtonUntilTheyLandAndTheSecondUnlocksCount
 // ---- what a new player presses ---------------------------------------------------------------------------
 
 TEST_F(BoostsTest, TheUpgradeVideoButtonsAndTheCashUpgradeVideoPayOut) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     // The scene's first refresh was the first eligible one and left the video hidden; the
     // refresh of the start-up step (the publisher is ready) offers it.
@@ -575,7 +557,7 @@ TEST_F(BoostsTest, TheUpgradeVideoButtonsAndTheCashUpgradeVideoPayOut) {
 }
 
 TEST_F(BoostsTest, WithoutFillEveryLineVideoButtonOnlyToasts) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     services::SetFill(AdKind::Rewarded, false);
     Frames(1);

@@ -14,6 +14,7 @@
 #include "ads/AbGemBuyOrNot.h"
 #include "ads/NoAdFunc.h"
 #include "fixture.h"
+#include "progress_fixture.h"
 #include "line/DollorSpawnMove.h"
 #include "line/PrintMachine.h"
 #include "meta/GreenPipeManager.h"
@@ -34,25 +35,6 @@ protected:
         Application::SetPlatform(RuntimePlatform::Desktop);
         sdk = GameObject::Create("Sdk")->AddComponent<SdkInit>();
         services::SetSdkReady();
-    }
-    // A level past the first tutorial, on a 2 x 4 grid with thickness 4 and one seal of `seal`.
-    static void Progressed(int level, int seal = 2) {
-        const std::string m = DollorSpawnMove::LevelMark(level);
-        Prefs::SetInt("Level_map", level);
-        Prefs::SetInt("real_level", level);
-        for (const char* k :
-             {"teach_adddallor_1", "teach_mix", "teach_adddallor_2", "teach_addthink", "tspeed_1"})
-            Prefs::SetInt(k, 1);
-        Prefs::SetInt("mp_lie" + m, 2);
-        Prefs::SetInt("mp_hang" + m, 4);
-        Prefs::SetInt("mp_gao" + m, 4);
-        Prefs::SetInt("addone" + m, 3);
-        Prefs::SetInt("addspace" + m, 2);
-        Prefs::SetInt("mixtime" + m, 2);
-        Prefs::SetInt("machinesave" + m, 1);
-        Prefs::SetInt("MaxCashValue" + m, 20);
-        Prefs::SetInt("addCashLevel" + m, 1);
-        Prefs::SetInt("part_1_1" + m, seal);
     }
     void Load(int level) {
         Prefs::SetInt("Level_map", level);
@@ -111,7 +93,7 @@ std::string OfferPath(int index) { return "UIRoot/GemShop/Panel/Box/Offer" + std
 // ---- the shop ----------------------------------------------------------------------------------------
 
 TEST_F(GemsTest, TheOffersShowWhatTheGemsAffordAndAnOfferTooDearDoesNothing) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     Click("UIRoot/TopBar/GemCounter/GemBtn");
     ASSERT_TRUE(ShopOpen());
@@ -153,7 +135,7 @@ class ExchangeTest : public GemsTest, public ::testing::WithParamInterface<Excha
 
 TEST_P(ExchangeTest, AnExchangeTakesExactlyItsGemsAndPaysTheStoredValue) {
     const ExchangeCase& c = GetParam();
-    Progressed(1);
+    StoreProgressedLevel(1);
     SetGems(150);
     SetMoney(1000);
     Load(1);
@@ -178,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Exchanges, ExchangeTest,
                          [](const auto& info) { return "gems" + std::to_string(info.param.gemsSpent); });
 
 TEST_F(GemsTest, StoredValuesNeverFallWhenIncomeDropsOrTheLevelChanges) {
-    Progressed(1, /*seal=*/500);
-    Progressed(2, /*seal=*/1);
+    StoreProgressedLevel(1, /*seal=*/500);
+    StoreProgressedLevel(2, /*seal=*/1);
     Prefs::SetInt("Level_map", 1);
     SetGems(300);
     Load(1);
@@ -218,7 +200,7 @@ class IncomeTest : public GemsTest, public ::testing::WithParamInterface<IncomeC
 
 TEST_P(IncomeTest, TwentyGemsPayFiveHundredSixtySecondsOfTheLevelsIncome) {
     const IncomeCase& c = GetParam();
-    Progressed(c.level);
+    StoreProgressedLevel(c.level);
     const std::string m = DollorSpawnMove::LevelMark(c.level);
     Prefs::SetInt("part_1_1" + m, c.sealSum - 1);
     Prefs::SetInt("part_30_2" + m, 1);  // outside the grid: every stored seal counts
@@ -243,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, IncomeTest,
                          });
 
 TEST_F(GemsTest, AnEstimateBeyondSixtyFourBitsIsNeverStoredAndNothingIsExchanged) {
-    Progressed(4);
+    StoreProgressedLevel(4);
     // A damaged save: every seal key below the grid at the largest int.
     for (int row = 5; row <= 39; ++row)
         for (int column = 1; column <= 19; ++column)
@@ -273,7 +255,7 @@ class OfferTest : public GemsTest, public ::testing::WithParamInterface<OfferCas
 
 TEST_P(OfferTest, AnOfferBuysWithEnoughGemsElseOpensTheShopAndChargesNothing) {
     const OfferCase& c = GetParam();
-    Progressed(1, /*seal=*/5);
+    StoreProgressedLevel(1, /*seal=*/5);
     Prefs::SetInt("MaxCashValue", 200);  // index 7: cash levels up to 4 are open
     Prefs::SetInt("addCashLevel", 3);
     Prefs::SetInt("addcash_time", 3);
@@ -313,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Offers, OfferTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GemsTest, TheIncomeOfferShowsWhereMoneyIsShortFromTheThirdUpgradeAtItsStep) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     const struct {
         int bought;
@@ -338,7 +320,7 @@ TEST_F(GemsTest, TheIncomeOfferShowsWhereMoneyIsShortFromTheThirdUpgradeAtItsSte
     engine::ResetWorld();
     Prefs::DeleteAll();
     GameObject::Create("Sdk")->AddComponent<SdkInit>();
-    Progressed(1);
+    StoreProgressedLevel(1);
     Prefs::SetInt("addcash_time", 1);
     Load(1);
     SetMoney(0);
@@ -351,7 +333,7 @@ TEST_F(GemsTest, TheIncomeOfferShowsWhereMoneyIsShortFromTheThirdUpgradeAtItsSte
 TEST_F(GemsTest, TheStartUpStepWaitsForThePublisherThenNamesTheBoostsAndOpensTheGemButton) {
     engine::ResetWorld();  // a publisher that is not ready yet
     sdk = GameObject::Create("Sdk")->AddComponent<SdkInit>();
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     ABtestFunc* startUp = ABtestFunc::instance;
     ASSERT_NE(startUp, nullptr);
@@ -395,7 +377,7 @@ TEST_F(GemsTest, TheShopButtonsAppearWithTheLinesProgressOnLevelOneAndAtOnceElse
         engine::ResetWorld();
         Prefs::DeleteAll();
         GameObject::Create("Sdk")->AddComponent<SdkInit>();
-        Progressed(c.level);
+        StoreProgressedLevel(c.level);
         if (!c.progressed) Prefs::SetInt("mixtime" + DollorSpawnMove::LevelMark(c.level), 0);
         Load(c.level);
         const ABtestFunc* startUp = ABtestFunc::instance;
@@ -426,7 +408,7 @@ TEST_F(GemsTest, TheMissionAndRankingButtonsFollowTheProgressOnLevelOneAndStayAw
                 engine::ResetWorld();
                 Prefs::DeleteAll();
                 GameObject::Create("Sdk")->AddComponent<SdkInit>();
-                Progressed(c.level);
+                StoreProgressedLevel(c.level);
                 Prefs::SetInt("unlock50", 1);
                 if (!c.progressed) Prefs::SetInt("mixtime" + DollorSpawnMove::LevelMark(c.level), 0);
                 Load(c.level);
@@ -469,7 +451,7 @@ TEST_F(GemsTest, TheShopButtonAndTheCrossPromotionStepAsideDuringSideGames) {
             engine::ResetWorld();
             Prefs::DeleteAll();
             GameObject::Create("Sdk")->AddComponent<SdkInit>();
-            Progressed(1);
+            StoreProgressedLevel(1);
             Prefs::SetInt("unlock50", 1);
             Load(1);
             ASSERT_TRUE(OnScreen("UIRoot/TopBar/Shop"));
@@ -498,7 +480,7 @@ TEST_F(GemsTest, TheShopButtonAndTheCrossPromotionStepAsideDuringSideGames) {
 
 // The "+" revealed while a side game runs comes with the line's interface, not over the game.
 TEST_F(GemsTest, TheAddGemsButtonRevealedDuringASideGameComesBackWithTheLine) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Prefs::SetInt("unlock50", 1);
     Prefs::SetInt("mixtime", 0);  // short of the progress: not revealed yet
     Load(1);
@@ -526,7 +508,7 @@ TEST_F(GemsTest, TheCrossPromotionWaitsForTheTutorialAndGoesAtTheThirdSpeedUpTap
         Prefs::DeleteAll();
         sdk = GameObject::Create("Sdk")->AddComponent<SdkInit>();
         sdk->threeLevelNoPop = c.reloaded;
-        Progressed(1);
+        StoreProgressedLevel(1);
         if (c.unfinished) Prefs::SetInt(c.unfinished, 0);
         Load(1);
         EXPECT_EQ(Publisher::IsCrossPromoShown(), c.shown);
@@ -535,7 +517,7 @@ TEST_F(GemsTest, TheCrossPromotionWaitsForTheTutorialAndGoesAtTheThirdSpeedUpTap
     engine::ResetWorld();
     Prefs::DeleteAll();
     GameObject::Create("Sdk")->AddComponent<SdkInit>();
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     GameManager* director = GameManager::instance;
     director->点击加速();
@@ -546,7 +528,7 @@ TEST_F(GemsTest, TheCrossPromotionWaitsForTheTutorialAndGoesAtTheThirdSpeedUpTap
 }
 
 TEST_F(GemsTest, ThePrivacyButtonOpensThePublishersPrivacySettings) {
-    Progressed(1);
+    StoreProgressedLevel(1);
     Load(1);
     ASSERT_GT(GameManager::instance->privacyRequested.count(), 0) << "the privacy button listens";
     ASSERT_FALSE(Publisher::IsPrivacySettingsShown());
