@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "effects/ui_style.h"
 #include "scenes/slice_assets.h"
 #include "slice/CameraMain.h"
 #include "slice/Cutter.h"
@@ -161,16 +162,6 @@ void BuildManagers() {
 
 // ---- interface ---------------------------------------------------------------------------------
 
-RectTransform* Node(const std::string& name, Transform* parent, Vector2 anchor, Vector2 size,
-                    Vector2 position) {
-    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetAnchors(anchor, anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
-}
-
 RectTransform* Full(const std::string& name, Transform* parent) {
     GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
     auto* rt = static_cast<RectTransform*>(go->transform());
@@ -208,7 +199,7 @@ const Color kGold{1.0f, 0.86f, 0.3f};
 void BuildStart(RectTransform* root) {
     RectTransform* panel = Full("StartPanel", root);
     auto* start = panel->gameObject()->AddComponent<Carvelon::UI::Start>();
-    RectTransform* logo = Node("Logo", panel, kTop, {900, 320}, {0, 500});
+    RectTransform* logo = ui_style::Element("Logo", panel, {900, 320}, kTop, {0, 500});
     Label("Title", logo, kCentre, {900, 260}, {0, 40}, "SLICE", 190);
     Label("Subtitle", logo, kCentre, {900, 80}, {0, -105}, "cut it into even halves", 48,
           Color{1, 1, 1, 0.9f});
@@ -225,11 +216,11 @@ void BuildStart(RectTransform* root) {
 void BuildGame(RectTransform* root) {
     RectTransform* panel = Full("GamePanel", root);
     auto* game = panel->gameObject()->AddComponent<Carvelon::UI::Game>();
-    RectTransform* holder = Node("Holder", panel, kTop, {1080, 240}, {0, 0});
+    RectTransform* holder = ui_style::Element("Holder", panel, {1080, 240}, kTop, {0, 0});
     holder->SetPivot({0.5f, 1});
     game->holder = holder;
     game->levelText = Label("LevelText", holder, kTop, {600, 100}, {0, -150}, "Level: 1", 70);
-    RectTransform* bar = Node("Progress", panel, kTop, {660, 70}, {0, -400});
+    RectTransform* bar = ui_style::Element("Progress", panel, {660, 70}, kTop, {0, -400});
     game->progress = bar;
     Panel("Back", bar, kCentre, {660, 70}, {0, 0}, Color{0.1f, 0.12f, 0.25f, 0.45f}, 35);
     Image* fill = ::UI::CreateImage("Fill", bar, {640, 52}, Color{0.35f, 0.9f, 0.45f},
@@ -254,7 +245,7 @@ void BuildRating(RectTransform* root) {
 void BuildDragHint(RectTransform* root) {
     RectTransform* panel = Full("DragToControl", root);
     auto* hint = panel->gameObject()->AddComponent<Carvelon::UI::DragToControl>();
-    RectTransform* holder = Node("Holder", panel, kBottom, {700, 260}, {0, 420});
+    RectTransform* holder = ui_style::Element("Holder", panel, {700, 260}, kBottom, {0, 420});
     hint->holder = holder;
     Label("Hint", holder, kCentre, {700, 70}, {30, 80}, "drag to aim, tap to cut", 46);
     Panel("Track", holder, kCentre, {440, 12}, {30, -30}, Color{1, 1, 1, 0.55f}, 6);
