@@ -164,10 +164,12 @@ TEST_F(RestyleTest, PlainButtonsAndLabelsTakeTheGamesLookWhatCarriesItsOwnPictur
     EXPECT_EQ(styled->image()->sprite, styledSprite);
     EXPECT_EQ(light->font, ui_style::GameFont());
     EXPECT_EQ(dark->font, ui_style::GameFont());
-    std::vector<Qvo::UI::OutLineQvo*> outlines;
-    light->gameObject()->GetComponents(outlines);
-    EXPECT_EQ(outlines.size(), 1u) << "light on colour: outlined once";
-    EXPECT_EQ(dark->GetComponent<Qvo::UI::OutLineQvo>(), nullptr) << "dark text needs no outline";
+    EXPECT_FLOAT_EQ(light->outlineWidth, 40 * 0.045f * std::sqrt(2.0f)) << "light on colour: outlined";
+    EXPECT_TRUE(
+        Near(light->outlineColor, Color{ui_style::kInk.r, ui_style::kInk.g, ui_style::kInk.b, 0.99f}));
+    EXPECT_EQ(light->GetComponent<Qvo::UI::OutLineQvo>(), nullptr)
+        << "from the atlas, not copies of the mesh";
+    EXPECT_EQ(dark->outlineWidth, 0.0f) << "dark text needs no outline";
 }
 
 // ---- motion ------------------------------------------------------------------------------------

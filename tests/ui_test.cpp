@@ -1,7 +1,9 @@
 // The interface toolkit: rect layout, canvas scaling, rich text and text layout, image fills,
 // mesh effects, the interface raycast, pointer events, buttons and the ui console commands.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -435,6 +437,266 @@ TEST_F(UiTest, GlyphQuadsSampleRasterisedPixelsOfTheAtlas) {
     // The mesh is a triangle list: six vertices per glyph.
     EXPECT_EQ(t->GetMesh().size(), 12u);
 }
+
+// ---- outlines ------------------------------------------------------------------------------------
+
+// Where an atlas image's pixels of at least half coverage lie, in the quad's local units.
+Rect InkOf(const GlyphQuad& q, const Texture& atlas) {
+    const int x0 = static_cast<int>(std::lround(q.uv.x * atlas.width()));
+    const int y0 = static_cast<int>(std::lround(q.uv.y * atlas.height()));
+    const int w = static_cast<int>(std::lround(q.uv.width * atlas.width()));
+    const int h = static_cast<int>(std::lround(q.uv.height * atlas.height()));
+    int minX = w, minY = h, maxX = -1, maxY = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (atlas.GetPixel(x0 + x, y0 + y).a >= 0.5f)
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y),
+                maxY = std::max(maxY, y);
+    if (maxX < 0) return {};
+    const float sx = q.rect.width / static_cast<float>(w), sy = q.rect.height / static_cast<float>(h);
+    return {q.rect.x + static_cast<float>(minX) * sx, q.rect.y + static_cast<float>(minY) * sy,
+            static_cast<float>(maxX - minX + 1) * sx, static_cast<float>(maxY - minY + 1) * sy};
+}
+
+// An atlas image's outermost ring of pixels, which bilinear sampling reaches past the quad.
+float BorderAlpha(const GlyphQuad& q, const Texture& atlas) {
+    const int x0 = static_cast<int>(std::lround(q.uv.x * atlas.width()));
+    const int y0 = static_cast<int>(std::lround(q.uv.y * atlas.height()));
+    const int w = static_cast<int>(std::lround(q.uv.width * atlas.width()));
+    const int h = static_cast<int>(std::lround(q.uv.height * atlas.height()));
+    float most = 0;
+    for (int x = 0; x < w; ++x)
+        most = std::max({most, atlas.GetPixel(x0 + x, y0).a, atlas.GetPixel(x0 + x, y0 + h - 1).a});
+    for (int y = 0; y < h; ++y)
+        most = std::max({most, atlas.GetPixel(x0, y0 + y).a, atlas.GetPixel(x0 + w - 1, y0 + y).a});
+    return most;
+}
+
+TEST_F(UiTest, OutlinedTextDrawsADilatedCopyOfEveryGlyphUnderAllGlyphs) {
+    Text* t =
+        UI::CreateText("Label", canvas->transform(), {400, 100}, "+$8\n<color=#00FF0080>Ok</color>", 32);
+    t->color = Color::white();
+    t->outlineWidth = 3;
+    t->outlineColor = Color{1, 0, 0, 0.5f};
+    const auto& glyphs = t->glyphs();
+    const auto& outlines = t->outlineGlyphs();
+    ASSERT_EQ(glyphs.size(), 5u);
+    ASSERT_EQ(outlines.size(), glyphs.size());
+    const Texture& atlas = *t->mainTexture();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const GlyphQuad &g = glyphs[i], &o = outlines[i];
+        SCOPED_TRACE("glyph " + std::to_string(g.codepoint));
+        EXPECT_EQ(o.codepoint, g.codepoint);
+        // The outline colour, its alpha times the glyph's.
+        EXPECT_EQ(o.color, (Color32{255, 0, 0, static_cast<std::uint8_t>(128 * g.color.a / 255)}));
+        EXPECT_NE(o.uv, g.uv) << "an image of its own";
+        // The quad holds the glyph's quad grown by the width; its ink reaches the width past the
+        // glyph's ink (within an atlas pixel) on every side, and its border is clear.
+        EXPECT_LE(o.rect.x, g.rect.x - 3);
+        EXPECT_LE(o.rect.y, g.rect.y - 3);
+        EXPECT_GE(o.rect.xMax(), g.rect.xMax() + 3);
+        EXPECT_GE(o.rect.yMax(), g.rect.yMax() + 3);
+        const Rect gi = InkOf(g, atlas), oi = InkOf(o, atlas);
+        EXPECT_NEAR(gi.x - oi.x, 3, 1.0f);
+        EXPECT_NEAR(gi.y - oi.y, 3, 1.0f);
+        EXPECT_NEAR(oi.xMax() - gi.xMax(), 3, 1.0f);
+        EXPECT_NEAR(oi.yMax() - gi.yMax(), 3, 1.0f);
+        EXPECT_EQ(BorderAlpha(o, atlas), 0.0f) << "no bleeding from the neighbours";
+        EXPECT_EQ(BorderAlpha(g, atlas), 0.0f);
+    }
+    // The mesh: every outline quad first, then the glyphs over them (line two's outline stays
+    // under line one's glyphs).
+    const auto& mesh = t->GetMesh();
+    ASSERT_EQ(mesh.size(), 6 * (outlines.size() + glyphs.size()));
+    for (std::size_t v = 0; v < mesh.size(); ++v) {
+        const GlyphQuad& q = v < 6 * outlines.size() ? outlines[v / 6] : glyphs[v / 6 - outlines.size()];
+        EXPECT_EQ(mesh[v].color, q.color) << "vertex " << v;
+        EXPECT_TRUE(mesh[v].uv0.x >= q.uv.x - 1e-6f && mesh[v].uv0.x <= q.uv.xMax() + 1e-6f)
+            << "vertex " << v;
+    }
+
+    t->outlineWidth = 0;
+    EXPECT_TRUE(t->outlineGlyphs().empty());
+    EXPECT_EQ(t->GetMesh().size(), 6 * glyphs.size());
+}
+
+// The dilated image is made once per glyph, raster size and radius (in quarter pixels) and
+// covers exactly the disc around the glyph's full pixels.
+TEST_F(UiTest, OutlineImagesAreMadeOncePerGlyphSizeAndRadius) {
+    Font& font = *Font::Default();
+    const Texture& atlas = *font.atlas();
+    const Font::Glyph g = font.GetGlyph('W', 40);
+    const Font::Glyph o = font.GetOutlineGlyph('W', 40, 2.5f);
+    ASSERT_FALSE(g.empty);
+    ASSERT_FALSE(o.empty);
+    const std::uint32_t version = atlas.version;
+    struct Again {
+        const char* what;
+        float size, radius;
+        bool same;
+    };
+    const Again cases[] = {
+        {"the same", 40, 2.5f, true},
+        {"the same raster size", 37, 2.5f, true},
+        {"within the quarter pixel", 40, 2.55f, true},
+        {"another radius", 40, 2.75f, false},
+        {"another raster size", 64, 2.5f, false},
+    };
+    for (const Again& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint32_t before = atlas.version;
+        const Font::Glyph again = font.GetOutlineGlyph('W', c.size, c.radius);
+        EXPECT_EQ(again.atlasPx == o.atlasPx, c.same);
+        EXPECT_EQ(atlas.version == before, c.same) << "rasterised only when new";
+    }
+    EXPECT_NE(atlas.version, version);
+    EXPECT_TRUE(font.GetOutlineGlyph('W', 40, 0).empty) << "no radius, no outline";
+    EXPECT_TRUE(font.GetOutlineGlyph(' ', 40, 2).empty);
+
+    // Pixel for pixel: full within the radius of a full glyph pixel, clear beyond radius + 1 of
+    // any covered one. The images line up by their boxes (em units at raster size 40).
+    const int shift = static_cast<int>(std::lround((g.box.x - o.box.x) * 40));
+    ASSERT_EQ(shift, static_cast<int>(std::lround((g.box.y - o.box.y) * 40)));
+    auto glyphAt = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= g.atlasPx.width || y >= g.atlasPx.height
+                   ? 0.0f
+                   : atlas.GetPixel(static_cast<int>(g.atlasPx.x) + x, static_cast<int>(g.atlasPx.y) + y).a;
+    };
+    const int r = 3;
+    int checked = 0;
+    for (int y = 0; y < o.atlasPx.height; ++y)
+        for (int x = 0; x < o.atlasPx.width; ++x) {
+            float full = 0, near = 0;
+            for (int dy = -r - 1; dy <= r + 1; ++dy)
+                for (int dx = -r - 1; dx <= r + 1; ++dx) {
+                    const float d2 = static_cast<float>(dx * dx + dy * dy);
+                    const float c = glyphAt(x - shift + dx, y - shift + dy);
+                    if (d2 <= 2.5f * 2.5f && c >= 1.0f) full = 1;
+                    if (d2 < 3.5f * 3.5f) near = std::max(near, c);
+                }
+            const float a =
+                atlas.GetPixel(static_cast<int>(o.atlasPx.x) + x, static_cast<int>(o.atlasPx.y) + y).a;
+            if (full > 0) {
+                EXPECT_EQ(a, 1.0f) << x << "," << y;
+            }
+            if (near == 0) {
+                EXPECT_EQ(a, 0.0f) << x << "," << y;
+            }
+            checked += full > 0 || near == 0;
+        }
+    EXPECT_GT(checked, o.atlasPx.width * o.atlasPx.height / 2);
+}
+
+struct OutlineLayoutCase {
+    const char* name;
+    const char* text;
+    int fontSize;
+    Vector2 size;
+    TextAnchor alignment;
+    HorizontalWrapMode wrap;
+    bool bestFit;
+    float width;
+};
+void PrintTo(const OutlineLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class OutlineLayoutTest : public UiTest, public ::testing::WithParamInterface<OutlineLayoutCase> {};
+
+// The outline never moves a glyph or changes a measure; a label that shrinks to fit keeps its
+// outline in proportion.
+TEST_P(OutlineLayoutTest, LayoutIsTheSameWithAndWithoutOutline) {
+    const OutlineLayoutCase& c = GetParam();
+    auto make = [&](const char* name) {
+        Text* t = UI::CreateText(name, canvas->transform(), c.size, c.text, c.fontSize, c.alignment);
+        t->horizontalOverflow = c.wrap;
+        t->resizeTextForBestFit = c.bestFit;
+        t->resizeTextMinSize = 8;
+        t->resizeTextMaxSize = c.fontSize;
+        return t;
+    };
+    Text* plain = make("Plain");
+    Text* outlined = make("Outlined");
+    outlined->outlineWidth = c.width;
+    outlined->outlineColor = Color{0, 0, 0, 0.9f};
+
+    EXPECT_EQ(outlined->preferredWidth(), plain->preferredWidth());
+    EXPECT_EQ(outlined->preferredHeight(), plain->preferredHeight());
+    EXPECT_EQ(outlined->lineCount(), plain->lineCount());
+    EXPECT_EQ(outlined->fontSizeUsed(), plain->fontSizeUsed());
+    const auto& a = plain->glyphs();
+    const auto& b = outlined->glyphs();
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].rect, b[i].rect) << "glyph " << i;
+        EXPECT_EQ(a[i].uv, b[i].uv) << "glyph " << i;
+        EXPECT_EQ(a[i].color, b[i].color) << "glyph " << i;
+    }
+    EXPECT_TRUE(plain->outlineGlyphs().empty());
+
+    const float want =
+        c.width * static_cast<float>(outlined->fontSizeUsed()) / static_cast<float>(c.fontSize);
+    if (c.bestFit) {
+        EXPECT_LT(outlined->fontSizeUsed(), c.fontSize) << "the case shrinks";
+    }
+    const Texture& atlas = *outlined->mainTexture();
+    const auto& o = outlined->outlineGlyphs();
+    ASSERT_EQ(o.size(), b.size());
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const Rect gi = InkOf(b[i], atlas), oi = InkOf(o[i], atlas);
+        const float px =
+            b[i].rect.height / b[i].uv.height / static_cast<float>(atlas.height());  // per atlas pixel
+        EXPECT_NEAR(gi.x - oi.x, want, px) << "glyph " << i;
+        EXPECT_NEAR(oi.yMax() - gi.yMax(), want, px) << "glyph " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, OutlineLayoutTest,
+                         ::testing::Values(OutlineLayoutCase{"a centred price",
+                                                             "+$1.5K",
+                                                             40,
+                                                             {300, 60},
+                                                             TextAnchor::MiddleCenter,
+                                                             HorizontalWrapMode::Overflow,
+                                                             false,
+                                                             1.8f},
+                                           OutlineLayoutCase{"wrapped words at the upper left",
+                                                             "tap to speed the line up",
+                                                             30,
+                                                             {200, 300},
+                                                             TextAnchor::UpperLeft,
+                                                             HorizontalWrapMode::Wrap,
+                                                             false,
+                                                             2},
+                                           OutlineLayoutCase{"rich sizes at the lower right",
+                                                             "x<size=60>BIG</size>y",
+                                                             30,
+                                                             {300, 200},
+                                                             TextAnchor::LowerRight,
+                                                             HorizontalWrapMode::Wrap,
+                                                             false,
+                                                             3},
+                                           OutlineLayoutCase{"truncated lines",
+                                                             "one\ntwo\nthree\nfour",
+                                                             30,
+                                                             {200, 80},
+                                                             TextAnchor::UpperCenter,
+                                                             HorizontalWrapMode::Wrap,
+                                                             false,
+                                                             2},
+                                           OutlineLayoutCase{"a best fit that shrinks",
+                                                             "A RATHER LONG PRICE",
+                                                             64,
+                                                             {200, 80},
+                                                             TextAnchor::MiddleCenter,
+                                                             HorizontalWrapMode::Overflow,
+                                                             true,
+                                                             4}),
+                         [](const ::testing::TestParamInfo<OutlineLayoutCase>& info) {
+                             std::string s = info.param.name;
+                             for (char& ch : s)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return s;
+                         });
 
 // Painted text stays inside its area and over what was there, with the outline around the ink;
 // a line too long for the area is painted smaller rather than cut.
@@ -1115,6 +1377,8 @@ TEST_F(ButtonTest, ConsoleReadsLabelsAndRaycasts) {
     EXPECT_EQ(Run("set Button.interactable false"), "ok");
     EXPECT_TRUE(IsError(Run("click Canvas/Panel/Buy")));
     EXPECT_EQ(Run("get Canvas.scaleFactor"), "1");
+    EXPECT_EQ(Run("set Text.outlineWidth 2.5"), "ok");
+    EXPECT_EQ(button->GetComponentInChildren<Text>()->outlineWidth, 2.5f);
     // A field that points at a label prints the label's text.
     EXPECT_EQ(reflect::ToText(button->GetComponentInChildren<Text>()), "Sold");
 }
@@ -1165,6 +1429,72 @@ TEST_F(UiTest, DrawListIsInScreenPixelsWithGroupAlphaAndCanvasOrder) {
     EXPECT_FALSE(list.batches[2].clipped);
     EXPECT_TRUE(list.batches[3].clipped);
     EXPECT_EQ(list.batches[3].clip, (Rect{670, 1230, 100, 100}));
+}
+
+// A graphic that cannot show adds nothing to the draw list: faded out by its groups, transparent
+// in colour or tint, without glyphs, or wholly outside its rect mask.
+TEST_F(UiTest, GraphicsThatCannotShowAddNothingToTheDrawList) {
+    GameObject* viewport = NewRect("Viewport", canvas->transform(), {100, 100});
+    viewport->AddComponent<RectMask2D>();
+    struct Hidden {
+        const char* what;
+        std::function<Graphic*()> make;
+    };
+    const Hidden cases[] = {
+        {"a group at alpha 0",
+         [&] {
+             Image* i = Box("Box", canvas->transform(), {0, 0}, {50, 50});
+             i->gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+             return i;
+         }},
+        {"a transparent colour",
+         [&] {
+             Image* i = Box("Box", canvas->transform(), {0, 0}, {50, 50});
+             i->color = Color{1, 1, 1, 0};
+             return i;
+         }},
+        {"a transparent tint",
+         [&] {
+             Image* i = Box("Box", canvas->transform(), {0, 0}, {50, 50});
+             i->tint = Color{1, 1, 1, 0};
+             return i;
+         }},
+        {"an empty text",
+         [&] {
+             return UI::CreateText("Label", canvas->transform(), {200, 50}, "", 20);
+         }},
+        {"a text of spaces",
+         [&] {
+             return UI::CreateText("Label", canvas->transform(), {200, 50}, " \n\t ", 20);
+         }},
+        {"an outlined text faded out",
+         [&] {
+             Text* t = UI::CreateText("Label", canvas->transform(), {200, 50}, "$5", 20);
+             t->outlineWidth = 2;
+             t->color = Color{1, 1, 1, 0};
+             return t;
+         }},
+        {"outside its mask",
+         [&] {
+             return Box("Box", viewport->transform(), {0, 200}, {50, 50});
+         }},
+    };
+    UIDrawList list;
+    for (const Hidden& c : cases) {
+        SCOPED_TRACE(c.what);
+        Graphic* g = c.make();
+        UI::BuildDrawList(list);
+        EXPECT_TRUE(list.vertices.empty());
+        EXPECT_TRUE(list.batches.empty());
+        Destroy(g->gameObject());
+        Frames(1);
+    }
+    // Touching the mask's edge from inside still shows.
+    Box("Box", viewport->transform(), {0, 70}, {50, 50});
+    UI::BuildDrawList(list);
+    EXPECT_EQ(list.vertices.size(), 6u);
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_TRUE(list.batches[0].clipped);
 }
 
 // ---- tweens --------------------------------------------------------------------------------------

@@ -128,12 +128,14 @@ std::shared_ptr<Font> GameFont() {
 void StyleLabel(Text* text, bool outline) {
     if (!text) return;
     text->font = GameFont();
-    if (!outline || text->GetComponent<Qvo::UI::OutLineQvo>()) return;
-    auto* o = text->gameObject()->AddComponent<Qvo::UI::OutLineQvo>();
-    o->effectColor = Color{kInk.r, kInk.g, kInk.b, 0.9f};
+    if (!outline || text->outlineWidth > 0 || text->GetComponent<Qvo::UI::OutLineQvo>())
+        return;  // outlined already
+    // Drawn from the atlas: two copies of the text instead of five. The disc reaches as far as the
+    // four diagonal offsets d it replaces (d * sqrt 2); one layer at 0.99 gives the ink of two of
+    // their layers at 0.9 overlapping, as they did over most of the outline.
     const float d = std::clamp(static_cast<float>(text->fontSize) * 0.045f, 1.5f, 4.0f);
-    o->effectDistance = {d, -d};
-    o->shadowPosList = {{0, 0}};  // the four-way outline alone: five copies of the text, not ten
+    text->outlineWidth = d * std::sqrt(2.0f);
+    text->outlineColor = Color{kInk.r, kInk.g, kInk.b, 0.99f};
 }
 
 Text* Label(const std::string& name, Transform* parent, Vector2 size, Vector2 position,

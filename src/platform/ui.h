@@ -412,6 +412,13 @@ public:
     void SetFallback(std::shared_ptr<Font> fallback) { fallback_ = std::move(fallback); }
     // The glyph rasterised at an em size near `pixelSize` (one of a few fixed sizes).
     const Glyph& GetGlyph(std::uint32_t codepoint, float pixelSize);
+    // The glyph at the same raster size grown by a disc of `radius` raster pixels (antialiased),
+    // for outlines drawn under it; empty where the glyph is or without a radius. Radii are taken
+    // in quarter pixels (OutlineRadius) up to kMaxOutlineRadius; each glyph, size and radius is
+    // rasterised once.
+    const Glyph& GetOutlineGlyph(std::uint32_t codepoint, float pixelSize, float radius);
+    static constexpr float kMaxOutlineRadius = 32.0f;
+    static float OutlineRadius(float radius);  // the radius GetOutlineGlyph uses
     static int RasterSizeFor(float pixelSize);
 
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
@@ -422,6 +429,9 @@ private:
     struct Impl;
     Font();
     bool Pack(int w, int h, int& x, int& y);
+    // Packs a glyph's coverage (w x h, top row first; box x0, y0 from the pen, y down) with its
+    // padding and bumps the atlas's version; false when it cannot fit.
+    bool Store(const std::uint8_t* coverage, int x0, int y0, int w, int h, int rasterSize, Glyph& out);
     // The font that draws `codepoint`: this one, else the fallback when it has the glyph.
     const Impl* ImplFor(std::uint32_t codepoint) const;
     Impl* impl_ = nullptr;
@@ -431,7 +441,8 @@ private:
     std::uint32_t generation_ = 0;
     std::unordered_map<std::uint32_t, float> advances_;
     std::unordered_map<std::uint64_t, float> kerning_;
-    std::unordered_map<std::uint64_t, Glyph> glyphs_;  // (raster size << 32) | codepoint
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;    // (raster size << 32) | codepoint
+    std::unordered_map<std::uint64_t, Glyph> outlines_;  // (quarter pixels << 40) | the same
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
 };
 
@@ -495,10 +506,17 @@ public:
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10, resizeTextMaxSize = 40;
+    // An outline under the glyphs, drawn from the atlas (Font::GetOutlineGlyph): outlineWidth
+    // local units around each glyph at fontSize (0: none; best fit scales it with the size it
+    // picks), in outlineColor, whose alpha is multiplied by each glyph's. It never changes layout.
+    float outlineWidth = 0;
+    Color outlineColor = Color::black();
 
     float preferredWidth();
     float preferredHeight();
     const std::vector<GlyphQuad>& glyphs();  // laid out for the current rect
+    // With an outline: one quad per glyph quad, in the same order, drawn before all of them.
+    const std::vector<GlyphQuad>& outlineGlyphs();
     int lineCount();
     int fontSizeUsed();  // the best-fit size, else fontSize
     std::shared_ptr<Texture> mainTexture() const override;
@@ -519,7 +537,8 @@ private:
         TextAnchor alignment{};
         HorizontalWrapMode hwrap{};
         VerticalWrapMode vwrap{};
-        Color color{};
+        Color color{}, outlineColor{};
+        float outlineWidth = 0;
         bool operator==(const Key&) const = default;
     };
     Key LayoutKey(const Font& f, const Rect& r, float scale) const;
@@ -528,7 +547,7 @@ private:
     std::string keyText_;
     Key key_;
     bool laidOut_ = false;
-    std::vector<GlyphQuad> glyphs_;
+    std::vector<GlyphQuad> glyphs_, outlines_;
     int lines_ = 0, usedSize_ = 0;
     float preferredWidth_ = 0, preferredHeight_ = 0;
 };

@@ -15,12 +15,13 @@
 // Every label of these panels carries the text outline.
 #include "scenes/gem_ui.h"
 
+#include <cmath>
+
 #include "ads/ABtestFunc.h"
 #include "ads/AbGemBuyOrNot.h"
 #include "ads/CrossProm.h"
 #include "ads/NoAdFunc.h"
 #include "ads/PrivacyBtn.h"
-#include "effects/OutLineQvo.h"
 #include "effects/fly_assets.h"
 #include "effects/ui_style.h"
 #include "line/DollorSpawnMove.h"
@@ -44,10 +45,14 @@ const Color kShort = Color::FromBytes(128, 134, 148);
 const Color kGrey = Color::FromBytes(120, 128, 140);
 const Color kInk{0.06f, 0.07f, 0.12f, 0.9f};
 
+// The ink outline drawn from the glyph atlas (reaching as far as four diagonal copies 2.5 off)
+// and a drop copy of the outlined text 0.12 of the font size below: four copies of the text.
 void Outline(Text* text) {
-    auto* outline = text->gameObject()->AddComponent<Qvo::UI::OutLineQvo>();
-    outline->effectColor = kInk;
-    outline->effectDistance = {2.5f, 2.5f};
+    text->outlineWidth = 2.5f * std::sqrt(2.0f);
+    text->outlineColor = Color{kInk.r, kInk.g, kInk.b, 0.99f};
+    auto* drop = text->gameObject()->AddComponent<Shadow>();
+    drop->effectColor = kInk;
+    drop->effectDistance = {0, -0.12f * static_cast<float>(text->fontSize)};
 }
 
 // A one-line label with the outline.

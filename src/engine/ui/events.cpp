@@ -406,9 +406,21 @@ void UI::BuildDrawList(UIDrawList& out) {
                 std::shared_ptr<Texture> tex = g->mainTexture();
                 if (!tex) tex = WhiteTexture();
                 std::size_t first = out.vertices.size();
+                float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+                bool shows = false;
                 for (const UIVertex& v : mesh) {
                     Vector3 p = s.toScreen.MultiplyPoint(v.position);
-                    out.vertices.push_back({{p.x, p.y, 0}, Tinted(v.color, g->tint, s.alpha), v.uv0});
+                    const Color32 c = Tinted(v.color, g->tint, s.alpha);
+                    shows = shows || c.a > 0;
+                    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+                    out.vertices.push_back({{p.x, p.y, 0}, c, v.uv0});
+                }
+                // Nothing to see: transparent throughout, or wholly outside its clip.
+                if (!shows || (s.clipped && (maxX <= s.clip.x || minX >= s.clip.xMax() || maxY <= s.clip.y ||
+                                             minY >= s.clip.yMax()))) {
+                    out.vertices.resize(first);
+                    continue;
                 }
                 UIDrawBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
                 if (last && last->texture == tex && last->canvas == canvas && last->clipped == s.clipped &&

@@ -2,7 +2,8 @@
 // uploads. Glyphs are rasterised at a few fixed em sizes (the one at or above the size a text
 // needs on screen) and packed on shelves into one RGBA texture: white, alpha = coverage. The
 // atlas is 1024 wide and doubles its height up to 2048; when that is full it is cleared. Both
-// bump the generation, so texts lay themselves out again.
+// bump the generation, so texts lay themselves out again. Outlined texts add, per glyph, size and
+// radius, a dilated copy of the glyph to the same atlas.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -137,6 +138,7 @@ bool Font::Pack(int w, int h, int& x, int& y) {
             // Full: start over; every text lays itself out again.
             Log::Warning("Font: glyph atlas full, clearing it");
             glyphs_.clear();
+            outlines_.clear();
             atlas_->Fill(Color{1, 1, 1, 0});
             shelfX_ = shelfY_ = shelfH_ = 0;
             ++generation_;
@@ -158,6 +160,91 @@ bool Font::Pack(int w, int h, int& x, int& y) {
     return true;
 }
 
+namespace {
+
+// A glyph's coverage at one raster size, top row first, and its box in pixels (y down).
+struct Bitmap {
+    std::vector<unsigned char> px;
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+};
+
+bool Rasterise(const stbtt_fontinfo& info, std::uint32_t cp, int size, Bitmap& out) {
+    float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(size));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+    out.x0 = x0;
+    out.y0 = y0;
+    out.w = x1 - x0;
+    out.h = y1 - y0;
+    if (out.w <= 0 || out.h <= 0) return false;
+    out.px.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), 0);
+    stbtt_MakeCodepointBitmap(&info, out.px.data(), out.w, out.h, out.w, scale, scale, static_cast<int>(cp));
+    return true;
+}
+
+// The bitmap's coverage spread over a disc of `radius` pixels. A pixel of coverage c has its ink's
+// edge about c - 0.5 pixels past its centre, so the grown edge lies radius further: a pixel at
+// distance d from it is covered c + radius - d (0..1). Each pixel takes the most any covered
+// neighbour gives it. Grows the bitmap by `grow` pixels on every side.
+Bitmap Dilate(const Bitmap& in, float radius, int grow) {
+    Bitmap out;
+    out.x0 = in.x0 - grow;
+    out.y0 = in.y0 - grow;
+    out.w = in.w + 2 * grow;
+    out.h = in.h + 2 * grow;
+    out.px.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), 0);
+    const int k = 2 * grow + 1;
+    std::vector<float> reach(static_cast<std::size_t>(k * k));  // radius - d, in 255ths
+    for (int dy = -grow; dy <= grow; ++dy)
+        for (int dx = -grow; dx <= grow; ++dx)
+            reach[static_cast<std::size_t>((dy + grow) * k + dx + grow)] =
+                (radius - std::sqrt(static_cast<float>(dx * dx + dy * dy))) * 255.0f;
+    for (int y = 0; y < in.h; ++y)
+        for (int x = 0; x < in.w; ++x) {
+            const float c = in.px[static_cast<std::size_t>(y * in.w + x)];
+            if (c <= 0) continue;
+            for (int dy = 0; dy < k; ++dy) {
+                unsigned char* row = &out.px[static_cast<std::size_t>((y + dy) * out.w + x)];
+                const float* r = &reach[static_cast<std::size_t>(dy * k)];
+                for (int dx = 0; dx < k; ++dx) {
+                    const auto v =
+                        static_cast<unsigned char>(std::lround(std::clamp(c + r[dx], 0.0f, 255.0f)));
+                    row[dx] = std::max(row[dx], v);
+                }
+            }
+        }
+    return out;
+}
+
+}  // namespace
+
+bool Font::Store(const std::uint8_t* coverage, int x0, int y0, int bw, int bh, int size, Glyph& g) {
+    int w = bw + 2 * kPad, h = bh + 2 * kPad;
+    int ax = 0, ay = 0;
+    if (!Pack(w, h, ax, ay)) return false;
+    auto& px = atlas_->pixels();
+    const int W = atlas_->width();
+    for (int r = 0; r < bh; ++r) {
+        int row = ay + kPad + (bh - 1 - r);  // bitmap rows run top-down, the atlas bottom-up
+        for (int c = 0; c < bw; ++c) {
+            std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(W) +
+                             static_cast<std::size_t>(ax + kPad + c)) *
+                            4;
+            px[i] = px[i + 1] = px[i + 2] = 255;
+            px[i + 3] = coverage[static_cast<std::size_t>(r) * static_cast<std::size_t>(bw) +
+                                 static_cast<std::size_t>(c)];
+        }
+    }
+    atlas_->Apply();
+    const float inv = 1.0f / static_cast<float>(size);
+    g.box = {static_cast<float>(x0 - kPad) * inv, static_cast<float>(-(y0 + bh) - kPad) * inv,
+             static_cast<float>(w) * inv, static_cast<float>(h) * inv};
+    g.atlasPx = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w),
+                 static_cast<float>(h)};
+    g.empty = false;
+    return true;
+}
+
 const Font::Glyph& Font::GetGlyph(std::uint32_t cp, float pixelSize) {
     static const Glyph kEmpty{};
     if (!impl_ || cp == 0 || cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r') return kEmpty;
@@ -167,38 +254,31 @@ const Font::Glyph& Font::GetGlyph(std::uint32_t cp, float pixelSize) {
     if (it != glyphs_.end()) return it->second;
 
     Glyph g;
-    const stbtt_fontinfo& info = ImplFor(cp)->info;
-    float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(size));
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetCodepointBitmapBox(&info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
-    int bw = x1 - x0, bh = y1 - y0;
-    if (bw > 0 && bh > 0) {
-        int w = bw + 2 * kPad, h = bh + 2 * kPad;
-        int ax = 0, ay = 0;
-        if (Pack(w, h, ax, ay)) {
-            std::vector<unsigned char> bitmap(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
-            stbtt_MakeCodepointBitmap(&info, bitmap.data(), bw, bh, bw, scale, scale, static_cast<int>(cp));
-            auto& px = atlas_->pixels();
-            int W = atlas_->width();
-            for (int r = 0; r < bh; ++r) {
-                int row = ay + kPad + (bh - 1 - r);  // stb rows run top-down, the atlas bottom-up
-                for (int c = 0; c < bw; ++c) {
-                    std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(W) +
-                                     static_cast<std::size_t>(ax + kPad + c)) *
-                                    4;
-                    px[i] = px[i + 1] = px[i + 2] = 255;
-                    px[i + 3] = bitmap[static_cast<std::size_t>(r) * static_cast<std::size_t>(bw) +
-                                       static_cast<std::size_t>(c)];
-                }
-            }
-            atlas_->Apply();
-            float inv = 1.0f / static_cast<float>(size);
-            g.box = {static_cast<float>(x0 - kPad) * inv, static_cast<float>(-y1 - kPad) * inv,
-                     static_cast<float>(w) * inv, static_cast<float>(h) * inv};
-            g.atlasPx = {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(w),
-                         static_cast<float>(h)};
-            g.empty = false;
-        }
-    }
+    Bitmap b;
+    if (Rasterise(ImplFor(cp)->info, cp, size, b)) Store(b.px.data(), b.x0, b.y0, b.w, b.h, size, g);
     return glyphs_.emplace(key, g).first->second;
+}
+
+float Font::OutlineRadius(float radius) {
+    return std::clamp(std::round(radius * 4.0f), 0.0f, 4.0f * kMaxOutlineRadius) * 0.25f;
+}
+
+const Font::Glyph& Font::GetOutlineGlyph(std::uint32_t cp, float pixelSize, float radius) {
+    static const Glyph kEmpty{};
+    radius = OutlineRadius(radius);
+    if (!impl_ || radius <= 0 || cp == 0 || cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r')
+        return kEmpty;
+    int size = RasterSizeFor(pixelSize);
+    const auto quarters = static_cast<std::uint64_t>(radius * 4.0f);
+    std::uint64_t key = (quarters << 40) | (static_cast<std::uint64_t>(size) << 32) | cp;
+    auto it = outlines_.find(key);
+    if (it != outlines_.end()) return it->second;
+
+    Glyph g;
+    Bitmap b;
+    if (Rasterise(ImplFor(cp)->info, cp, size, b)) {
+        const Bitmap d = Dilate(b, radius, static_cast<int>(std::ceil(radius)) + 1);
+        Store(d.px.data(), d.x0, d.y0, d.w, d.h, size, g);
+    }
+    return outlines_.emplace(key, g).first->second;
 }

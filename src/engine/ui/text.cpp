@@ -1,6 +1,6 @@
 // Text labels: rich-text tag parsing, line breaking, alignment, best fit and the glyph quads the
-// renderer draws. Layout is cached and redone only when an input (text, settings, rect size,
-// canvas scale, font atlas generation) changes.
+// renderer draws (with an outline, the outline quads first). Layout is cached and redone only
+// when an input (text, settings, rect size, canvas scale, font atlas generation) changes.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -330,10 +330,17 @@ std::size_t VisibleLines(const std::vector<Line>& lines, bool truncate, float he
     return lines.size();
 }
 
-// Glyph quads of the visible lines, aligned in the rect; uv in atlas pixels.
+struct OutlineStyle {
+    float width = 0;  // local units
+    Color32 color;
+};
+
+// Glyph quads of the visible lines, aligned in the rect, and with an outline their outline quads;
+// uv in atlas pixels.
 void PlaceGlyphs(const std::vector<Ch>& chars, const std::vector<Line>& lines, std::size_t visible, Font& f,
                  float scaleMul, float scale, const Rect& r, TextAnchor alignment, float totalH,
-                 std::vector<GlyphQuad>& glyphs) {
+                 const OutlineStyle& outline, std::vector<GlyphQuad>& glyphs,
+                 std::vector<GlyphQuad>& outlines) {
     int a = static_cast<int>(alignment);
     int col = a % 3, row = a / 3;
     float top = row == 0 ? r.yMax() : row == 1 ? r.yMax() - (r.height - totalH) * 0.5f : r.y + totalH;
@@ -348,6 +355,20 @@ void PlaceGlyphs(const std::vector<Ch>& chars, const std::vector<Line>& lines, s
             float s = ch.size * scaleMul;
             if (i > l.begin) x += f.Kerning(chars[i - 1].cp, ch.cp) * s;
             Font::Glyph g = f.GetGlyph(ch.cp, s * scale);
+            if (!g.empty && outline.width > 0 && s > 0) {
+                // The outline image is drawn at s / raster size local units per atlas pixel.
+                const float raster = static_cast<float>(Font::RasterSizeFor(s * scale));
+                Font::Glyph o = f.GetOutlineGlyph(ch.cp, s * scale, outline.width * raster / s);
+                if (!o.empty) {
+                    Color32 c = outline.color;
+                    c.a = static_cast<std::uint8_t>(outline.color.a * ch.color.a / 255);
+                    outlines.push_back(
+                        {{x + o.box.x * s, baseline + o.box.y * s, o.box.width * s, o.box.height * s},
+                         o.atlasPx,
+                         c,
+                         ch.cp});
+                }
+            }
             if (!g.empty)
                 glyphs.push_back(
                     {{x + g.box.x * s, baseline + g.box.y * s, g.box.width * s, g.box.height * s},
@@ -383,6 +404,8 @@ Text::Key Text::LayoutKey(const Font& f, const Rect& r, float scale) const {
     k.hwrap = horizontalOverflow;
     k.vwrap = verticalOverflow;
     k.color = color;
+    k.outlineColor = outlineColor;
+    k.outlineWidth = outlineWidth;
     return k;
 }
 
@@ -424,13 +447,17 @@ void Text::EnsureLayout() {
             VisibleLines(lines, verticalOverflow == VerticalWrapMode::Truncate, r.height, totalH);
         lines_ = static_cast<int>(visible);
         glyphs_.clear();
-        PlaceGlyphs(chars, lines, visible, f, scaleMul, scale, r, alignment, totalH, glyphs_);
+        outlines_.clear();
+        const OutlineStyle outline{std::max(outlineWidth, 0.0f) * scaleMul, Color32::From(outlineColor)};
+        PlaceGlyphs(chars, lines, visible, f, scaleMul, scale, r, alignment, totalH, outline, glyphs_,
+                    outlines_);
         if (generation != f.atlasGeneration() && attempt == 0) {
             // The atlas grew or was cleared meanwhile; lay out again against its final state.
             continue;
         }
         float W = static_cast<float>(f.atlas()->width()), H = static_cast<float>(f.atlas()->height());
-        for (GlyphQuad& q : glyphs_) q.uv = {q.uv.x / W, q.uv.y / H, q.uv.width / W, q.uv.height / H};
+        for (auto* quads : {&glyphs_, &outlines_})
+            for (GlyphQuad& q : *quads) q.uv = {q.uv.x / W, q.uv.y / H, q.uv.width / W, q.uv.height / H};
         break;
     }
     k.generation = f.atlasGeneration();
@@ -451,6 +478,10 @@ const std::vector<GlyphQuad>& Text::glyphs() {
     EnsureLayout();
     return glyphs_;
 }
+const std::vector<GlyphQuad>& Text::outlineGlyphs() {
+    EnsureLayout();
+    return outlines_;
+}
 int Text::lineCount() {
     EnsureLayout();
     return lines_;
@@ -462,10 +493,11 @@ int Text::fontSizeUsed() {
 
 void Text::OnPopulateMesh(std::vector<UIVertex>& out) {
     EnsureLayout();
-    out.reserve(out.size() + glyphs_.size() * 6);
-    for (const GlyphQuad& q : glyphs_)
-        AddQuad(out, {q.rect.x, q.rect.y}, {q.rect.xMax(), q.rect.yMax()}, {q.uv.x, q.uv.y},
-                {q.uv.xMax(), q.uv.yMax()}, q.color);
+    out.reserve(out.size() + (outlines_.size() + glyphs_.size()) * 6);
+    for (auto* quads : {&outlines_, &glyphs_})
+        for (const GlyphQuad& q : *quads)
+            AddQuad(out, {q.rect.x, q.rect.y}, {q.rect.xMax(), q.rect.yMax()}, {q.uv.x, q.uv.y},
+                    {q.uv.xMax(), q.uv.yMax()}, q.color);
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {
@@ -480,6 +512,8 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
         .Field("resizeTextMinSize", &Text::resizeTextMinSize)
         .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("outlineColor", &Text::outlineColor)
         .Property("preferredWidth", &Text::preferredWidth)
         .Property("preferredHeight", &Text::preferredHeight);
 }
