@@ -602,7 +602,7 @@ void PrintTo(const OutlineLayoutCase& c, std::ostream* os) { *os << c.name; }
 class OutlineLayoutTest : public UiTest, public ::testing::WithParamInterface<OutlineLayoutCase> {};
 
 // The outline never moves a glyph or changes a measure; a label that shrinks to fit keeps its
-// outline in proportion.
+// outline's width around the smaller glyphs, as an outline on its mesh did.
 TEST_P(OutlineLayoutTest, LayoutIsTheSameWithAndWithoutOutline) {
     const OutlineLayoutCase& c = GetParam();
     auto make = [&](const char* name) {
@@ -633,8 +633,7 @@ TEST_P(OutlineLayoutTest, LayoutIsTheSameWithAndWithoutOutline) {
     }
     EXPECT_TRUE(plain->outlineGlyphs().empty());
 
-    const float want =
-        c.width * static_cast<float>(outlined->fontSizeUsed()) / static_cast<float>(c.fontSize);
+    const float want = c.width;
     if (c.bestFit) {
         EXPECT_LT(outlined->fontSizeUsed(), c.fontSize) << "the case shrinks";
     }

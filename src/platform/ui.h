@@ -507,8 +507,9 @@ public:
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10, resizeTextMaxSize = 40;
     // An outline under the glyphs, drawn from the atlas (Font::GetOutlineGlyph): outlineWidth
-    // local units around each glyph at fontSize (0: none; best fit scales it with the size it
-    // picks), in outlineColor, whose alpha is multiplied by each glyph's. It never changes layout.
+    // local units around each glyph (0: none; the same at whatever size best fit picks, as an
+    // outline on the mesh), in outlineColor, whose alpha is multiplied by each glyph's. It never
+    // changes layout.
     float outlineWidth = 0;
     Color outlineColor = Color::black();
 

@@ -448,7 +448,7 @@ void Text::EnsureLayout() {
         lines_ = static_cast<int>(visible);
         glyphs_.clear();
         outlines_.clear();
-        const OutlineStyle outline{std::max(outlineWidth, 0.0f) * scaleMul, Color32::From(outlineColor)};
+        const OutlineStyle outline{std::max(outlineWidth, 0.0f), Color32::From(outlineColor)};
         PlaceGlyphs(chars, lines, visible, f, scaleMul, scale, r, alignment, totalH, outline, glyphs_,
                     outlines_);
         if (generation != f.atlasGeneration() && attempt == 0) {
