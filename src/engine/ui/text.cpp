@@ -289,7 +289,8 @@ void Decode(const std::string& text, bool rich, float base, const Color& color, 
     Color32 c32 = Color32::From(color);
     chars.reserve(text.size());
     if (rich) {
-        std::vector<TextRun> runs;
+        thread_local std::vector<TextRun> runs;
+        runs.clear();
         RichText::Parse(text, runs);
         for (const TextRun& run : runs)
             DecodeUtf8(run.text, run.size > 0 ? run.size : base,
@@ -421,10 +422,12 @@ void Text::EnsureLayout() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::uint32_t generation = f.atlasGeneration();
         float base = static_cast<float>(std::max(fontSize, 0));
-        std::vector<Ch> chars;
+        // Scratch kept across layouts: a label whose text changes every frame allocates nothing.
+        thread_local std::vector<Ch> chars;
+        thread_local std::vector<Line> lines;
+        chars.clear();
         Decode(text_, supportRichText, base, color, chars);
         bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-        std::vector<Line> lines;
 
         // Preferred sizes at the label's own font size.
         float w = 0, h = 0;
