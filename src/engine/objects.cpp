@@ -102,8 +102,12 @@ void RegisterLists(Component* c) {
     if (!EngineAccess::State(c).started) AddTo(w.starts, EngineAccess::State(c).startSlot, c);
     const TypeInfo* type = &c->GetType();
     if (type == &TypeInfo::Of<MeshRenderer>() || type == &TypeInfo::Of<SpriteRenderer>() ||
-        type == &TypeInfo::Of<ParticleSystem>())
+        type == &TypeInfo::Of<ParticleSystem>()) {
         AddTo(w.drawables, EngineAccess::State(c).drawSlot, c);
+        w.drawCaches.resize(w.drawables.size());
+    }
+    // What the object draws may have changed (a first renderer, its filter).
+    TouchDrawables(c->gameObject());
 }
 
 void UnregisterLists(Component* c) {
@@ -112,8 +116,35 @@ void UnregisterLists(Component* c) {
     RemoveFrom(w.lateUpdates, EngineAccess::State(c).lateSlot);
     RemoveFrom(w.fixedUpdates, EngineAccess::State(c).fixedSlot);
     RemoveFrom(w.starts, EngineAccess::State(c).startSlot);
-    if (EngineAccess::State(c).drawSlot >= 0) w.drawablesHoles = true;
+    if (EngineAccess::State(c).drawSlot >= 0) ++w.drawableHoles;
     RemoveFrom(w.drawables, EngineAccess::State(c).drawSlot);
+    TouchDrawables(c->gameObject());
+}
+
+void TouchDrawables(GameObject* go) {
+    if (!go) return;
+    engine::World& w = W();
+    for (const auto& c : go->components()) {
+        const std::int32_t slot = EngineAccess::State(c).drawSlot;
+        if (slot >= 0) w.drawCaches[static_cast<std::size_t>(slot)].stale = true;
+    }
+}
+
+void CompactDrawables() {
+    engine::World& w = W();
+    w.drawableHoles = 0;
+    std::size_t out = 0;
+    while (out < w.drawables.size() && w.drawables[out]) ++out;  // in place up to the first hole
+    for (std::size_t i = out; i < w.drawables.size(); ++i) {
+        Component* c = w.drawables[i];
+        if (!c) continue;
+        EngineAccess::State(c).drawSlot = static_cast<std::int32_t>(out);
+        w.drawables[out] = c;
+        w.drawCaches[out] = w.drawCaches[i];
+        ++out;
+    }
+    w.drawables.resize(out);
+    w.drawCaches.resize(out);
 }
 
 void Refresh(Component* c) {
@@ -240,6 +271,7 @@ void GameObject::SetLayer(int layer) {
     }
     if (layer_ == layer) return;
     layer_ = layer;
+    engine::TouchDrawables(this);
     if (transform_ && EngineAccess::PhysicsWatch(transform_) >= 0)
         physics::Changed(EngineAccess::PhysicsWatch(transform_), false, true);
 }

@@ -163,10 +163,7 @@ void Frame(double realSeconds) {
     DropUnwanted(w.updates, Component::kWantsUpdate, &Component::EngineState::updateSlot);
     DropUnwanted(w.lateUpdates, Component::kWantsLateUpdate, &Component::EngineState::lateSlot);
     DropUnwanted(w.fixedUpdates, Component::kWantsFixedUpdate, &Component::EngineState::fixedSlot);
-    if (w.drawablesHoles) {
-        w.drawablesHoles = false;
-        Compact(w.drawables, &Component::EngineState::drawSlot);
-    }
+    if (w.drawableHoles * 8 > w.drawables.size()) CompactDrawables();
     RunHooks(Phase::EndOfFrame);
     PrefsStore::Commit();
 }
@@ -222,7 +219,8 @@ void ResetWorld() {
     w.fixedUpdates.clear();
     w.starts.clear();
     w.drawables.clear();
-    w.drawablesHoles = false;
+    w.drawCaches.clear();
+    w.drawableHoles = 0;
     TimeAccess::Reset();
     R().fixedAccumulator = 0;
     RunHooks(Phase::Reset);

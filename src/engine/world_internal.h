@@ -6,7 +6,29 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 
+class Mesh;
+
 namespace engine {
+
+// What the renderer keeps of one drawable between frames, beside it in World::drawables.
+// `stale` is set when a component of its object registers or unregisters (added, enabled,
+// disabled, destroyed, the object (de)activated) or the object's layer changes; the rest is the
+// renderer's, read again from the components while stale.
+struct DrawCache {
+    bool stale = true;
+    std::uint8_t kind = 0;  // the renderer's: nothing to draw, a mesh, a sprite, particles
+    int layer = 0;
+    Transform* transform = nullptr;
+    Component* filter = nullptr;  // a mesh renderer's MeshFilter
+    // The mesh as last drawn and its GPU record (kept while pointer, version and record agree).
+    const Mesh* mesh = nullptr;
+    std::uint32_t meshVersion = 0, gpuMesh = 0, gpuGeneration = 0;
+    // The world bounding sphere and handedness at the transform's version `placed`.
+    std::uint32_t placed = 0;
+    bool placedValid = false, mirrored = false;
+    Vector3 centre{};
+    float radius = 0;
+};
 
 struct World {
     std::vector<std::unique_ptr<GameObject>> objects;  // every live object, creation order
@@ -15,7 +37,10 @@ struct World {
     // Enabled mesh and sprite renderers and particle systems of active objects: what the
     // renderer gathers, without walking every object.
     std::vector<Component*> drawables;
-    bool drawablesHoles = false;           // compacted at the end of a frame that left some
+    std::vector<DrawCache> drawCaches;  // one per entry of drawables
+    // Null entries in drawables: compacted at the end of a frame once they are an eighth of it
+    // (compacting writes to every component after the first hole).
+    std::size_t drawableHoles = 0;
     std::vector<Component*> pendingBuild;  // components waiting for EndBuild
     std::vector<GameObject*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
@@ -31,6 +56,10 @@ void Refresh(Component* c);
 void RefreshTree(GameObject* go);
 void RegisterLists(Component* c);
 void UnregisterLists(Component* c);
+// Marks the draw caches of go's drawables stale.
+void TouchDrawables(GameObject* go);
+// Drops the holes of the drawables list (and their caches).
+void CompactDrawables();
 
 // Scheduler (coroutines and delayed calls).
 void StopRoutinesOf(const Component* owner);

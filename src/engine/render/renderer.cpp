@@ -515,22 +515,23 @@ void CollectGarbage() {
 enum class Shading : std::uint8_t { Lit, Unlit };
 
 struct MeshItem {
-    const std::shared_ptr<Mesh>* mesh;
-    std::uint32_t firstIndex = 0, indexCount = 0;  // the sub-mesh drawn
-    std::uint32_t castFirst = 0, castCount = 0;    // what it casts: all of it, in a stack too
-    Vector3 centre;                                // world bounding sphere
+    // What culling reads first.
+    Vector3 centre;  // world bounding sphere
     float radius = 0;
-    const std::shared_ptr<Texture>* texture;  // may point at a null texture
-    Matrix4x4 model;
-    Color color;
-    float dissolve = 0;
+    int layer = 0;
+    bool transparent = false;
     bool dissolves = false;
     bool mirrored = false;
-    bool transparent = false;
     bool castShadows = true;
     Shading shading = Shading::Lit;
     int queue = 2000;
-    int layer = 0;
+    const std::shared_ptr<Mesh>* mesh;
+    std::uint32_t firstIndex = 0, indexCount = 0;  // the sub-mesh drawn
+    std::uint32_t castFirst = 0, castCount = 0;    // what it casts: all of it, in a stack too
+    const std::shared_ptr<Texture>* texture;       // may point at a null texture
+    Matrix4x4 model;
+    Color color;
+    float dissolve = 0;
     float gloss = 0;
     Vector2 uvOffset{};
 };
@@ -559,129 +560,194 @@ float Det3(const Matrix4x4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
+// Bumped when the GPU records are dropped: the draw caches' mesh records are then void.
+std::uint32_t gGpuGeneration = 1;
+// Counts gathers (never reset), so a material's settings are read once per frame.
+std::uint64_t gGatherFrame = 0;
+
+// A material's settings as drawn this frame. Materials are edited in place, so they are read
+// again each frame, once per material: many renderers share one.
+struct MaterialSettings {
+    const Material* material = nullptr;
+    std::uint64_t frame = 0;
+    const std::shared_ptr<Texture>* texture = nullptr;
+    Color color;
+    int queue = 2000;
+    bool transparent = false, dissolves = false;
+    Shading shading = Shading::Lit;
+    float dissolve = 0, gloss = 0;
+    Vector2 uvOffset{};
+};
+
+const MaterialSettings& SettingsOf(const Material* mat) {
+    // A small table by address: a collision only costs a second read.
+    static MaterialSettings table[256];
+    const auto bits = reinterpret_cast<std::uintptr_t>(mat);
+    MaterialSettings& s = table[((bits >> 4) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (s.material == mat && s.frame == gGatherFrame) return s;
+    s.material = mat;
+    s.frame = gGatherFrame;
+    s.texture = &mat->mainTexture;
+    s.color = mat->color;
+    s.queue = mat->renderQueue;
+    s.transparent =
+        mat->transparent || mat->renderQueue >= 3000 || mat->shader == "Sprite" || mat->shader == "Particle";
+    s.shading = mat->shader == "Lit" ? Shading::Lit : Shading::Unlit;
+    auto d = mat->floats.find("_DissolveOffest");
+    s.dissolves = d != mat->floats.end();
+    s.dissolve = s.dissolves ? d->second : 0.0f;
+    s.gloss = mat->GetFloat("_Glossiness", 0.0f);
+    s.uvOffset = {mat->GetFloat("_OffsetX", 0.0f), mat->GetFloat("_OffsetY", 0.0f)};
+    return s;
+}
+
+enum DrawKind : std::uint8_t { kDrawsNothing, kDrawsMesh, kDrawsSprite, kDrawsParticles };
+
+// What a drawable draws, read from its object: its own kind when it is the first enabled one
+// of its kind there (a mesh renderer only with an enabled filter), and the object's layer.
+void Resolve(Component* entry, DrawCache& cache) {
+    static const TypeInfo* meshRendererType = &TypeInfo::Of<MeshRenderer>();
+    static const TypeInfo* meshFilterType = &TypeInfo::Of<MeshFilter>();
+    static const TypeInfo* spriteType = &TypeInfo::Of<SpriteRenderer>();
+    GameObject* go = entry->gameObject();
+    const TypeInfo* kind = &entry->GetType();
+    MeshFilter* filter = nullptr;
+    bool first = true, past = false;
+    for (const auto& c : go->components()) {
+        Component* comp = c.get();
+        if (comp == entry) {
+            past = true;
+            if (kind != meshRendererType || filter) break;
+            continue;
+        }
+        // One being destroyed is gone by the end of the frame: it neither draws nor hides.
+        if (!comp->enabled() || EngineAccess::State(comp).destroying) continue;
+        const TypeInfo* type = &comp->GetType();
+        if (!past && type == kind) {
+            first = false;
+            break;
+        }
+        if (kind == meshRendererType && !filter && type == meshFilterType) {
+            filter = static_cast<MeshFilter*>(comp);
+            if (past) break;
+        }
+    }
+    cache = DrawCache{};
+    cache.stale = false;
+    cache.layer = go->layer();
+    cache.transform = go->transform();
+    cache.filter = filter;
+    if (!first)
+        cache.kind = kDrawsNothing;
+    else if (kind == meshRendererType)
+        cache.kind = filter ? kDrawsMesh : kDrawsNothing;
+    else
+        cache.kind = kind == spriteType ? kDrawsSprite : kDrawsParticles;
+}
+
+void GatherMesh(MeshRenderer& mr, DrawCache& cache, std::vector<MeshItem>& out) {
+    const std::shared_ptr<Mesh>& meshRef = static_cast<MeshFilter*>(cache.filter)->mesh;
+    const Mesh* mesh = meshRef.get();
+    if (!mesh || mesh->indices.empty()) return;
+    Gpu& g = G();
+    const GpuMesh* gm = nullptr;
+    const std::uint32_t h = cache.gpuMesh;
+    if (cache.mesh == mesh && cache.meshVersion == mesh->version && cache.gpuGeneration == gGpuGeneration &&
+        mesh->gpuHandle == h && h > 0 && h <= g.meshes.size() && g.meshes[h - 1].mesh == mesh &&
+        g.meshes[h - 1].vao)
+        gm = &g.meshes[h - 1];
+    if (!gm) {
+        gm = MeshFor(meshRef);
+        cache.mesh = mesh;
+        cache.meshVersion = mesh->version;
+        cache.gpuMesh = mesh->gpuHandle;
+        cache.gpuGeneration = gGpuGeneration;
+        cache.placedValid = false;
+    }
+    const Transform& t = *cache.transform;
+    const std::uint32_t placed = t.version();
+    const Matrix4x4& model = t.localToWorldMatrix();
+    if (!cache.placedValid || cache.placed != placed) {
+        cache.centre = model.MultiplyPoint(gm->centre);
+        float sx = Vector3{model.at(0, 0), model.at(1, 0), model.at(2, 0)}.sqrMagnitude();
+        float sy = Vector3{model.at(0, 1), model.at(1, 1), model.at(2, 1)}.sqrMagnitude();
+        float sz = Vector3{model.at(0, 2), model.at(1, 2), model.at(2, 2)}.sqrMagnitude();
+        cache.radius = gm->radius * std::sqrt(std::max({sx, sy, sz}));
+        cache.mirrored = Det3(model) < 0;
+        cache.placed = placed;
+        cache.placedValid = true;
+    }
+    // One item per sub-mesh, each with its material slot (the last for the rest).
+    const int parts = mesh->subMeshCount();
+    const std::size_t materials = mr.materials.size();
+    for (int part = 0; part < parts; ++part) {
+        SubMesh range = mesh->GetSubMesh(part);
+        if (range.indexCount == 0 || std::size_t{range.indexStart} + range.indexCount > mesh->indices.size())
+            continue;
+        MeshItem& it = out.emplace_back();
+        it.centre = cache.centre;
+        it.radius = cache.radius;
+        it.layer = cache.layer;
+        it.mirrored = cache.mirrored;
+        it.castShadows = mr.castShadows;
+        it.mesh = &meshRef;
+        it.model = model;
+        it.firstIndex = it.castFirst = range.indexStart;
+        it.indexCount = it.castCount = range.indexCount;
+        const Material* mat =
+            materials ? mr.materials[std::min(static_cast<std::size_t>(part), materials - 1)].get() : nullptr;
+        if (mat) {
+            const MaterialSettings& m = SettingsOf(mat);
+            it.texture = m.texture;
+            it.color = m.color;
+            it.transparent = m.transparent;
+            it.shading = m.shading;
+            it.queue = m.queue;
+            it.dissolves = m.dissolves;
+            it.dissolve = m.dissolve;
+            it.gloss = m.gloss;
+            it.uvOffset = m.uvOffset;
+        } else {
+            static const std::shared_ptr<Texture> none;
+            it.texture = &none;
+            it.color = {1, 0, 1, 1};  // a missing material shows magenta
+        }
+    }
+}
+
 void Gather(Scene3D& out) {
     out.meshes.clear();
     out.sprites.clear();
     out.particles.clear();
-    // The settings of the last few materials met: objects that share one come in runs, often
-    // interleaved with a child's (a coin and its rim), and its settings are looked up by name.
-    struct Settings {
-        const Material* material = nullptr;
-        bool transparent = false, dissolves = false;
-        Shading shading = Shading::Lit;
-        float dissolve = 0, gloss = 0;
-        Vector2 uvOffset{};
-    };
-    Settings recent[4];
-    unsigned nextRecent = 0;
-    // Exact type tests (one virtual call each) instead of casts.
-    const TypeInfo* meshRendererType = &TypeInfo::Of<MeshRenderer>();
-    const TypeInfo* meshFilterType = &TypeInfo::Of<MeshFilter>();
-    const TypeInfo* spriteType = &TypeInfo::Of<SpriteRenderer>();
-    const TypeInfo* particlesType = &TypeInfo::Of<ParticleSystem>();
-    // Only objects with an enabled renderer, from the engine's list of them: the thousands of
-    // pooled, inactive or invisible objects are never read.
-    for (Component* entry : W().drawables) {
+    ++gGatherFrame;
+    // Only enabled renderers of active objects, from the engine's list of them: the thousands
+    // of pooled, inactive or invisible objects are never read. What each draws is kept beside
+    // it until its object's components change.
+    World& w = W();
+    for (std::size_t i = 0; i < w.drawables.size(); ++i) {
+        Component* entry = w.drawables[i];
         if (!entry) continue;
-        GameObject* go = entry->gameObject();
-        if (go->isTemplate() || EngineAccess::State(go).destroying) continue;
-        // Each entry draws its own kind when it is the first enabled one of its kind on its
-        // object. The walk over the object's components stops at the entry (past it only to
-        // find a mesh renderer's filter): each component read is a cache miss.
-        const TypeInfo* kind = &entry->GetType();
-        MeshFilter* filter = nullptr;
-        bool first = true, past = false;
-        for (const auto& c : go->components()) {
-            Component* comp = c.get();
-            if (comp == entry) {
-                past = true;
-                if (kind != meshRendererType || filter) break;
-                continue;
-            }
-            const TypeInfo* type = &comp->GetType();
-            if (!past && type == kind && comp->enabled()) {
-                first = false;
+        DrawCache& cache = w.drawCaches[i];
+        if (cache.stale) Resolve(entry, cache);
+        switch (cache.kind) {
+            case kDrawsMesh:
+                GatherMesh(*static_cast<MeshRenderer*>(entry), cache, out.meshes);
+                break;
+            case kDrawsSprite: {
+                auto* sr = static_cast<SpriteRenderer*>(entry);
+                if (sr->sprite && sr->sprite->texture)
+                    out.sprites.push_back({sr, cache.transform->localToWorldMatrix(), cache.layer});
                 break;
             }
-            if (kind == meshRendererType && !filter && type == meshFilterType && comp->enabled()) {
-                filter = static_cast<MeshFilter*>(comp);
-                if (past) break;
+            case kDrawsParticles: {
+                auto* ps = static_cast<ParticleSystem*>(entry);
+                if (ps->particleCount() > 0)
+                    out.particles.push_back({ps, cache.transform->position(), cache.layer});
+                break;
             }
+            default:
+                break;
         }
-        if (!first) continue;
-        MeshRenderer* mr = kind == meshRendererType ? static_cast<MeshRenderer*>(entry) : nullptr;
-        SpriteRenderer* sr = kind == spriteType ? static_cast<SpriteRenderer*>(entry) : nullptr;
-        ParticleSystem* ps = kind == particlesType ? static_cast<ParticleSystem*>(entry) : nullptr;
-        if (!(mr && filter) && !sr && !(ps && ps->particleCount() > 0)) continue;
-        if (!go->activeInHierarchy()) continue;
-        const Matrix4x4& model = go->transform()->localToWorldMatrix();
-        if (mr && filter && filter->mesh && !filter->mesh->indices.empty()) {
-            const Mesh& mesh = *filter->mesh;
-            const GpuMesh* gm = MeshFor(filter->mesh);
-            MeshItem base;
-            base.mesh = &filter->mesh;
-            base.model = model;
-            base.centre = model.MultiplyPoint(gm->centre);
-            float sx = Vector3{model.at(0, 0), model.at(1, 0), model.at(2, 0)}.sqrMagnitude();
-            float sy = Vector3{model.at(0, 1), model.at(1, 1), model.at(2, 1)}.sqrMagnitude();
-            float sz = Vector3{model.at(0, 2), model.at(1, 2), model.at(2, 2)}.sqrMagnitude();
-            base.radius = gm->radius * std::sqrt(std::max({sx, sy, sz}));
-            base.layer = go->layer();
-            base.mirrored = Det3(model) < 0;
-            base.castShadows = mr->castShadows;
-            // One item per sub-mesh, each with its material slot (the last for the rest).
-            const int parts = mesh.subMeshCount();
-            for (int part = 0; part < parts; ++part) {
-                SubMesh range = mesh.GetSubMesh(part);
-                if (range.indexCount == 0 ||
-                    std::size_t{range.indexStart} + range.indexCount > mesh.indices.size())
-                    continue;
-                MeshItem it = base;
-                it.firstIndex = it.castFirst = range.indexStart;
-                it.indexCount = it.castCount = range.indexCount;
-                const std::size_t slot = std::min(static_cast<std::size_t>(part),
-                                                  mr->materials.empty() ? 0 : mr->materials.size() - 1);
-                const std::shared_ptr<Material>* matSlot =
-                    mr->materials.empty() ? nullptr : &mr->materials[slot];
-                const Material* mat = matSlot ? matSlot->get() : nullptr;
-                if (mat) {
-                    Settings* found = nullptr;
-                    for (Settings& r : recent)
-                        if (r.material == mat) found = &r;
-                    if (!found) {
-                        found = &recent[nextRecent++ % 4];
-                        Settings& last = *found;
-                        last.material = mat;
-                        last.transparent = mat->transparent || mat->renderQueue >= 3000 ||
-                                           mat->shader == "Sprite" || mat->shader == "Particle";
-                        last.shading = mat->shader == "Lit" ? Shading::Lit : Shading::Unlit;
-                        auto d = mat->floats.find("_DissolveOffest");
-                        last.dissolves = d != mat->floats.end();
-                        last.dissolve = last.dissolves ? d->second : 0.0f;
-                        last.gloss = mat->GetFloat("_Glossiness", 0.0f);
-                        last.uvOffset = {mat->GetFloat("_OffsetX", 0.0f), mat->GetFloat("_OffsetY", 0.0f)};
-                    }
-                    const Settings& last = *found;
-                    it.texture = &mat->mainTexture;
-                    it.color = mat->color;
-                    it.transparent = last.transparent;
-                    it.shading = last.shading;
-                    it.queue = mat->renderQueue;
-                    it.dissolves = last.dissolves;
-                    it.dissolve = last.dissolve;
-                    it.gloss = last.gloss;
-                    it.uvOffset = last.uvOffset;
-                } else {
-                    static const std::shared_ptr<Texture> none;
-                    it.texture = &none;
-                    it.color = {1, 0, 1, 1};  // a missing material shows magenta
-                }
-                out.meshes.push_back(it);
-            }
-        }
-        if (sr && sr->sprite && sr->sprite->texture) out.sprites.push_back({sr, model, go->layer()});
-        if (ps && ps->particleCount() > 0)
-            out.particles.push_back({ps, go->transform()->position(), go->layer()});
     }
 }
 
@@ -786,6 +852,96 @@ bool SameBatch(const MeshItem& a, const MeshItem& b) {
            a.queue == b.queue && a.dissolves == b.dissolves;
 }
 
+// An opaque item and its sort key.
+struct SortedItem {
+    std::uint64_t key;
+    const MeshItem* item;
+};
+
+// A float's bits as an unsigned integer of the same order.
+std::uint32_t DepthBits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u & 0x80000000u ? ~u : u | 0x80000000u;
+}
+
+// The batches of a view's opaque items (what SameBatch compares), found by hashing, and ranked
+// by queue, mesh, sub-mesh, texture, shading, mirrored and dissolve.
+class BatchTable {
+public:
+    void Clear() {
+        batches_.clear();
+        if (slots_.empty())
+            slots_.assign(256, kEmpty);
+        else
+            std::fill(slots_.begin(), slots_.end(), kEmpty);
+    }
+    std::uint32_t Find(const MeshItem& it) {
+        const Batch key{it.mesh->get(), it.texture->get(), it.firstIndex, it.indexCount,
+                        it.queue,       it.shading,        it.mirrored,   it.dissolves};
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t b = slots_[i];
+            if (b == kEmpty) {
+                slots_[i] = static_cast<std::uint32_t>(batches_.size());
+                batches_.push_back(key);
+                if (batches_.size() * 2 > slots_.size()) Grow();
+                return static_cast<std::uint32_t>(batches_.size() - 1);
+            }
+            if (batches_[b] == key) return b;
+        }
+    }
+    void Rank() {
+        order_.resize(batches_.size());
+        for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+        std::sort(order_.begin(), order_.end(), [this](std::uint32_t x, std::uint32_t y) {
+            const Batch &a = batches_[x], &b = batches_[y];
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.first != b.first) return a.first < b.first;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.shading != b.shading) return a.shading < b.shading;
+            if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+            if (a.dissolves != b.dissolves) return a.dissolves < b.dissolves;
+            return a.count < b.count;
+        });
+        rank_.resize(batches_.size());
+        for (std::uint32_t r = 0; r < order_.size(); ++r) rank_[order_[r]] = r;
+    }
+    std::uint32_t RankOf(std::uint32_t batch) const { return rank_[batch]; }
+
+private:
+    struct Batch {
+        const Mesh* mesh;
+        const Texture* texture;
+        std::uint32_t first, count;
+        int queue;
+        Shading shading;
+        bool mirrored, dissolves;
+        bool operator==(const Batch&) const = default;
+    };
+    static constexpr std::uint32_t kEmpty = ~0u;
+    static std::size_t Hash(const Batch& b) {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(b.mesh) * 0x9E3779B97F4A7C15ull;
+        h ^= reinterpret_cast<std::uintptr_t>(b.texture) + 0x7F4A7C15ull + (h << 6) + (h >> 2);
+        h ^= (std::uint64_t{b.first} << 32 | b.count) + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint64_t>(b.queue) << 3 | static_cast<std::uint64_t>(b.shading) << 2 |
+             static_cast<std::uint64_t>(b.mirrored) << 1 | static_cast<std::uint64_t>(b.dissolves);
+        return static_cast<std::size_t>(h * 0xC2B2AE3D27D4EB4Full >> 20);
+    }
+    void Grow() {
+        slots_.assign(slots_.size() * 2, kEmpty);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint32_t b = 0; b < batches_.size(); ++b) {
+            std::size_t i = Hash(batches_[b]) & mask;
+            while (slots_[i] != kEmpty) i = (i + 1) & mask;
+            slots_[i] = b;
+        }
+    }
+    std::vector<Batch> batches_;
+    std::vector<std::uint32_t> slots_, order_, rank_;
+};
+
 void DrawQuads(const std::vector<UIVertex>& verts, std::size_t first, std::size_t count) {
     Gpu& g = G();
     glBindVertexArray(g.quadVao);
@@ -873,6 +1029,7 @@ void ParticleQuads(const ParticleItem& item, const View& view, std::vector<UIVer
 struct TransparentEntry {
     float distance;
     int order;
+    int queue;
     const MeshItem* mesh = nullptr;
     const SpriteItem* sprite = nullptr;
     const ParticleItem* particles = nullptr;
@@ -1128,11 +1285,14 @@ void DrawView(const View& view, Scene3D& scene, int vx, int vy, int vw, int vh, 
     // view or projection that mirrors flips that.
     bool viewMirrored = Det3(view.view) * Det3(view.projection) < 0;
     // Kept across views and frames, so a steady frame allocates nothing here.
-    static std::vector<const MeshItem*> opaque;
+    static std::vector<SortedItem> opaque;
     static std::vector<TransparentEntry> transparent;
+    static BatchTable batches;
     opaque.clear();
     transparent.clear();
+    batches.Clear();
     Frustum frustum(viewProj);
+    const Vector3 eye = view.position, ahead = view.forward;
     for (MeshItem& it : scene.meshes) {
         if (!(view.cullingMask & (1u << it.layer))) continue;
         if (!frustum.Sees(it.centre, it.radius)) {
@@ -1142,43 +1302,41 @@ void DrawView(const View& view, Scene3D& scene, int vx, int vy, int vw, int vh, 
         DropFacesTurnedAway(it, view.position);
         if (it.transparent) {
             Vector3 p{it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)};
-            transparent.push_back({Vector3::Dot(p - view.position, view.forward), 0, &it, nullptr});
+            transparent.push_back({Vector3::Dot(p - view.position, view.forward), 0, it.queue, &it});
         } else {
-            opaque.push_back(&it);
+            // The batch's index for now; its rank once every batch is known.
+            opaque.push_back(
+                {std::uint64_t{batches.Find(it)} << 32 | DepthBits(Vector3::Dot(it.centre - eye, ahead)),
+                 &it});
         }
     }
     for (const SpriteItem& s : scene.sprites) {
         if (!(view.cullingMask & (1u << s.layer))) continue;
         Vector3 p{s.model.at(0, 3), s.model.at(1, 3), s.model.at(2, 3)};
         transparent.push_back(
-            {Vector3::Dot(p - view.position, view.forward), s.renderer->sortingOrder, nullptr, &s});
+            {Vector3::Dot(p - view.position, view.forward), s.renderer->sortingOrder, 3000, nullptr, &s});
     }
     for (const ParticleItem& pi : scene.particles) {
         if (!(view.cullingMask & (1u << pi.layer))) continue;
         transparent.push_back({Vector3::Dot(pi.position - view.position, view.forward),
-                               pi.system->sortingOrder, nullptr, nullptr, &pi});
+                               pi.system->sortingOrder, 3000, nullptr, nullptr, &pi});
     }
     // By batch, and within one nearest first: what is hidden behind fails the early depth test
-    // instead of being shaded (stacks of notes hide most of their sheets).
-    const Vector3 eye = view.position, ahead = view.forward;
-    auto depth = [eye, ahead](const MeshItem* m) { return Vector3::Dot(m->centre - eye, ahead); };
-    std::sort(opaque.begin(), opaque.end(), [&depth](const MeshItem* a, const MeshItem* b) {
-        if (a->queue != b->queue) return a->queue < b->queue;
-        if (a->mesh->get() != b->mesh->get()) return a->mesh->get() < b->mesh->get();
-        if (a->firstIndex != b->firstIndex) return a->firstIndex < b->firstIndex;
-        if (a->texture->get() != b->texture->get()) return a->texture->get() < b->texture->get();
-        if (a->shading != b->shading) return a->shading < b->shading;
-        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
-        if (a->dissolves != b->dissolves) return a->dissolves < b->dissolves;
-        return depth(a) < depth(b);
+    // instead of being shaded (stacks of notes hide most of their sheets). Keys are the batch's
+    // rank above the depth; equal keys keep the gather's order.
+    batches.Rank();
+    for (SortedItem& o : opaque)
+        o.key = std::uint64_t{batches.RankOf(static_cast<std::uint32_t>(o.key >> 32))} << 32 |
+                (o.key & 0xffffffffu);
+    std::sort(opaque.begin(), opaque.end(), [](const SortedItem& a, const SortedItem& b) {
+        return a.key != b.key ? a.key < b.key : a.item < b.item;
     });
-    // Ties keep the order gathered (a stable sort without the temporary buffer each frame).
+    // Ties keep the order gathered (a stable sort without the temporary buffer each frame);
+    // sprites and particles sit in queue 3000.
     for (std::size_t i = 0; i < transparent.size(); ++i) transparent[i].seq = static_cast<std::uint32_t>(i);
     std::sort(transparent.begin(), transparent.end(),
               [](const TransparentEntry& a, const TransparentEntry& b) {
-                  int qa = a.mesh ? a.mesh->queue : 3000,
-                      qb = b.mesh ? b.mesh->queue : 3000;  // sprites, particles: 3000
-                  if (qa != qb) return qa < qb;
+                  if (a.queue != b.queue) return a.queue < b.queue;
                   if (a.order != b.order) return a.order < b.order;
                   if (a.distance != b.distance) return a.distance > b.distance;
                   return a.seq < b.seq;
@@ -1191,11 +1349,11 @@ void DrawView(const View& view, Scene3D& scene, int vx, int vy, int vw, int vh, 
     opaqueRuns.clear();
     std::size_t n = 0;
     for (std::size_t i = 0; i < opaque.size(); ++i) {
-        ToInstance(*opaque[i], instances[n]);
-        if (!opaqueRuns.empty() && SameBatch(*opaqueRuns.back().item, *opaque[i]))
+        ToInstance(*opaque[i].item, instances[n]);
+        if (i > 0 && opaque[i].key >> 32 == opaque[i - 1].key >> 32)
             ++opaqueRuns.back().count;
         else
-            opaqueRuns.push_back({opaque[i], n, 1});
+            opaqueRuns.push_back({opaque[i].item, n, 1});
         ++n;
     }
     std::size_t transparentBase = n;
@@ -1491,6 +1649,7 @@ void RenderFrame(int width, int height, std::uint32_t fbo, bool withOverlay) {
 
 void ResetGpuObjects() {
     Gpu& g = G();
+    ++gGpuGeneration;
     if (g.ready) {
         for (GpuMesh& m : g.meshes) {
             if (m.vao) glDeleteVertexArrays(1, &m.vao);
