@@ -350,6 +350,205 @@ TEST_F(RenderTest, TheGatherFollowsRenderersAsTheyAreSwitchedAndDestroyed) {
     }
 }
 
+// A quad beside the centre of its object.
+std::shared_ptr<Mesh> OffCentreQuad() {
+    auto mesh = Mesh::Quad();
+    for (Vector3& v : mesh->vertices) v.x += 3;
+    ++mesh->version;
+    return mesh;
+}
+
+std::shared_ptr<Texture> Solid(Color c) {
+    auto t = std::make_shared<Texture>(4, 4);
+    t->Fill(c);
+    return t;
+}
+
+// What the renderer keeps of a drawable between frames follows every kind of change: a frame
+// is drawn before the change (filling what it keeps) and the next one shows the change.
+TEST_F(RenderTest, WhatTheRendererKeepsOfADrawableFollowsEveryChangeOnTheNextFrame) {
+    struct Scene {
+        GameObject* quad;
+        GameObject* parent;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Scene& s);
+        bool drawn;
+        Color colour;  // when drawn
+    } cases[] = {
+        {"nothing changed", [](Scene&) {}, true, Color::red()},
+        {"object deactivated", [](Scene& s) { s.quad->SetActive(false); }, false, {}},
+        {"parent deactivated", [](Scene& s) { s.parent->SetActive(false); }, false, {}},
+        {"renderer disabled",
+         [](Scene& s) { s.quad->GetComponent<MeshRenderer>()->SetEnabled(false); },
+         false,
+         {}},
+        {"filter disabled",
+         [](Scene& s) { s.quad->GetComponent<MeshFilter>()->SetEnabled(false); },
+         false,
+         {}},
+        {"filter destroyed", [](Scene& s) { Destroy(s.quad->GetComponent<MeshFilter>()); }, false, {}},
+        {"renderer destroyed", [](Scene& s) { Destroy(s.quad->GetComponent<MeshRenderer>()); }, false, {}},
+        {"an earlier renderer enabled again hides the later one drawn meanwhile",
+         [](Scene& s) {
+             auto* first = s.quad->GetComponent<MeshRenderer>();
+             first->SetEnabled(false);
+             auto m = std::make_shared<Material>(*first->material());
+             m->color = Color::green();
+             s.quad->AddComponent<MeshRenderer>()->SetMaterial(m);
+             Frames(1);
+             EXPECT_TRUE(Near(Render(64, 64).at(32, 32), Color::green()));
+             first->SetEnabled(true);
+         },
+         true, Color::red()},
+        {"the only renderer disabled, a second one added",
+         [](Scene& s) {
+             auto* first = s.quad->GetComponent<MeshRenderer>();
+             first->SetEnabled(false);
+             auto m = std::make_shared<Material>(*first->material());
+             m->color = Color::green();
+             s.quad->AddComponent<MeshRenderer>()->SetMaterial(m);
+         },
+         true, Color::green()},
+        {"filter destroyed, a new one added",
+         [](Scene& s) {
+             Destroy(s.quad->GetComponent<MeshFilter>());
+             s.quad->AddComponent<MeshFilter>()->mesh = Mesh::Quad();
+         },
+         true, Color::red()},
+        {"material swapped",
+         [](Scene& s) {
+             auto m = std::make_shared<Material>(*s.quad->GetComponent<MeshRenderer>()->material());
+             m->color = Color::green();
+             s.quad->GetComponent<MeshRenderer>()->SetMaterial(m);
+         },
+         true, Color::green()},
+        {"material colour edited",
+         [](Scene& s) { s.quad->GetComponent<MeshRenderer>()->material()->color = Color::blue(); }, true,
+         Color::blue()},
+        {"material made transparent and see-through",
+         [](Scene& s) {
+             auto m = s.quad->GetComponent<MeshRenderer>()->material();
+             m->transparent = true;
+             m->color = {1, 0, 0, 0};
+         },
+         true, kClear},
+        {"material dissolved away",
+         [](Scene& s) { s.quad->GetComponent<MeshRenderer>()->material()->SetFloat("_DissolveOffest", -5); },
+         true, kClear},
+        {"texture assigned",  // green light on a red quad: none is left
+         [](Scene& s) {
+             s.quad->GetComponent<MeshRenderer>()->material()->mainTexture = Solid(Color::green());
+         },
+         true, Color::black()},
+        {"texture's pixels edited",
+         [](Scene& s) {
+             auto tex = Solid(Color::white());
+             s.quad->GetComponent<MeshRenderer>()->material()->mainTexture = tex;
+             Frames(1);
+             EXPECT_TRUE(Near(Render(64, 64).at(32, 32), Color::red()));
+             tex->Fill(Color::green());
+         },
+         true, Color::black()},
+        {"mesh swapped", [](Scene& s) { s.quad->GetComponent<MeshFilter>()->mesh = OffCentreQuad(); }, true,
+         kClear},
+        {"mesh edited out of view and back",
+         [](Scene& s) {
+             Mesh& m = *s.quad->GetComponent<MeshFilter>()->mesh;
+             for (Vector3& v : m.vertices) v.y += 40;
+             ++m.version;
+             Frames(1);
+             Render(64, 64);
+             EXPECT_EQ(render::LastFrameStats().meshInstances, 0);
+             for (Vector3& v : m.vertices) v.y -= 40;
+             ++m.version;
+         },
+         true, Color::red()},
+        {"moved aside",
+         [](Scene& s) {
+             s.quad->transform()->SetPosition({20, 0, 0});
+         },
+         true, kClear},
+        {"moved out of view and back",
+         [](Scene& s) {
+             s.quad->transform()->SetPosition({0, 3, -30});  // behind the eye
+             Frames(1);
+             Render(64, 64);
+             EXPECT_EQ(render::LastFrameStats().meshInstances, 0);
+             s.quad->transform()->SetPosition({0, 0, 0});
+         },
+         true, Color::red()},
+        {"parent moved aside",
+         [](Scene& s) {
+             s.parent->transform()->SetPosition({20, 0, 0});
+         },
+         true, kClear},
+        {"turned away",
+         [](Scene& s) {
+             s.quad->transform()->Rotate({0, 180, 0});
+         },
+         true, kClear},
+        {"mirrored",
+         [](Scene& s) {
+             s.quad->transform()->SetLocalScale({-4, 4, 4});
+         },
+         true, Color::red()},
+        {"moved to a layer the camera leaves out", [](Scene& s) { s.quad->SetLayer(3); }, false, {}},
+    };
+    for (const Case& c : cases) {
+        engine::ResetWorld();
+        GameObject* cam = GameObject::Create("Camera");
+        cam->transform()->SetPosition({0, 3, -10});
+        cam->transform()->LookAt({0, 0, 0});
+        cam->AddComponent<Camera>()->cullingMask = ~(1u << 3);
+        SCOPED_TRACE(c.name);
+        Scene s{FacingQuad("Quad", Color::red(), 0, false), GameObject::Create("Parent")};
+        s.quad->transform()->SetParent(s.parent->transform(), true);
+        Frames(1);
+        Frame before = Render(64, 64);
+        ASSERT_TRUE(Near(before.at(32, 32), Color::red())) << c.name << " " << Show(before.at(32, 32));
+        c.change(s);
+        Frames(1);
+        Frame f = Render(64, 64);
+        const Px px = f.at(32, 32);
+        if (!c.drawn) {
+            EXPECT_EQ(render::LastFrameStats().meshInstances, 0) << c.name;
+            EXPECT_TRUE(Near(px, kClear)) << c.name << " " << Show(px);
+        } else {
+            EXPECT_TRUE(Near(px, c.colour)) << c.name << " " << Show(px);
+        }
+    }
+}
+
+// Opaque batches draw in queue order, whatever the order the objects were made in, so of two
+// surfaces at the same depth the later queue shows; among hundreds of batches (one texture each)
+// every batch is one draw.
+TEST_F(RenderTest, OpaqueBatchesDrawInQueueOrderOneDrawEach) {
+    for (bool redFirst : {true, false}) {
+        SCOPED_TRACE(redFirst ? "red made first" : "green made first");
+        engine::ResetWorld();
+        auto mesh = Mesh::Quad();
+        for (int i = 0; i < 300; ++i) {
+            GameObject* go = FacingQuad("Other", Color::white(), 5, false, mesh);
+            go->GetComponent<MeshRenderer>()->material()->mainTexture = Solid(Color::white());
+            go->transform()->SetLocalScale({0.1f, 0.1f, 0.1f});
+            go->transform()->Translate(
+                {static_cast<float>(i % 20) * 0.2f - 6, static_cast<float>(i / 20) * 0.2f, 0});
+        }
+        GameObject* made[2];
+        for (int k = 0; k < 2; ++k) {
+            const bool red = (k == 0) == redFirst;
+            made[k] = FacingQuad(red ? "Red" : "Green", red ? Color::red() : Color::green(), 0, false, mesh);
+            made[k]->GetComponent<MeshRenderer>()->material()->renderQueue = red ? 2450 : 2000;
+        }
+        Frame f = Render(64, 64);
+        EXPECT_TRUE(Near(f.at(32, 32), Color::red())) << Show(f.at(32, 32));
+        EXPECT_EQ(render::LastFrameStats().drawCalls, 302);
+        EXPECT_EQ(render::LastFrameStats().meshInstances, 302);
+    }
+}
+
 // A thin box whose indices run bottom, sides, top, as the line's sheets and coins do.
 std::shared_ptr<Mesh> StackingBox() {
     auto mesh = std::make_shared<Mesh>();
