@@ -113,6 +113,13 @@ struct EngineAccess {
     static std::int32_t& PhysicsWatch(Transform* t) { return t->physicsWatch_; }
     static std::int32_t PhysicsWatch(const Transform* t) { return t->physicsWatch_; }
     static bool& PhysicsCarried(Transform* t) { return t->physicsCarried_; }
+    // Starts loading what reading t's world matrix and version touches (a walk over many objects).
+    static void Prefetch(const Transform* t) {
+        __builtin_prefetch(&t->version_);
+        __builtin_prefetch(&t->worldDirty_);
+        __builtin_prefetch(&t->world_);
+        __builtin_prefetch(reinterpret_cast<const char*>(&t->world_) + sizeof t->world_ - 1);
+    }
     // Physics is now told of t's every move: t must not stay fresh (skipped by an ancestor's move).
     static void ObservePlacement(const Transform* t) { t->Observe(); }
 };

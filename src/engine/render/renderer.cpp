@@ -724,7 +724,31 @@ void Gather(Scene3D& out) {
     // of pooled, inactive or invisible objects are never read. What each draws is kept beside
     // it until its object's components change.
     World& w = W();
-    for (std::size_t i = 0; i < w.drawables.size(); ++i) {
+    const std::size_t count = w.drawables.size();
+    // Each drawable's components are a cache miss apart: loads start some entries ahead, those
+    // of its renderer, filter and transform first, then its material list once the renderer
+    // is in.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * kAhead < count) {
+            const std::size_t k = i + 2 * kAhead;
+            const DrawCache& ahead = w.drawCaches[k];
+            if (Component* next = w.drawables[k]; next && !ahead.stale && ahead.kind != kDrawsNothing) {
+                if (ahead.kind == kDrawsMesh) {
+                    __builtin_prefetch(&static_cast<MeshRenderer*>(next)->materials);
+                    __builtin_prefetch(&static_cast<MeshFilter*>(ahead.filter)->mesh);
+                } else {
+                    __builtin_prefetch(next);
+                }
+                EngineAccess::Prefetch(ahead.transform);
+            }
+        }
+        if (i + kAhead < count) {
+            const std::size_t k = i + kAhead;
+            if (Component* next = w.drawables[k];
+                next && !w.drawCaches[k].stale && w.drawCaches[k].kind == kDrawsMesh)
+                __builtin_prefetch(static_cast<MeshRenderer*>(next)->materials.data());
+        }
         Component* entry = w.drawables[i];
         if (!entry) continue;
         DrawCache& cache = w.drawCaches[i];
