@@ -89,6 +89,23 @@ void RemoveFrom(std::vector<Component*>& list, std::int32_t& slot) {
     slot = -1;
     W().listsDirty = true;
 }
+// What a component is to the renderer, worked out at its first registration and kept in its
+// engine flags: something it gathers, or what else decides how one draws (a mesh filter).
+constexpr std::uint8_t kRoleKnown = 2, kDrawable = 4, kDrawnWith = 8;
+static_assert(((kRoleKnown | kDrawable | kDrawnWith) & Component::EngineState::kPendingBuild) == 0);
+std::uint8_t DrawRole(Component* c) {
+    std::uint8_t& flags = EngineAccess::State(c).flags;
+    if (!(flags & kRoleKnown)) {
+        const TypeInfo* type = &c->GetType();
+        flags |= kRoleKnown;
+        if (type == &TypeInfo::Of<MeshRenderer>() || type == &TypeInfo::Of<SpriteRenderer>() ||
+            type == &TypeInfo::Of<ParticleSystem>())
+            flags |= kDrawable;
+        else if (type == &TypeInfo::Of<MeshFilter>())
+            flags |= kDrawnWith;
+    }
+    return flags & (kDrawable | kDrawnWith);
+}
 }  // namespace
 
 void RegisterLists(Component* c) {
@@ -100,14 +117,13 @@ void RegisterLists(Component* c) {
     if (EngineAccess::Wants(c) & Component::kWantsFixedUpdate)
         AddTo(w.fixedUpdates, EngineAccess::State(c).fixedSlot, c);
     if (!EngineAccess::State(c).started) AddTo(w.starts, EngineAccess::State(c).startSlot, c);
-    const TypeInfo* type = &c->GetType();
-    if (type == &TypeInfo::Of<MeshRenderer>() || type == &TypeInfo::Of<SpriteRenderer>() ||
-        type == &TypeInfo::Of<ParticleSystem>()) {
+    const std::uint8_t role = DrawRole(c);
+    if (role & kDrawable) {
         AddTo(w.drawables, EngineAccess::State(c).drawSlot, c);
         w.drawCaches.resize(w.drawables.size());
     }
     // What the object draws may have changed (a first renderer, its filter).
-    TouchDrawables(c->gameObject());
+    if (role) TouchDrawables(c->gameObject());
 }
 
 void UnregisterLists(Component* c) {
@@ -118,7 +134,7 @@ void UnregisterLists(Component* c) {
     RemoveFrom(w.starts, EngineAccess::State(c).startSlot);
     if (EngineAccess::State(c).drawSlot >= 0) ++w.drawableHoles;
     RemoveFrom(w.drawables, EngineAccess::State(c).drawSlot);
-    TouchDrawables(c->gameObject());
+    if (DrawRole(c)) TouchDrawables(c->gameObject());
 }
 
 void TouchDrawables(GameObject* go) {
