@@ -494,6 +494,8 @@ TEST_F(RenderTest, WhatTheRendererKeepsOfADrawableFollowsEveryChangeOnTheNextFra
              s.quad->transform()->SetLocalScale({-4, 4, 4});
          },
          true, Color::red()},
+        {"every GPU copy dropped (a new context)", [](Scene&) { render::ResetGpuObjects(); }, true,
+         Color::red()},
         {"moved to a layer the camera leaves out", [](Scene& s) { s.quad->SetLayer(3); }, false, {}},
     };
     for (const Case& c : cases) {
