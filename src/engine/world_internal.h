@@ -11,9 +11,9 @@ class Mesh;
 namespace engine {
 
 // What the renderer keeps of one drawable between frames, beside it in World::drawables.
-// `stale` is set when a component of its object registers or unregisters (added, enabled,
-// disabled, destroyed, the object (de)activated) or the object's layer changes; the rest is the
-// renderer's, read again from the components while stale.
+// `stale` is set when a renderer or mesh filter of its object registers or unregisters (added,
+// enabled, disabled, destroyed, the object (de)activated) or the object's layer changes; the
+// rest is the renderer's, read again from the components while stale.
 struct DrawCache {
     bool stale = true;
     std::uint8_t kind = 0;  // the renderer's: nothing to draw, a mesh, a sprite, particles
