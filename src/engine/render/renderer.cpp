@@ -882,8 +882,9 @@ struct SortedItem {
     const MeshItem* item;
 };
 
-// A float's bits as an unsigned integer of the same order.
+// A float's bits as an unsigned integer of the same order (-0 and 0 alike).
 std::uint32_t DepthBits(float f) {
+    if (f == 0.0f) f = 0.0f;
     std::uint32_t u = 0;
     std::memcpy(&u, &f, sizeof u);
     return u & 0x80000000u ? ~u : u | 0x80000000u;
@@ -915,10 +916,11 @@ public:
             if (batches_[b] == key) return b;
         }
     }
+    // Batches that differ only in their index count share a rank: their items mix by depth.
     void Rank() {
         order_.resize(batches_.size());
         for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-        std::sort(order_.begin(), order_.end(), [this](std::uint32_t x, std::uint32_t y) {
+        auto before = [this](std::uint32_t x, std::uint32_t y) {
             const Batch &a = batches_[x], &b = batches_[y];
             if (a.queue != b.queue) return a.queue < b.queue;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -926,11 +928,15 @@ public:
             if (a.texture != b.texture) return a.texture < b.texture;
             if (a.shading != b.shading) return a.shading < b.shading;
             if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
-            if (a.dissolves != b.dissolves) return a.dissolves < b.dissolves;
-            return a.count < b.count;
-        });
+            return a.dissolves < b.dissolves;
+        };
+        std::sort(order_.begin(), order_.end(), before);
         rank_.resize(batches_.size());
-        for (std::uint32_t r = 0; r < order_.size(); ++r) rank_[order_[r]] = r;
+        std::uint32_t r = 0;
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            if (i > 0 && before(order_[i - 1], order_[i])) ++r;
+            rank_[order_[i]] = r;
+        }
     }
     std::uint32_t RankOf(std::uint32_t batch) const { return rank_[batch]; }
 
@@ -1347,14 +1353,13 @@ void DrawView(const View& view, Scene3D& scene, int vx, int vy, int vw, int vh, 
     }
     // By batch, and within one nearest first: what is hidden behind fails the early depth test
     // instead of being shaded (stacks of notes hide most of their sheets). Keys are the batch's
-    // rank above the depth; equal keys keep the gather's order.
+    // rank above the depth, sorted as plain integers.
     batches.Rank();
     for (SortedItem& o : opaque)
         o.key = std::uint64_t{batches.RankOf(static_cast<std::uint32_t>(o.key >> 32))} << 32 |
                 (o.key & 0xffffffffu);
-    std::sort(opaque.begin(), opaque.end(), [](const SortedItem& a, const SortedItem& b) {
-        return a.key != b.key ? a.key < b.key : a.item < b.item;
-    });
+    std::sort(opaque.begin(), opaque.end(),
+              [](const SortedItem& a, const SortedItem& b) { return a.key < b.key; });
     // Ties keep the order gathered (a stable sort without the temporary buffer each frame);
     // sprites and particles sit in queue 3000.
     for (std::size_t i = 0; i < transparent.size(); ++i) transparent[i].seq = static_cast<std::uint32_t>(i);
@@ -1374,7 +1379,8 @@ void DrawView(const View& view, Scene3D& scene, int vx, int vy, int vw, int vh, 
     std::size_t n = 0;
     for (std::size_t i = 0; i < opaque.size(); ++i) {
         ToInstance(*opaque[i].item, instances[n]);
-        if (i > 0 && opaque[i].key >> 32 == opaque[i - 1].key >> 32)
+        if (i > 0 && opaque[i].key >> 32 == opaque[i - 1].key >> 32 &&
+            opaque[i].item->indexCount == opaque[i - 1].item->indexCount)
             ++opaqueRuns.back().count;
         else
             opaqueRuns.push_back({opaque[i].item, n, 1});
