@@ -26,14 +26,16 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iParams;
 layout(location = 10) in vec4 iSurface;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+uniform mat4 uLightViewProj;  // orthographic: its w stays 1
+uniform vec3 uEye;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+out vec4 vEye;     // xyz: towards the eye (unnormalised); w: gloss
+out vec3 vShadow;  // the shadow map's uv and compared depth
+#ifdef DISSOLVE
 out vec4 vLocal;  // xyz: mesh position; w: dissolve threshold, or 2 for none
-out vec3 vWorld;
-out vec4 vShadow;
-out float vGloss;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 c0 = model[0].xyz;
@@ -45,11 +47,13 @@ void main() {
     vNormal = mat3(model) * (aNormal * invScale2);
     vUV = aUV + iSurface.yz;
     vColor = aColor * iColor;
+#ifdef DISSOLVE
     vLocal = vec4(aPosition, iParams.y > 0.5 ? iParams.x : 2.0);
-    vGloss = iSurface.x;
+#endif
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vShadow = uLightViewProj * world;
+    vEye = vec4(uEye - world.xyz, iSurface.x);
+    // Linear in the world position, so interpolating it is exact; the bias is the depth's.
+    vShadow = (uLightViewProj * world).xyz * 0.5 + vec3(0.5, 0.5, 0.5 - 0.0015);
     gl_Position = uViewProj * world;
 }
 )";
@@ -58,10 +62,11 @@ inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+in vec4 vEye;
+in vec3 vShadow;
+#ifdef DISSOLVE
 in vec4 vLocal;
-in vec3 vWorld;
-in vec4 vShadow;
-in float vGloss;
+#endif
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
 uniform int uLit;
@@ -70,7 +75,6 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;  // sky
 uniform vec3 uGround;
-uniform vec3 uEye;
 layout(location = 0) out vec4 oColor;
 
 // Gamma 2 both ways: close to sRGB and cheap on a software rasteriser.
@@ -79,9 +83,8 @@ vec3 ToSrgb(vec3 c) { return sqrt(clamp(c, 0.0, 1.0)); }
 // One compared tap; the map's linear filter blends the four texels around it.
 float Lightness() {
     if (uShadows == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.z >= 1.0) return 1.0;
-    return texture(uShadowMap, vec3(p.xy, p.z - 0.0015));
+    if (vShadow.z >= 0.9985) return 1.0;
+    return texture(uShadowMap, vShadow);
 }
 
 float Hash(vec3 p) {
@@ -118,14 +121,14 @@ void main() {
         vec3 ambient = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
         vec3 base = ToLinear(c.rgb);
         vec3 light = base * (ambient + uLightColor * (d * lit));
-        if (vGloss > 0.0) {
-            vec3 h = normalize(l + normalize(uEye - vWorld));
+        if (vEye.w > 0.0) {
+            vec3 h = normalize(l + normalize(vEye.xyz));
             float sh = max(dot(n, h), 0.0);
             sh *= sh;
             sh *= sh;
             sh *= sh;
             sh *= sh;  // ^16
-            light += uLightColor * (sh * vGloss * lit * 0.6);
+            light += uLightColor * (sh * vEye.w * lit * 0.6);
         }
         c.rgb = ToSrgb(light);
     }
