@@ -619,6 +619,79 @@ TEST_F(RenderTest, CapsTurnedAwayFromTheEyeAreLeftOut) {
     }
 }
 
+// A box (12 triangles) with a two-triangle stand-in below 20 pixels across: the size is its
+// bounding sphere's on the fallback view's 96 pixel high frame, placed along the line of sight.
+TEST_F(RenderTest, AMeshSwitchesToItsCoarserStandInBelowItsSize) {
+    auto box = [] {
+        auto mesh = Mesh::Box();
+        mesh->coarser = Mesh::Quad();
+        mesh->coarserBelow = 20;
+        return mesh;
+    };
+    const render::View view = render::FallbackView(1.0f);
+    const float radius = std::sqrt(3.0f) * 0.5f;  // the unit box's bounding sphere
+    // At distance d the sphere covers 2 r P11 (96 / 2) / d pixels.
+    auto distanceFor = [&](float pixels) { return 2 * radius * view.projection.at(1, 1) * 48 / pixels; };
+    struct Case {
+        float pixels;
+        long long triangles;
+    } cases[] = {{80, 12}, {21, 12}, {19, 2}, {4, 2}};
+    for (const Case& c : cases) {
+        engine::ResetWorld();
+        GameObject* go = CreatePrimitive("Far", box(), Color::white());
+        go->transform()->SetPosition(view.position + view.forward * distanceFor(c.pixels));
+        Render(96, 96);
+        EXPECT_EQ(render::LastFrameStats().triangles, c.triangles) << c.pixels << " pixels across";
+    }
+    // A sub-mesh keeps its own range; a stand-in without triangles is never drawn.
+    engine::ResetWorld();
+    GameObject* part = CreatePrimitive("Part", box(), Color::white());
+    Mesh& split = *part->GetComponent<MeshFilter>()->mesh;
+    split.subMeshes = {{0, 18}, {18, 18}};
+    part->transform()->SetPosition(view.position + view.forward * distanceFor(4));
+    Render(96, 96);
+    EXPECT_EQ(render::LastFrameStats().triangles, 12);
+    engine::ResetWorld();
+    GameObject* empty = CreatePrimitive("Empty", box(), Color::white());
+    empty->GetComponent<MeshFilter>()->mesh->coarser = std::make_shared<Mesh>();
+    empty->transform()->SetPosition(view.position + view.forward * distanceFor(4));
+    Render(96, 96);
+    EXPECT_EQ(render::LastFrameStats().triangles, 12);
+}
+
+// Each view picks for itself: a near and a far camera side by side see the same box with its
+// 12 and its 2 triangles, whichever draws first (the light's pass casts the gathered mesh).
+TEST_F(RenderTest, EachViewPicksItsOwnLevelOfDetail) {
+    render::Light().shadows = true;
+    GameObject* floor = CreatePrimitive("Floor", Mesh::Box(), Color{0.8f, 0.8f, 0.8f});
+    floor->transform()->SetLocalScale({12, 0.2f, 12});
+    floor->transform()->SetPosition({0, -0.1f, 0});
+    auto mesh = Mesh::Box();
+    mesh->coarser = Mesh::Quad();
+    mesh->coarserBelow = 20;
+    CreatePrimitive("Box", mesh, Color::white())->transform()->SetPosition({0, 1, 0});
+    auto camera = [](const char* name, float distance, float depth, float x) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(Vector3{0, 0.6f, -1}.normalized() * distance + Vector3{0, 1, 0});
+        go->transform()->LookAt({0, 1, 0});
+        auto* cam = go->AddComponent<Camera>();
+        cam->depth = depth;
+        cam->rect = {x, 0, 0.5f, 1};
+        return cam;
+    };
+    for (float nearFirst : {0.0f, 1.0f}) {
+        Camera* nearCam = camera("Near", 4, nearFirst ? 0 : 1, 0);
+        Camera* farCam = camera("Far", 300, nearFirst ? 1 : 0, 0.5f);
+        Frames(1);
+        Render(96, 96);
+        // The floor's 12 twice, the box's 12 near and 2 far.
+        EXPECT_EQ(render::LastFrameStats().triangles, 12 + 12 + 12 + 2) << "near first: " << nearFirst;
+        Destroy(nearCam->gameObject());
+        Destroy(farCam->gameObject());
+        Frames(1);
+    }
+}
+
 // Linear light back to the frame's colours (gamma 2).
 float Srgb(float linear) { return std::sqrt(std::clamp(linear, 0.0f, 1.0f)); }
 
@@ -667,6 +740,92 @@ TEST_F(RenderTest, TheKeyLightCastsAShadowOnTheGround) {
     box->GetComponent<MeshRenderer>()->castShadows = false;
     Frame none = Render();
     EXPECT_NEAR(At(none, under).r, At(plain, under).r, 3) << Show(At(none, under));
+}
+
+// The light's pass is kept while nothing that casts into it changes: a floor, a caster and a
+// receiver that casts nothing, each change applied after two frames that keep the map.
+TEST_F(RenderTest, TheShadowMapIsRedrawnOnlyWhenACasterOrTheLightChanges) {
+    render::LightSettings& L = render::Light();
+    L.shadows = true;
+    L.direction = {0, -1, 0};
+    struct Case {
+        const char* name;
+        void (*change)(GameObject* caster, GameObject* receiver);
+        bool redrawn;
+    } cases[] = {
+        {"nothing changes", [](GameObject*, GameObject*) {}, false},
+        {"a receiver that casts nothing moves",
+         [](GameObject*, GameObject* r) {
+             r->transform()->SetPosition({1, 0.6f, 0});
+         },
+         false},
+        {"the caster moves",
+         [](GameObject* c, GameObject*) {
+             c->transform()->SetPosition({1, 2.5f, 0});
+         },
+         true},
+        {"the caster turns",
+         [](GameObject* c, GameObject*) { c->transform()->SetRotation(Quaternion::Euler(0, 30, 0)); }, true},
+        {"the caster is switched off", [](GameObject* c, GameObject*) { c->SetActive(false); }, true},
+        {"the caster stops casting",
+         [](GameObject* c, GameObject*) { c->GetComponent<MeshRenderer>()->castShadows = false; }, true},
+        {"a new caster appears",
+         [](GameObject*, GameObject*) {
+             CreatePrimitive("Another", Mesh::Box(), Color::white())->transform()->SetPosition({-2, 1, 0});
+         },
+         true},
+        {"the light turns",
+         [](GameObject*, GameObject*) {
+             render::Light().direction = {0.1f, -1, 0};
+         },
+         true},
+        {"the caster's mesh is edited",
+         [](GameObject* c, GameObject*) { ++c->GetComponent<MeshFilter>()->mesh->version; }, true},
+    };
+    for (const Case& c : cases) {
+        engine::ResetWorld();
+        L.direction = {0, -1, 0};
+        GameObject* floor = CreatePrimitive("Floor", Mesh::Box(), Color{0.8f, 0.8f, 0.8f});
+        floor->transform()->SetLocalScale({12, 0.2f, 12});
+        floor->transform()->SetPosition({0, -0.1f, 0});
+        GameObject* caster = CreatePrimitive("Caster", Mesh::Box(), Color::white());
+        caster->transform()->SetPosition({0, 2.5f, 0});
+        caster->GetComponent<MeshFilter>()->mesh = Mesh::Box();  // its own, so it can be edited
+        GameObject* receiver = CreatePrimitive("Receiver", Mesh::Box(), Color::white());
+        receiver->transform()->SetPosition({1, 0.5f, 0});
+        receiver->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+        receiver->GetComponent<MeshRenderer>()->castShadows = false;
+        Render(64, 64);
+        EXPECT_EQ(render::LastFrameStats().shadowMapsDrawn, 1) << c.name << ": the first frame draws it";
+        Render(64, 64);
+        EXPECT_EQ(render::LastFrameStats().shadowMapsDrawn, 0) << c.name << ": a still frame keeps it";
+        c.change(caster, receiver);
+        Render(64, 64);
+        EXPECT_EQ(render::LastFrameStats().shadowMapsDrawn, c.redrawn ? 1 : 0) << c.name;
+        Render(64, 64);
+        EXPECT_EQ(render::LastFrameStats().shadowMapsDrawn, 0) << c.name << ": kept again after it";
+    }
+}
+
+TEST_F(RenderTest, AMovedCasterTakesItsShadowAlong) {
+    render::LightSettings& L = render::Light();
+    L.shadows = true;
+    L.direction = {0, -1, 0};
+    GameObject* floor = CreatePrimitive("Floor", Mesh::Box(), Color{0.8f, 0.8f, 0.8f});
+    floor->transform()->SetLocalScale({12, 0.2f, 12});
+    floor->transform()->SetPosition({0, -0.1f, 0});
+    GameObject* box = CreatePrimitive("Box", Mesh::Box(), Color::white());
+    box->transform()->SetPosition({-2, 2.5f, 0});
+    box->transform()->SetLocalScale({1, 0.2f, 1});
+    const Vector2 left = Project({-2, 0, -0.3f}, W, H), right = Project({2, 0, -0.3f}, W, H);
+    Render();
+    Frame before = Render();  // the kept map
+    box->transform()->SetPosition({2, 2.5f, 0});
+    Frame after = Render();
+    EXPECT_EQ(render::LastFrameStats().shadowMapsDrawn, 1);
+    EXPECT_LT(At(before, left).r + 30, At(before, right).r)
+        << Show(At(before, left)) << Show(At(before, right));
+    EXPECT_LT(At(after, right).r + 30, At(after, left).r) << Show(At(after, right)) << Show(At(after, left));
 }
 
 TEST_F(RenderTest, TheSkyIsAGradientAndEdgesAreSmoothed) {

@@ -91,6 +91,10 @@ public:
     // faces, all looking straight up, [sidesEnd, end). The renderer leaves out the caps that
     // face away from the eye before their vertex work. 0 and 0: one run of any faces.
     std::uint32_t sidesFirst = 0, sidesEnd = 0;
+    // A cheaper stand-in of the same shape and runs, drawn instead where the bounding sphere
+    // covers fewer than `coarserBelow` pixels across (a far coin needs fewer sides).
+    std::shared_ptr<Mesh> coarser;
+    float coarserBelow = 0;
     std::uint32_t version = 0;  // bump after editing so the renderer re-uploads
     std::uint32_t gpuHandle = 0;
 

@@ -146,6 +146,29 @@ std::shared_ptr<Mesh> RimMesh(float outer, float inner, float height, int segmen
     return mesh;
 }
 
+// A coin and its rim with eight-sided stand-ins for where they are small: below 12 pixels
+// across, eight sides move the coin's outline by less than half a pixel. The rim switches no
+// later than the coin (at the same pixels per unit), so a coarse coin never shows through a
+// fine rim's hole.
+constexpr int kCoinSides = 12, kFarCoinSides = 8;
+constexpr float kFarCoinPixels = 12.0f;
+
+std::shared_ptr<Mesh> DetailedCoin(float radius, float height) {
+    auto coin = CoinMesh(radius, height, kCoinSides);
+    coin->coarser = CoinMesh(radius, height, kFarCoinSides);
+    coin->coarserBelow = kFarCoinPixels;
+    return coin;
+}
+
+std::shared_ptr<Mesh> DetailedRim(float outer, float inner, float height, float coinRadius,
+                                  float coinHeight) {
+    auto rim = RimMesh(outer, inner, height, kCoinSides);
+    rim->coarser = RimMesh(outer, inner, height, kFarCoinSides);
+    const float coinSize = Vector3{coinRadius, coinHeight * 0.5f, coinRadius}.magnitude();
+    rim->coarserBelow = kFarCoinPixels * rim->bounds().extents.magnitude() / coinSize;
+    return rim;
+}
+
 // A colour scaled in brightness, opaque.
 Color Dim(Color c, float k) {
     return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), 1};
@@ -342,7 +365,7 @@ Tarnwick::Pooling::Poolable* NoteTemplate(const LevelRules& rules) {
             auto* box = root->AddComponent<BoxCollider>();
             box->size = {length * 0.9f, height, width * 0.9f};
             root->AddComponent<MeshFilter>()->mesh =
-                coin ? CoinMesh(std::min(length, width) * 0.45f, height * 0.9f, 12)
+                coin ? DetailedCoin(std::min(length, width) * 0.45f, height * 0.9f)
                      : NoteMesh(length, width, height);
             auto* note = root->AddComponent<Dollor>();
             note->isCoin = coin;
@@ -380,7 +403,9 @@ Tarnwick::Pooling::Poolable* NoteTemplate(const LevelRules& rules) {
                 // The rim stamped out of the sheet: shown until the coin is cut, its collider
                 // carries the coin to the cash box once the body collider is off.
                 const float d = std::min(length, width) * 0.95f;
-                GameObject* rim = CreatePrimitive("coinOut", RimMesh(d * 0.5f, d * 0.44f, height * 0.9f, 12),
+                GameObject* rim = CreatePrimitive("coinOut",
+                                                  DetailedRim(d * 0.5f, d * 0.44f, height * 0.9f,
+                                                              std::min(length, width) * 0.45f, height * 0.9f),
                                                   Color{0.85f, 0.7f, 0.3f}, root->transform());
                 rim->GetComponent<MeshRenderer>()->material()->SetFloat("_Glossiness", 0.6f);
                 rim->GetComponent<MeshRenderer>()->castShadows = false;

@@ -71,12 +71,27 @@ struct Target {
     int width = 0, height = 0, samples = 0;
 };
 
-// The key light's depth from its side, and where it looks from.
+// One caster as drawn into the shadow map: its mesh (and which edit of it), range and place.
+struct CasterKey {
+    const Mesh* mesh = nullptr;
+    std::uint32_t version = 0, first = 0, count = 0;
+    float model[16] = {};
+    bool operator==(const CasterKey& o) const {
+        return mesh == o.mesh && version == o.version && first == o.first && count == o.count &&
+               std::memcmp(model, o.model, sizeof model) == 0;
+    }
+};
+
+// The key light's depth from its side, and where it looks from. The map is kept while the
+// light's view and every caster in it stay as they were drawn.
 struct ShadowMap {
     GLuint fbo = 0, depth = 0;
     int size = 0;
     Matrix4x4 viewProj;
     bool valid = false;
+    bool drawn = false;  // the depth holds `drawnViewProj` and `drawnCasters`
+    Matrix4x4 drawnViewProj;
+    std::vector<CasterKey> drawnCasters;
 };
 
 // A lit/unlit mesh program and its uniforms.
@@ -526,15 +541,21 @@ struct MeshItem {
     Shading shading = Shading::Lit;
     int queue = 2000;
     const std::shared_ptr<Mesh>* mesh;
-    std::uint32_t firstIndex = 0, indexCount = 0;  // the sub-mesh drawn
-    std::uint32_t castFirst = 0, castCount = 0;    // what it casts: all of it, in a stack too
-    const std::shared_ptr<Texture>* texture;       // may point at a null texture
+    const std::shared_ptr<Mesh>* gathered = nullptr;  // `mesh` before a view picked a coarser one
+    std::uint32_t firstIndex = 0, indexCount = 0;     // the sub-mesh drawn
+    std::uint32_t castFirst = 0, castCount = 0;       // what it casts: all of it, in a stack too
+    const std::shared_ptr<Texture>* texture;          // may point at a null texture
     Matrix4x4 model;
     Color color;
     float dissolve = 0;
     float gloss = 0;
     Vector2 uvOffset{};
 };
+
+// The mesh an item was gathered with (its casters' ranges are that mesh's).
+const std::shared_ptr<Mesh>& GatheredMesh(const MeshItem& it) {
+    return it.gathered ? *it.gathered : *it.mesh;
+}
 
 struct SpriteItem {
     SpriteRenderer* renderer;
@@ -1095,6 +1116,7 @@ void EnsureShadowMap(int size) {
     if (sm.fbo) glDeleteFramebuffers(1, &sm.fbo);
     if (sm.depth) glDeleteTextures(1, &sm.depth);
     sm.size = size;
+    sm.drawn = false;
     glGenTextures(1, &sm.depth);
     glBindTexture(GL_TEXTURE_2D, sm.depth);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
@@ -1113,7 +1135,8 @@ void EnsureShadowMap(int size) {
 }
 
 // Renders the depth of the opaque casters around what `view` sees, from the light, and keeps
-// the light's view-projection for the lit pass. False when nothing lit is in view.
+// the light's view-projection for the lit pass; the map drawn last is kept when neither that nor
+// any caster changed. False when nothing lit is in view.
 bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustum) {
     Gpu& g = G();
     ShadowMap& sm = g.shadow;
@@ -1160,15 +1183,37 @@ bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustu
             continue;
         casters.push_back(&it);
     }
+    // Ties in gather order, so the same casters come in the same order every frame.
     std::sort(casters.begin(), casters.end(), [](const MeshItem* a, const MeshItem* b) {
-        if (a->mesh->get() != b->mesh->get()) return a->mesh->get() < b->mesh->get();
-        return a->castFirst < b->castFirst;
+        const Mesh *ma = GatheredMesh(*a).get(), *mb = GatheredMesh(*b).get();
+        if (ma != mb) return ma < mb;
+        if (a->castFirst != b->castFirst) return a->castFirst < b->castFirst;
+        return a < b;
     });
+    static std::vector<CasterKey> keys;
+    keys.resize(casters.size());
+    for (std::size_t i = 0; i < casters.size(); ++i) {
+        const MeshItem& it = *casters[i];
+        CasterKey& k = keys[i];
+        k.mesh = GatheredMesh(it).get();
+        k.version = k.mesh->version;
+        k.first = it.castFirst;
+        k.count = it.castCount;
+        std::memcpy(k.model, it.model.m, sizeof k.model);
+    }
+    EnsureShadowMap(size);
+    sm.valid = true;
+    if (sm.drawn && std::memcmp(sm.drawnViewProj.m, sm.viewProj.m, sizeof sm.viewProj.m) == 0 &&
+        keys == sm.drawnCasters)
+        return true;
+    sm.drawn = true;
+    sm.drawnViewProj = sm.viewProj;
+    sm.drawnCasters.swap(keys);
+    ++gStats.shadowMapsDrawn;
+
     instances.resize(casters.size());
     for (std::size_t i = 0; i < casters.size(); ++i) ToInstance(*casters[i], instances[i]);
     UploadInstances(instances);
-
-    EnsureShadowMap(size);
     glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
@@ -1185,11 +1230,11 @@ bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustu
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
     for (std::size_t i = 0; i < casters.size();) {
         std::size_t j = i + 1;
-        while (j < casters.size() && casters[j]->mesh->get() == casters[i]->mesh->get() &&
+        while (j < casters.size() && GatheredMesh(*casters[j]) == GatheredMesh(*casters[i]) &&
                casters[j]->castFirst == casters[i]->castFirst &&
                casters[j]->castCount == casters[i]->castCount)
             ++j;
-        GpuMesh* m = MeshFor(*casters[i]->mesh);
+        GpuMesh* m = MeshFor(GatheredMesh(*casters[i]));
         glBindVertexArray(m->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         PointInstances(i);
@@ -1203,7 +1248,6 @@ bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustu
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     gStats.shadowCasters += static_cast<int>(casters.size());
-    sm.valid = true;
     return true;
 }
 
@@ -1261,19 +1305,57 @@ void SetMeshUniforms(const View& view, const Matrix4x4& viewProj, bool shadows) 
     }
 }
 
+// How the view being drawn turns a world sphere into pixels: clip w of its centre from the
+// view-projection's last row, and the pixels per unit of size at w = 1.
+struct DetailScale {
+    Vector4 w;
+    float pixels = 0;
+} gDetail;
+
+void SetDetailScale(const Matrix4x4& projection, const Matrix4x4& viewProj, int viewportHeight) {
+    gDetail.w = {viewProj.at(3, 0), viewProj.at(3, 1), viewProj.at(3, 2), viewProj.at(3, 3)};
+    gDetail.pixels = std::abs(projection.at(1, 1)) * static_cast<float>(viewportHeight) * 0.5f;
+}
+
+// A whole mesh with a coarser stand-in draws that where its bounding sphere covers fewer pixels
+// across than the stand-in's limit, in the view set by SetDetailScale.
+void PickDetail(MeshItem& it) {
+    if (!it.gathered) it.gathered = it.mesh;
+    if (it.mesh != it.gathered) {  // a coarser one in the last view
+        it.mesh = it.gathered;
+        it.firstIndex = it.castFirst;
+        it.indexCount = it.castCount;
+    }
+    const Mesh& mesh = **it.mesh;
+    if (!mesh.coarser || mesh.coarser->indices.empty() || it.castFirst != 0 ||
+        it.castCount != mesh.indices.size())
+        return;
+    const Vector4& r = gDetail.w;
+    const float w = r.x * it.centre.x + r.y * it.centre.y + r.z * it.centre.z + r.w;
+    if (w <= 0 || 2.0f * it.radius * gDetail.pixels >= mesh.coarserBelow * w) return;
+    it.mesh = &mesh.coarser;
+    MeshFor(mesh.coarser);
+    it.firstIndex = 0;
+    it.indexCount = static_cast<std::uint32_t>(mesh.coarser->indices.size());
+}
+
 // A stacking mesh's bottom faces look straight down and its top faces straight up: from an eye
 // above its top they all turn away (and from below the top ones), so they are left out before
-// the vertex work rather than culled after it. Sheets and coins are seen from above.
+// the vertex work rather than culled after it. Sheets and coins are seen from above. Picks the
+// mesh's level of detail for the view first.
 void DropFacesTurnedAway(MeshItem& it, const Vector3& eye) {
+    PickDetail(it);
     const Mesh& mesh = **it.mesh;
-    if (mesh.sidesEnd == 0 || it.castFirst != 0 || it.castCount != mesh.indices.size()) return;
+    if (mesh.sidesEnd == 0 || it.castFirst != 0 ||
+        (it.mesh == it.gathered && it.castCount != mesh.indices.size()))
+        return;
     const GpuMesh& gm = G().meshes[mesh.gpuHandle - 1];
     // The eye's height in the mesh's own axes: row y of the inverse model, (c2 x c0) / det.
     const Matrix4x4& m = it.model;
     const Vector3 c0{m.at(0, 0), m.at(1, 0), m.at(2, 0)}, c1{m.at(0, 1), m.at(1, 1), m.at(2, 1)},
         c2{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
     const float det = Vector3::Dot(c0, Vector3::Cross(c1, c2));
-    std::uint32_t first = 0, end = it.castCount;
+    std::uint32_t first = 0, end = static_cast<std::uint32_t>(mesh.indices.size());
     if (std::abs(det) > 1e-12f) {
         const Vector3 d{eye.x - m.at(0, 3), eye.y - m.at(1, 3), eye.z - m.at(2, 3)};
         const float y = Vector3::Dot(Vector3::Cross(c2, c0), d) / det;
@@ -1311,6 +1393,7 @@ void DrawView(const View& view, Scene3D& scene, int vx, int vy, int vw, int vh, 
     glDisable(GL_SCISSOR_TEST);
 
     Matrix4x4 viewProj = view.projection * view.view;
+    SetDetailScale(view.projection, viewProj, vh);
     // Front faces wind clockwise on screen for the engine's (left-handed) view and projection; a
     // view or projection that mirrors flips that.
     bool viewMirrored = Det3(view.view) * Det3(view.projection) < 0;

@@ -38,8 +38,9 @@ struct FrameStats {
     int cameras = 0;
     int drawCalls = 0;
     int meshInstances = 0;
-    int culled = 0;         // mesh instances outside a view's frustum
-    int shadowCasters = 0;  // instances drawn into the shadow map
+    int culled = 0;           // mesh instances outside a view's frustum
+    int shadowCasters = 0;    // instances drawn into the shadow map
+    int shadowMapsDrawn = 0;  // 0 when the last frame's map was kept
     long long triangles = 0;
     int uiBatches = 0;
     int gpuMeshes = 0, gpuTextures = 0;  // live GPU copies after the frame
