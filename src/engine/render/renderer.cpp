@@ -36,12 +36,14 @@ struct MeshVertex {
     std::uint8_t color[4];
 };
 
+// What the mesh shaders read per instance (see shaders.h): six attributes, 4 to 9.
 struct Instance {
-    float model[16];
+    float rows[12];  // the model matrix's top three rows
     float color[4];
-    float params[4];
+    float params[4];  // dissolve threshold (2: none), 1 / squared scale per axis
     float surface[4];
 };
+constexpr GLuint kFirstInstanceAttribute = 4, kInstanceAttributes = 6;
 
 struct GpuMesh {
     std::weak_ptr<Mesh> owner;
@@ -360,7 +362,7 @@ void UploadMesh(GpuMesh& m, const Mesh& mesh) {
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     // Instance attributes come from the shared instance buffer; pointers are set per batch.
     glBindBuffer(GL_ARRAY_BUFFER, G().instanceVbo);
-    for (GLuint a = 4; a <= 10; ++a) {
+    for (GLuint a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -803,12 +805,16 @@ Matrix4x4 ScreenOrtho(int w, int h) {
 }
 
 void ToInstance(const MeshItem& it, Instance& out) {
-    std::memcpy(out.model, it.model.m, sizeof out.model);
+    const Matrix4x4& m = it.model;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) out.rows[r * 4 + c] = m.at(r, c);
     out.color[0] = it.color.r, out.color[1] = it.color.g, out.color[2] = it.color.b,
     out.color[3] = it.color.a;
-    out.params[0] = it.dissolve;
-    out.params[1] = it.dissolves ? 1.0f : 0.0f;
-    out.params[2] = out.params[3] = 0.0f;
+    out.params[0] = it.dissolves ? it.dissolve : 2.0f;
+    for (int c = 0; c < 3; ++c) {
+        const float s2 = m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c);
+        out.params[1 + c] = 1.0f / std::max(s2, 1e-12f);
+    }
     out.surface[0] = it.gloss;
     out.surface[1] = it.uvOffset.x;
     out.surface[2] = it.uvOffset.y;
@@ -829,16 +835,17 @@ void UploadInstances(const std::vector<Instance>& data) {
 }
 
 void PointInstances(std::size_t first) {
-    std::size_t base = first * sizeof(Instance);
-    for (GLuint c = 0; c < 4; ++c)
+    const std::size_t base = first * sizeof(Instance);
+    const GLuint a = kFirstInstanceAttribute;
+    for (GLuint r = 0; r < 3; ++r)
         glVertexAttribPointer(
-            4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            a + r, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(base + offsetof(Instance, rows) + r * 4 * sizeof(float)));
+    glVertexAttribPointer(a + 3, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+    glVertexAttribPointer(a + 4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, params)));
-    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+    glVertexAttribPointer(a + 5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, surface)));
 }
 

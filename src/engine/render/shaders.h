@@ -9,8 +9,9 @@ namespace engine::render::shaders {
 inline constexpr const char* kDesktopHeader = "#version 330 core\n";
 inline constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
-// Meshes, instanced: per-instance model matrix (four columns), colour, parameters (x: dissolve
-// threshold, y: 1 when the material dissolves) and surface (x: gloss 0..1, yz: uv offset).
+// Meshes, instanced: per-instance model matrix (its top three rows: an affine transform), colour,
+// parameters (x: dissolve threshold, 2 for none; yzw: 1 / the squared scale of each axis) and
+// surface (x: gloss 0..1, yz: uv offset).
 // Lit meshes are shaded in linear light: a key light with a shadow map (uLightViewProj), a
 // sky-to-ground ambient by the normal's height, a soft highlight; the result goes back to sRGB.
 inline constexpr const char* kMeshVertex = R"(
@@ -18,13 +19,12 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iParams;
-layout(location = 10) in vec4 iSurface;
+layout(location = 4) in vec4 iRow0;
+layout(location = 5) in vec4 iRow1;
+layout(location = 6) in vec4 iRow2;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+layout(location = 9) in vec4 iSurface;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;  // orthographic: its w stays 1
 uniform vec3 uEye;
@@ -37,20 +37,16 @@ out vec3 vShadow;  // the shadow map's uv and compared depth
 out vec4 vLocal;  // xyz: mesh position; w: dissolve threshold, or 2 for none
 #endif
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec3 c0 = model[0].xyz;
-    vec3 c1 = model[1].xyz;
-    vec3 c2 = model[2].xyz;
+    vec4 p = vec4(aPosition, 1.0);
+    vec4 world = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
     // Inverse transpose of rotation x scale without inverting: divide by the squared scale.
-    vec3 invScale2 = vec3(1.0 / max(dot(c0, c0), 1e-12), 1.0 / max(dot(c1, c1), 1e-12),
-                          1.0 / max(dot(c2, c2), 1e-12));
-    vNormal = mat3(model) * (aNormal * invScale2);
+    vec3 n = aNormal * iParams.yzw;
+    vNormal = vec3(dot(iRow0.xyz, n), dot(iRow1.xyz, n), dot(iRow2.xyz, n));
     vUV = aUV + iSurface.yz;
     vColor = aColor * iColor;
 #ifdef DISSOLVE
-    vLocal = vec4(aPosition, iParams.y > 0.5 ? iParams.x : 2.0);
+    vLocal = vec4(aPosition, iParams.x);
 #endif
-    vec4 world = model * vec4(aPosition, 1.0);
     vEye = vec4(uEye - world.xyz, iSurface.x);
     // Linear in the world position, so interpolating it is exact; the bias is the depth's.
     vShadow = (uLightViewProj * world).xyz * 0.5 + vec3(0.5, 0.5, 0.5 - 0.0015);
@@ -139,14 +135,13 @@ void main() {
 // The shadow map's depth: instanced meshes seen from the light.
 inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
+layout(location = 4) in vec4 iRow0;
+layout(location = 5) in vec4 iRow1;
+layout(location = 6) in vec4 iRow2;
 uniform mat4 uViewProj;
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+    vec4 p = vec4(aPosition, 1.0);
+    gl_Position = uViewProj * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
 }
 )";
 
