@@ -692,6 +692,108 @@ TEST_F(RenderTest, EachViewPicksItsOwnLevelOfDetail) {
     }
 }
 
+// An eight-sided drum: its bottom and top fans of 6 triangles and 16 on the sides; with
+// `aroundRuns` also a run per sector, the sides within a quarter turn of it (five sectors) and
+// the top: 16 triangles.
+std::shared_ptr<Mesh> Drum(bool aroundRuns) {
+    auto mesh = std::make_shared<Mesh>();
+    Mesh& m = *mesh;
+    constexpr int n = 8;
+    const float y = 0.1f;
+    auto at = [](int s, float h) {
+        const float a = 6.2831853f * static_cast<float>(s % n) / n;
+        return Vector3{0.5f * std::cos(a), h, 0.5f * std::sin(a)};
+    };
+    auto add = [&m](Vector3 p, Vector3 normal) {
+        m.vertices.push_back(p);
+        m.normals.push_back(normal);
+        m.uv.push_back({0.5f, 0.5f});
+        return static_cast<std::uint32_t>(m.vertices.size() - 1);
+    };
+    std::vector<std::uint32_t> bottom, wall, top;
+    for (int s = 0; s < n; ++s) {
+        const Vector3 a0 = at(s, -y), a1 = at(s + 1, -y), b0 = at(s, y), b1 = at(s + 1, y);
+        const Vector3 out = (a0 + a1).normalized();
+        const auto i0 = add(a0, out), i1 = add(b0, out), i2 = add(b1, out), i3 = add(a1, out);
+        wall.insert(wall.end(), {i0, i1, i2, i0, i2, i3});  // Cross(up, round) points out
+    }
+    for (int side = 0; side < 2; ++side) {
+        std::vector<std::uint32_t> ring;
+        for (int s = 0; s < n; ++s) ring.push_back(add(at(s, side ? y : -y), {0, side ? 1.0f : -1.0f, 0}));
+        for (int s = 1; s + 1 < n; ++s) {
+            if (side)
+                top.insert(top.end(), {ring[0], ring[s + 1], ring[s]});
+            else
+                bottom.insert(bottom.end(), {ring[0], ring[s], ring[s + 1]});
+        }
+    }
+    m.indices = bottom;
+    m.sidesFirst = static_cast<std::uint32_t>(m.indices.size());
+    m.indices.insert(m.indices.end(), wall.begin(), wall.end());
+    m.sidesEnd = static_cast<std::uint32_t>(m.indices.size());
+    m.indices.insert(m.indices.end(), top.begin(), top.end());
+    if (aroundRuns) {
+        m.aroundFirst = static_cast<std::uint32_t>(m.indices.size());
+        m.aroundRuns = n;
+        for (int k = 0; k < n; ++k) {
+            for (int s = k - 2; s <= k + 2; ++s) {
+                const auto from = wall.begin() + 6 * ((s + n) % n);
+                m.indices.insert(m.indices.end(), from, from + 6);
+            }
+            m.indices.insert(m.indices.end(), top.begin(), top.end());
+        }
+        m.aroundLength = 5 * 6 + static_cast<std::uint32_t>(top.size());
+    }
+    ++m.version;
+    return mesh;
+}
+
+// Seen from above, a round mesh draws the run of sides toward the eye and its top (16 of the 28
+// triangles), and the picture is the one with every face drawn, from every side; level with
+// the eye or below it, the three runs as before.
+TEST_F(RenderTest, ARoundMeshSeenFromAboveDrawsOnlyTheSidesTowardTheEye) {
+    struct Case {
+        const char* name;
+        Vector3 at;
+        Vector3 turn;  // degrees
+        Vector3 scale;
+        long long triangles;
+    } cases[] = {
+        {"from above", {0, 0, 0}, {}, {3, 3, 3}, 16},
+        {"turned a little", {0, 0, 0}, {0, 20, 0}, {3, 3, 3}, 16},
+        {"turned an eighth and a bit", {0, 0, 0}, {0, 50, 0}, {3, 3, 3}, 16},
+        {"turned round", {0, 0, 0}, {0, 170, 0}, {3, 3, 3}, 16},
+        {"turned three quarters", {0, 0, 0}, {0, 265, 0}, {3, 3, 3}, 16},
+        {"off to the side", {4, 0, 2}, {0, 300, 0}, {3, 3, 3}, 16},
+        {"mirrored", {-2, 0, 0}, {0, 35, 0}, {-3, 3, 3}, 16},
+        {"stretched", {0, 0, 0}, {0, 75, 0}, {6, 2, 2}, 16},
+        {"tilted", {0, 0, 0}, {8, 30, 4}, {3, 3, 3}, 16},
+        {"upside down", {0, 0, 0}, {180, 40, 0}, {3, 3, 3}, 22},  // the eye sees its bottom
+        {"at the eye's height", {0, 3, 0}, {0, 40, 0}, {3, 3, 3}, 28},
+    };
+    for (const Case& c : cases) {
+        Frame pictures[2];
+        for (int runs = 0; runs < 2; ++runs) {
+            engine::ResetWorld();
+            GameObject* go = CreatePrimitive("Coin", Drum(runs == 1), Color{0.9f, 0.8f, 0.3f});
+            go->transform()->SetPosition(c.at);
+            go->transform()->SetRotation(Quaternion::Euler(c.turn));
+            go->transform()->SetLocalScale(c.scale);
+            pictures[runs] = Render(128, 128);
+            if (runs) {
+                EXPECT_EQ(render::LastFrameStats().triangles, c.triangles) << c.name;
+            }
+        }
+        int differ = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const Px a = pictures[0].at(x, y), b = pictures[1].at(x, y);
+                differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        EXPECT_EQ(differ, 0) << c.name;
+    }
+}
+
 // Linear light back to the frame's colours (gamma 2).
 float Srgb(float linear) { return std::sqrt(std::clamp(linear, 0.0f, 1.0f)); }
 

@@ -88,9 +88,16 @@ public:
     std::vector<SubMesh> subMeshes;
     // A flat-capped shape (a sheet, a coin): its indices in three runs, the bottom faces, all
     // looking straight down, [0, sidesFirst), the sides [sidesFirst, sidesEnd) and the top
-    // faces, all looking straight up, [sidesEnd, end). The renderer leaves out the caps that
-    // face away from the eye before their vertex work. 0 and 0: one run of any faces.
+    // faces, all looking straight up, [sidesEnd, end) (end: aroundFirst when there are around
+    // runs). The renderer leaves out the caps that face away from the eye before their vertex
+    // work. 0 and 0: one run of any faces.
     std::uint32_t sidesFirst = 0, sidesEnd = 0;
+    // A round one (a coin) may add `aroundRuns` runs of `aroundLength` indices from
+    // `aroundFirst`, past the three: run k holds the sides an eye above the top can see from
+    // azimuth (k + 0.5) * 360 / aroundRuns degrees, give or take half a run (from +x toward +z in
+    // the mesh's axes), then the top faces. From above, the renderer draws the eye's run instead
+    // of every side and the top.
+    std::uint32_t aroundFirst = 0, aroundRuns = 0, aroundLength = 0;
     // A cheaper stand-in of the same shape and runs, drawn instead where the bounding sphere
     // covers fewer than `coarserBelow` pixels across (a far coin needs fewer sides).
     std::shared_ptr<Mesh> coarser;

@@ -61,6 +61,26 @@ std::shared_ptr<Mesh> NoteMesh(float length, float width, float height) {
     return mesh;
 }
 
+// Past a round mesh's three runs: for each of its `segments` sectors, the sides that can face
+// an eye above the top from there (the sector and a quarter turn on either side: the facing
+// ones lie within a quarter turn of the eye's azimuth), then the top faces. `wall` holds six
+// indices per sector, from +x toward +z.
+void AddAroundRuns(Mesh& m, const std::vector<std::uint32_t>& wall, std::uint32_t topFirst,
+                   std::uint32_t topEnd, int segments) {
+    const int reach = (segments + 3) / 4;
+    m.aroundFirst = static_cast<std::uint32_t>(m.indices.size());
+    m.aroundRuns = static_cast<std::uint32_t>(segments);
+    for (int k = 0; k < segments; ++k) {
+        for (int s = k - reach; s <= k + reach; ++s) {
+            const auto at = wall.begin() + 6 * (((s % segments) + segments) % segments);
+            m.indices.insert(m.indices.end(), at, at + 6);
+        }
+        const std::vector<std::uint32_t> top(m.indices.begin() + topFirst, m.indices.begin() + topEnd);
+        m.indices.insert(m.indices.end(), top.begin(), top.end());
+    }
+    m.aroundLength = static_cast<std::uint32_t>(2 * reach + 1) * 6 + (topEnd - topFirst);
+}
+
 // A coin of `segments` sides: the caps show the round face, the rim the reeded edge strip
 // (smooth, its vertices shared round the rim). Cheap on purpose: a big grid holds thousands.
 std::shared_ptr<Mesh> CoinMesh(float radius, float height, int segments) {
@@ -108,6 +128,7 @@ std::shared_ptr<Mesh> CoinMesh(float radius, float height, int segments) {
     m.indices.insert(m.indices.end(), rim.begin(), rim.end());
     m.sidesEnd = static_cast<std::uint32_t>(m.indices.size());
     m.indices.insert(m.indices.end(), caps[0].begin(), caps[0].end());
+    AddAroundRuns(m, rim, m.sidesEnd, static_cast<std::uint32_t>(m.indices.size()), segments);
     mesh->name = "coin";
     ++mesh->version;
     return mesh;
@@ -141,6 +162,8 @@ std::shared_ptr<Mesh> RimMesh(float outer, float inner, float height, int segmen
         // The round goes from +x toward +z: (i0, i1, o1) faces up; the wall as the coin's.
         m.indices.insert(m.indices.end(), {i0, i1, o1, i0, o1, o0});
     }
+    const std::vector<std::uint32_t> wall(m.indices.begin(), m.indices.begin() + m.sidesEnd);
+    AddAroundRuns(m, wall, m.sidesEnd, static_cast<std::uint32_t>(m.indices.size()), segments);
     mesh->name = "coin rim";
     ++mesh->version;
     return mesh;

@@ -1348,8 +1348,9 @@ void PickDetail(MeshItem& it) {
 
 // A stacking mesh's bottom faces look straight down and its top faces straight up: from an eye
 // above its top they all turn away (and from below the top ones), so they are left out before
-// the vertex work rather than culled after it. Sheets and coins are seen from above. Picks the
-// mesh's level of detail for the view first.
+// the vertex work rather than culled after it; a round one seen from above draws only the sides
+// toward the eye. Sheets and coins are seen from above. Picks the mesh's level of detail for the
+// view first.
 void DropFacesTurnedAway(MeshItem& it, const Vector3& eye) {
     PickDetail(it);
     const Mesh& mesh = **it.mesh;
@@ -1362,14 +1363,28 @@ void DropFacesTurnedAway(MeshItem& it, const Vector3& eye) {
     const Vector3 c0{m.at(0, 0), m.at(1, 0), m.at(2, 0)}, c1{m.at(0, 1), m.at(1, 1), m.at(2, 1)},
         c2{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
     const float det = Vector3::Dot(c0, Vector3::Cross(c1, c2));
-    std::uint32_t first = 0, end = static_cast<std::uint32_t>(mesh.indices.size());
+    const auto total = static_cast<std::uint32_t>(mesh.indices.size());
+    const bool around = mesh.aroundRuns > 0 && mesh.aroundFirst >= mesh.sidesEnd &&
+                        mesh.aroundFirst + std::uint64_t{mesh.aroundRuns} * mesh.aroundLength <= total;
+    std::uint32_t first = 0, end = around ? mesh.aroundFirst : total;
     if (std::abs(det) > 1e-12f) {
         const Vector3 d{eye.x - m.at(0, 3), eye.y - m.at(1, 3), eye.z - m.at(2, 3)};
         const float y = Vector3::Dot(Vector3::Cross(c2, c0), d) / det;
-        if (y > gm.yMax)
+        if (y > gm.yMax && around) {
+            // The run of the eye's azimuth in the mesh's axes (rows x and z of the inverse).
+            const float x = Vector3::Dot(Vector3::Cross(c1, c2), d) / det,
+                        z = Vector3::Dot(Vector3::Cross(c0, c1), d) / det;
+            const auto runs = static_cast<int>(mesh.aroundRuns);
+            const float turns = std::atan2(z, x) * (1.0f / 6.2831853f);  // -0.5 .. 0.5
+            int k = static_cast<int>(std::floor(turns * static_cast<float>(runs)));
+            k = ((k % runs) + runs) % runs;
+            first = mesh.aroundFirst + static_cast<std::uint32_t>(k) * mesh.aroundLength;
+            end = first + mesh.aroundLength;
+        } else if (y > gm.yMax) {
             first = mesh.sidesFirst;
-        else if (y < gm.yMin)
+        } else if (y < gm.yMin) {
             end = mesh.sidesEnd;
+        }
     }
     it.firstIndex = first;
     it.indexCount = end - first;
