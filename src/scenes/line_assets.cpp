@@ -56,6 +56,20 @@ std::shared_ptr<Mesh> NoteMesh(float length, float width, float height) {
     // -x and its top along -z. Cross((0,0,1),(1,0,0)) = +y.
     Quad(m, {-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}, {0, 1, 0}, FaceUv(1, 1), FaceUv(1, 0),
          FaceUv(0, 0), FaceUv(0, 1));
+    // From above, the eye's quadrant sees two sides at most: +x +z, -x +z, -x -z, +x -z.
+    const std::uint32_t side = m.sidesFirst, plusZ = side, minusZ = side + 6, plusX = side + 12,
+                        minusX = side + 18;
+    const std::uint32_t top = m.sidesEnd;
+    m.aroundFirst = static_cast<std::uint32_t>(m.indices.size());
+    m.aroundRuns = 4;
+    const std::uint32_t runs[4][3] = {
+        {plusX, plusZ, top}, {minusX, plusZ, top}, {minusX, minusZ, top}, {plusX, minusZ, top}};
+    for (const auto& run : runs)
+        for (std::uint32_t from : run) {
+            const std::vector<std::uint32_t> quad(m.indices.begin() + from, m.indices.begin() + from + 6);
+            m.indices.insert(m.indices.end(), quad.begin(), quad.end());
+        }
+    m.aroundLength = 18;
     mesh->name = "note";
     ++mesh->version;
     return mesh;
