@@ -31,6 +31,7 @@
 #include "platform/scene.h"
 #include "platform/particles.h"
 #include "platform/ui.h"
+#include "scenes/line_assets.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -791,6 +792,51 @@ TEST_F(RenderTest, ARoundMeshSeenFromAboveDrawsOnlyTheSidesTowardTheEye) {
                 differ += a.r != b.r || a.g != b.g || a.b != b.b;
             }
         EXPECT_EQ(differ, 0) << c.name;
+    }
+}
+
+// The line's own sheet, coin and rim (and their far stand-ins), seen from above from all round:
+// their runs toward the eye leave out only faces that do not show.
+TEST_F(RenderTest, TheLinesSheetsCoinsAndRimsFromAboveShowEverySideThatFacesTheEye) {
+    std::vector<std::pair<std::string, std::shared_ptr<Mesh>>> meshes;
+    for (int level : {1, 2}) {
+        Tarnwick::Pooling::Poolable* note = line_assets::NoteTemplate(LevelRules::For(level));
+        ASSERT_NE(note, nullptr);
+        std::vector<MeshFilter*> filters;
+        note->gameObject()->GetComponentsInChildren(filters, true);
+        for (MeshFilter* filter : filters) {
+            const std::shared_ptr<Mesh>& mesh = filter->mesh;
+            ASSERT_GT(mesh->aroundRuns, 0u) << mesh->name;
+            meshes.emplace_back(mesh->name, mesh);
+            if (mesh->coarser) meshes.emplace_back(mesh->name + " (far)", mesh->coarser);
+        }
+    }
+    ASSERT_EQ(meshes.size(), 5u);  // sheet; coin, rim and their stand-ins
+    for (const auto& [name, mesh] : meshes) {
+        for (float yaw : {0.0f, 40.0f, 95.0f, 160.0f, 225.0f, 300.0f}) {
+            Frame pictures[2];
+            long long triangles[2] = {};
+            for (int runs = 0; runs < 2; ++runs) {
+                engine::ResetWorld();
+                auto copy = std::make_shared<Mesh>(*mesh);
+                copy->coarser = nullptr;
+                copy->gpuHandle = 0;
+                if (!runs) copy->aroundRuns = 0;
+                GameObject* go = CreatePrimitive(name, copy, Color{0.9f, 0.8f, 0.3f});
+                go->transform()->SetRotation(Quaternion::Euler(0, yaw, 0));
+                go->transform()->SetLocalScale({8, 8, 8});
+                pictures[runs] = Render(128, 128);
+                triangles[runs] = render::LastFrameStats().triangles;
+            }
+            EXPECT_LT(triangles[1], triangles[0]) << name << " turned " << yaw;
+            int differ = 0;
+            for (int y = 0; y < 128; ++y)
+                for (int x = 0; x < 128; ++x) {
+                    const Px a = pictures[0].at(x, y), b = pictures[1].at(x, y);
+                    differ += a.r != b.r || a.g != b.g || a.b != b.b;
+                }
+            EXPECT_EQ(differ, 0) << name << " turned " << yaw;
+        }
     }
 }
 
