@@ -751,8 +751,9 @@ std::shared_ptr<Mesh> Drum(bool aroundRuns) {
 
 // Seen from above, a round mesh draws the run of sides toward the eye and its top (16 of the 28
 // triangles), and the picture is the one with every face drawn, from every side; level with
-// the eye or below it, the three runs as before.
+// the eye or below it, the three runs as before. Its shadow on the floor below stays the same.
 TEST_F(RenderTest, ARoundMeshSeenFromAboveDrawsOnlyTheSidesTowardTheEye) {
+    render::Light().shadows = true;
     struct Case {
         const char* name;
         Vector3 at;
@@ -776,13 +777,16 @@ TEST_F(RenderTest, ARoundMeshSeenFromAboveDrawsOnlyTheSidesTowardTheEye) {
         Frame pictures[2];
         for (int runs = 0; runs < 2; ++runs) {
             engine::ResetWorld();
+            GameObject* floor = CreatePrimitive("Floor", Mesh::Box(), Color{0.8f, 0.8f, 0.8f});
+            floor->transform()->SetLocalScale({30, 0.2f, 30});
+            floor->transform()->SetPosition({0, -1.5f, 0});
             GameObject* go = CreatePrimitive("Coin", Drum(runs == 1), Color{0.9f, 0.8f, 0.3f});
             go->transform()->SetPosition(c.at);
             go->transform()->SetRotation(Quaternion::Euler(c.turn));
             go->transform()->SetLocalScale(c.scale);
             pictures[runs] = Render(128, 128);
             if (runs) {
-                EXPECT_EQ(render::LastFrameStats().triangles, c.triangles) << c.name;
+                EXPECT_EQ(render::LastFrameStats().triangles, c.triangles + 12) << c.name;  // and the floor's
             }
         }
         int differ = 0;

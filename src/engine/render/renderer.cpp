@@ -559,6 +559,14 @@ const std::shared_ptr<Mesh>& GatheredMesh(const MeshItem& it) {
     return it.gathered ? *it.gathered : *it.mesh;
 }
 
+// The indices an item casts from castFirst: a whole mesh leaves out its runs toward the eye
+// (copies of faces it has already).
+std::uint32_t CastCount(const MeshItem& it) {
+    const Mesh& mesh = *GatheredMesh(it);
+    const bool whole = it.castFirst == 0 && it.castCount == mesh.indices.size();
+    return whole && mesh.aroundRuns > 0 && mesh.aroundFirst <= it.castCount ? mesh.aroundFirst : it.castCount;
+}
+
 struct SpriteItem {
     SpriteRenderer* renderer;
     Matrix4x4 model;
@@ -1205,7 +1213,7 @@ bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustu
         k.mesh = GatheredMesh(it).get();
         k.version = k.mesh->version;
         k.first = it.castFirst;
-        k.count = it.castCount;
+        k.count = CastCount(it);
         std::memcpy(k.model, it.model.m, sizeof k.model);
     }
     EnsureShadowMap(size);
@@ -1239,14 +1247,14 @@ bool DrawShadowMap(const View& view, const Scene3D& scene, const Frustum& frustu
         std::size_t j = i + 1;
         while (j < casters.size() && GatheredMesh(*casters[j]) == GatheredMesh(*casters[i]) &&
                casters[j]->castFirst == casters[i]->castFirst &&
-               casters[j]->castCount == casters[i]->castCount)
+               CastCount(*casters[j]) == CastCount(*casters[i]))
             ++j;
         GpuMesh* m = MeshFor(GatheredMesh(*casters[i]));
         glBindVertexArray(m->vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
         PointInstances(i);
         glDrawElementsInstanced(
-            GL_TRIANGLES, static_cast<GLsizei>(casters[i]->castCount), GL_UNSIGNED_INT,
+            GL_TRIANGLES, static_cast<GLsizei>(CastCount(*casters[i])), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(std::size_t{casters[i]->castFirst} * sizeof(std::uint32_t)),
             static_cast<GLsizei>(j - i));
         ++gStats.drawCalls;
