@@ -5,6 +5,9 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/render/renderer.h"
 #include "platform/log.h"
@@ -25,7 +28,25 @@ State& S() {
 }
 }  // namespace
 
+// A software rasteriser allocates and frees buffers of megabytes while it draws. Past glibc's
+// mmap threshold, which adapts to what was freed before, each is mapped fresh and faulted in page
+// by page: the same frame then costs half as much again, or not, depending on what ran earlier.
+// Fixed thresholds keep them in the heap for every run.
+namespace {
+void KeepLargeBuffersInHeap() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+}  // namespace
+
 void SetContextAttributes() {
+    KeepLargeBuffersInHeap();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
