@@ -68,6 +68,17 @@ bool Near(Px p, Color c, int tolerance = 3) {
     return ch(p.r, c.r) && ch(p.g, c.g) && ch(p.b, c.b);
 }
 
+// Pixels whose colour differs between two frames of one size.
+int DifferingPixels(const Frame& a, const Frame& b) {
+    int differ = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const Px p = a.at(x, y), q = b.at(x, y);
+            differ += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return differ;
+}
+
 Px At(const Frame& f, Vector2 p) { return f.at(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
 std::string Show(Px p) {
@@ -610,13 +621,7 @@ TEST_F(RenderTest, CapsTurnedAwayFromTheEyeAreLeftOut) {
                 EXPECT_EQ(render::LastFrameStats().triangles, c.triangles) << c.name;
             }
         }
-        int differ = 0;
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x) {
-                const Px a = pictures[0].at(x, y), b = pictures[1].at(x, y);
-                differ += a.r != b.r || a.g != b.g || a.b != b.b;
-            }
-        EXPECT_EQ(differ, 0) << c.name;
+        EXPECT_EQ(DifferingPixels(pictures[0], pictures[1]), 0) << c.name;
     }
 }
 
@@ -789,13 +794,7 @@ TEST_F(RenderTest, ARoundMeshSeenFromAboveDrawsOnlyTheSidesTowardTheEye) {
                 EXPECT_EQ(render::LastFrameStats().triangles, c.triangles + 12) << c.name;  // and the floor's
             }
         }
-        int differ = 0;
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const Px a = pictures[0].at(x, y), b = pictures[1].at(x, y);
-                differ += a.r != b.r || a.g != b.g || a.b != b.b;
-            }
-        EXPECT_EQ(differ, 0) << c.name;
+        EXPECT_EQ(DifferingPixels(pictures[0], pictures[1]), 0) << c.name;
     }
 }
 
@@ -833,13 +832,7 @@ TEST_F(RenderTest, TheLinesSheetsCoinsAndRimsFromAboveShowEverySideThatFacesTheE
                 triangles[runs] = render::LastFrameStats().triangles;
             }
             EXPECT_LT(triangles[1], triangles[0]) << name << " turned " << yaw;
-            int differ = 0;
-            for (int y = 0; y < 128; ++y)
-                for (int x = 0; x < 128; ++x) {
-                    const Px a = pictures[0].at(x, y), b = pictures[1].at(x, y);
-                    differ += a.r != b.r || a.g != b.g || a.b != b.b;
-                }
-            EXPECT_EQ(differ, 0) << name << " turned " << yaw;
+            EXPECT_EQ(DifferingPixels(pictures[0], pictures[1]), 0) << name << " turned " << yaw;
         }
     }
 }
